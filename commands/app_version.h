@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/api.h"
+
+namespace tavoru::commands {
+
+// versao_app: the client's version.
+std::string versao_app();
+
+// atualizar_app: opens the installer's download address in the browser.
+// Returns the opener's failure text, if any.
+std::optional<std::string> atualizar_app(platform::App& app);
+
+}  // namespace tavoru::commands

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "platform/api.h"
+
+namespace tavoru::commands {
+
+// abrir_tavoru: brings the main window forward and opens `caminho` of the
+// service in it.
+void abrir_tavoru(platform::App& app, const std::string& caminho);
+
+}  // namespace tavoru::commands

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/api.h"
+
+namespace tavoru::commands {
+
+// ligar_widget: stores a valid widget code and opens the widget window on it.
+// Returns "código inválido" for a malformed code.
+std::optional<std::string> ligar_widget(platform::App& app, const std::string& t);
+
+// atualizar_widgets: asks the widget page to refresh its widgets.
+void atualizar_widgets(platform::App& app);
+
+}  // namespace tavoru::commands

@@ -1,0 +1,159 @@
+#pragma once
+
+// A recording stand-in for the platform: windows, tray, facilities and the
+// application builder. Every request the program makes is logged in
+// `calls` ("window main show", "notify", ...) so tests can check order.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/api.h"
+
+namespace tavoru::fake {
+
+class FakeApp;
+
+class FakeWindow : public platform::Window {
+ public:
+  FakeWindow(FakeApp& app, platform::WindowSettings settings);
+
+  // platform::Window
+  const std::string& label() const override { return settings.label; }
+  platform::Status show() override;
+  platform::Status hide() override;
+  platform::Status unminimize() override;
+  platform::Status set_focus() override;
+  platform::Result<bool> is_visible() override;
+  platform::Result<platform::PhysicalPosition> outer_position() override;
+  platform::Result<double> scale_factor() override;
+  platform::Status navigate(const std::string& url) override;
+  platform::Status eval(const std::string& script) override;
+  void add_event_listener(platform::WindowEventListener listener) override;
+  platform::Status attach_to_desktop() override;
+
+  // Test side: deliver events as the backend would. Returns whether the
+  // listeners cancelled the close.
+  bool request_close();
+  void fire_moved(platform::PhysicalPosition to);
+  void fire_other();
+  // What the page asked for through its new-window handling.
+  platform::NewWindowDecision request_new_window(const std::string& url);
+
+  platform::WindowSettings settings;
+  bool visible = false;
+  bool minimized = false;
+  bool focused = false;
+  bool destroyed = false;  // a close that nobody cancelled
+  int attach_count = 0;
+  platform::PhysicalPosition position{};
+  double scale = 1.0;
+  std::string current_url;
+  std::vector<std::string> navigations;
+  std::vector<std::string> scripts;
+  std::vector<platform::WindowEventListener> listeners;
+
+  // Failure switches.
+  bool fail_show = false, fail_hide = false, fail_unminimize = false, fail_focus = false;
+  bool fail_is_visible = false, fail_position = false, fail_scale = false;
+  bool fail_navigate = false, fail_eval = false, fail_attach = false;
+
+ private:
+  void record(const std::string& what);
+  FakeApp& app_;
+};
+
+class FakeApp : public platform::App {
+ public:
+  explicit FakeApp(std::filesystem::path data_dir, std::vector<std::string> args = {"tavoru"});
+
+  // platform::App
+  const std::vector<std::string>& arguments() const override { return args; }
+  std::shared_ptr<platform::Window> window(std::string_view label) override;
+  platform::Result<std::shared_ptr<platform::Window>> build_window(platform::WindowSettings settings) override;
+  std::optional<platform::Monitor> primary_monitor() override;
+  std::vector<platform::Monitor> monitors() override;
+  std::optional<platform::Image> default_window_icon() override;
+  platform::Status build_tray(platform::TraySettings settings) override;
+  platform::Status notify(const std::string& title, const std::string& body) override;
+  platform::Status open_url(const std::string& url) override;
+  platform::Status enable_launch_at_login() override;
+  platform::Result<std::filesystem::path> app_data_dir() override;
+  void exit(int code) override;
+
+  // Test side.
+  FakeWindow* fake_window(std::string_view label);  // null when absent
+  // Removes a window as if something outside the program destroyed it.
+  void destroy_window(std::string_view label);
+  // Replies of page calls sent through deliver().
+  struct Notification {
+    std::string title, body;
+  };
+
+  std::vector<std::string> args;
+  std::filesystem::path data_dir;
+  bool data_dir_unknown = false;
+  std::vector<std::string> calls;  // the log of requests, in order
+  std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows;
+  std::vector<platform::Monitor> monitor_list{{{0, 0}, {1920, 1080}, 1.0}};
+  std::optional<platform::Image> icon = platform::Image{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+  std::optional<platform::TraySettings> tray;
+  std::vector<Notification> notifications;
+  std::vector<std::string> opened_urls;
+  int launch_at_login_enabled = 0;
+  std::optional<int> exit_code;
+
+  bool fail_build_window = false, fail_tray = false, fail_notify = false;
+  bool fail_launch_at_login = false;
+  std::optional<std::string> open_url_error;  // set: open_url fails with it
+};
+
+// Records the assembly; build() and run() do what the test sets up.
+class FakeBuilder : public platform::ApplicationBuilder {
+ public:
+  void add_single_instance(platform::SecondInstanceCallback cb) override;
+  void add_launch_at_login(platform::LaunchAtLoginSettings settings) override;
+  void add_notifications() override;
+  void add_url_opener() override;
+  void set_page_call_handler(platform::PageCallHandler handler) override;
+  void set_setup_hook(platform::SetupHook hook) override;
+  platform::Status build(platform::AppConfiguration configuration) override;
+  int run() override;
+
+  std::vector<std::string> steps;
+  platform::SecondInstanceCallback on_second_instance;
+  std::optional<platform::LaunchAtLoginSettings> launch_at_login;
+  platform::PageCallHandler page_call_handler;
+  platform::SetupHook setup_hook;
+  std::optional<platform::AppConfiguration> configuration;
+  std::optional<std::string> build_error;  // set: build() fails with it
+  FakeApp* app = nullptr;                  // run() calls the setup hook on it
+  int run_exit_code = 0;
+};
+
+// Delivers a page call through the program's gate and returns the reply.
+struct CapturedReply {
+  int count = 0;
+  platform::PageReply reply;
+};
+CapturedReply call_page(platform::App& app, const platform::PageCallHandler& handler, std::string command,
+                        std::string json_args, std::string window_label = "main",
+                        platform::CallerFrame caller = {false, "https://tavoru.com.br"});
+
+// A fresh temporary directory, removed when the object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace tavoru::fake
