@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, only those that are missing.
+# Usage: scripts/install-deps.sh build|test|demo
+set -euo pipefail
+
+build=(build-essential cmake pkg-config git nlohmann-json3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
+       libgtk-layer-shell-dev libx11-dev librsvg2-bin imagemagick openssl)
+runtime=(xvfb xauth dbus dbus-x11 python3 openbox x11-utils xdotool)
+tests=(libgtest-dev clang libclang-rt-14-dev python3-pytest python3-dbus python3-gi desktop-file-utils
+       g++-mingw-w64-x86-64-posix wine wine64)
+
+case "${1:-test}" in
+  build) wanted=("${build[@]}") ;;
+  demo) wanted=("${build[@]}" "${runtime[@]}") ;;
+  test) wanted=("${build[@]}" "${runtime[@]}" "${tests[@]}") ;;
+  *) echo "usage: $0 build|test|demo" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The program's unit tests, once plainly and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a short, bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+fuzz_seconds=${TAVORU_FUZZ_SECONDS:-20}
+
+build() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -DTAVORU_BACKEND=none "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+echo "== unit tests"
+build "$root/BUILD-unit"
+ctest --test-dir "$root/BUILD-unit" --output-on-failure -j "$jobs"
+
+echo "== unit tests with ASan + UBSan"
+build "$root/BUILD-asan" -DTAVORU_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/BUILD-asan" --output-on-failure -j "$jobs"
+
+echo "== fuzz targets, ${fuzz_seconds}s each"
+build "$root/BUILD-fuzz" -DTAVORU_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+for target in "$root"/BUILD-fuzz/tests/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  corpus="$root/BUILD-fuzz/corpus/$(basename "$target")"
+  mkdir -p "$corpus"
+  echo "-- $(basename "$target")"
+  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
+done
