@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,8 +13,8 @@ struct ArgumentError {
   std::string message;  // "invalid args `K` for command `C`: ..."
 };
 
-// Decoded arguments of one call; keys are looked up one at a time so that the
-// first failing key ends decoding.
+// The arguments of one call of `command`. The JSON text is parsed once; keys
+// are then decoded one at a time, so a caller stops at the first failing key.
 class CallArguments {
  public:
   CallArguments(std::string_view command, const platform::PageCallArguments& arguments);
@@ -21,13 +22,14 @@ class CallArguments {
   CallArguments(const CallArguments&) = delete;
   CallArguments& operator=(const CallArguments&) = delete;
 
+  // The member `key` as the text of a JSON string, escapes resolved.
   std::variant<std::string, ArgumentError> string(std::string_view key) const;
 
  private:
   struct Parsed;
   std::string command_;
   bool raw_bytes_;
-  Parsed* parsed_;
+  std::unique_ptr<Parsed> parsed_;
 };
 
 }  // namespace tavoru::commands

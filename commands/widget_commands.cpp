@@ -1,0 +1,32 @@
+#include "commands/widget_commands.h"
+
+#include <string_view>
+
+#include "widgets/state_files.h"
+#include "widgets/widget_code.h"
+#include "widgets/widget_window.h"
+
+namespace tavoru::commands {
+
+namespace {
+constexpr std::string_view kInvalidCode = "código inválido";
+// Calls the page's refresh hook only where the page defines it as a function.
+constexpr std::string_view kRefreshScript = "typeof window.tudoTavoru === 'function' && window.tudoTavoru()";
+}  // namespace
+
+std::optional<std::string> ligar_widget(platform::App& app, const std::string& t) {
+  if (!widgets::is_valid_widget_code(t)) return std::string(kInvalidCode);
+  if (widgets::read_state_file(app, widgets::kWidgetCodeFile) != t) {
+    widgets::write_state_file(app, widgets::kWidgetCodeFile, t);
+  }
+  widgets::open_widget_window(app);
+  return std::nullopt;
+}
+
+void atualizar_widgets(platform::App& app) {
+  const auto widget_window = app.window(widgets::kWidgetWindowLabel);
+  if (!widget_window) return;
+  widget_window->eval(std::string(kRefreshScript)).drop();
+}
+
+}  // namespace tavoru::commands
