@@ -1,0 +1,118 @@
+#include "widgets/widget_window.h"
+
+#include <algorithm>
+
+#include "app/service_config.h"
+#include "app/url.h"
+#include "shell/main_window.h"
+#include "widgets/state_files.h"
+#include "widgets/widget_code.h"
+#include "widgets/widget_position.h"
+
+namespace tavoru::widgets {
+namespace {
+
+constexpr double kEdgeMargin = 24;
+constexpr platform::LogicalPosition kPositionWithoutMonitor{40, 40};
+constexpr std::string_view kWidgetWindowTitle = "Tavoru \xC2\xB7 Widgets";  // U+00B7 in UTF-8
+
+platform::WindowSettings widget_window_settings(platform::App& app, std::string url,
+                                                platform::LogicalPosition position) {
+  platform::WindowSettings settings;
+  settings.label = std::string(kWidgetWindowLabel);
+  settings.url = std::move(url);
+  settings.title = std::string(kWidgetWindowTitle);
+  settings.inner_size = {kWidgetWidth, kWidgetHeight};
+  settings.position = position;
+  settings.visible = true;
+  settings.decorations = false;
+  settings.resizable = false;
+  settings.shadow = false;
+  settings.transparent = true;
+  settings.always_on_bottom = true;
+  settings.skip_taskbar = true;
+  settings.focused = false;
+  settings.on_new_window = [&app](const std::string& requested) {
+    return shell::handle_new_window_request(app, requested);
+  };
+  return settings;
+}
+
+// The stored position, unless the window would land where no monitor shows
+// it (one that has been unplugged since, say).
+platform::LogicalPosition initial_position(platform::App& app) {
+  const auto fallback = default_widget_position(app.primary_monitor());
+  const auto stored = parse_widget_position(read_state_file(app, kPositionFile));
+  if (stored && is_on_some_monitor(*stored, app.monitors())) return *stored;
+  return fallback;
+}
+
+}  // namespace
+
+std::string widget_page_url(std::string_view code) {
+  std::string url(app::kServiceOrigin);
+  url += "/mesa/?t=";
+  url += code;
+  return url;
+}
+
+platform::LogicalPosition default_widget_position(const std::optional<platform::Monitor>& primary) {
+  if (!primary) return kPositionWithoutMonitor;
+  const double logical_width = primary->size.width / primary->scale_factor;
+  return {std::max(logical_width - kWidgetWidth - kEdgeMargin, 0.0), kEdgeMargin};
+}
+
+bool is_on_some_monitor(platform::LogicalPosition position, const std::vector<platform::Monitor>& monitors) {
+  return std::ranges::any_of(monitors, [&](const platform::Monitor& monitor) {
+    const double s = monitor.scale_factor;
+    const double left = monitor.position.x / s;
+    const double top = monitor.position.y / s;
+    const double right = left + monitor.size.width / s;
+    const double bottom = top + monitor.size.height / s;
+    return position.x < right && position.x + kWidgetWidth > left && position.y < bottom &&
+           position.y + kWidgetHeight > top;
+  });
+}
+
+void open_widget_window(platform::App& app) {
+  const std::string code = read_state_file(app, kWidgetCodeFile);
+  if (!is_valid_widget_code(code)) return;
+
+  const auto page = app::parse_url(widget_page_url(code));
+  if (const auto existing = app.window(kWidgetWindowLabel)) {
+    if (page) existing->navigate(page->href()).drop();
+    existing->show().drop();
+    return;
+  }
+  if (!page) return;
+
+  auto built = app.build_window(widget_window_settings(app, page->href(), initial_position(app)));
+  if (!built) return;
+  const auto& window = built.value();
+  window->attach_to_desktop().drop();
+  window->add_event_listener([&app](platform::Window& w, platform::WindowEvent& event) {
+    handle_widget_window_event(app, w, event);
+  });
+}
+
+void handle_widget_window_event(platform::App& app, platform::Window& window, platform::WindowEvent& event) {
+  switch (event.kind()) {
+    case platform::WindowEventKind::Moved: {
+      // Both read from the window, so position and scale describe the same
+      // moment.
+      const auto position = window.outer_position();
+      const auto scale = window.scale_factor();
+      if (!position || !scale) return;
+      write_state_file(app, kPositionFile, format_widget_position(position->x / *scale, position->y / *scale));
+      return;
+    }
+    case platform::WindowEventKind::CloseRequested:
+      event.cancel_close();
+      window.hide().drop();
+      return;
+    case platform::WindowEventKind::Other:
+      return;
+  }
+}
+
+}  // namespace tavoru::widgets
