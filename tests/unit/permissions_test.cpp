@@ -1,0 +1,104 @@
+#include "app/permissions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/service_config.h"
+#include "app/url.h"
+
+namespace tavoru::app {
+namespace {
+
+constexpr const char* kCommands[] = {"abrir_tavoru", "atualizar_app", "atualizar_widgets", "avisar",
+                                     "ligar_widget", "versao_app",    "app:name",          "app:version",
+                                     "app:identifier"};
+
+platform::CallerFrame remote(std::string origin) { return platform::CallerFrame{false, std::move(origin)}; }
+platform::CallerFrame local_page() { return platform::CallerFrame{true, {}}; }
+
+Url service() { return *parse_url(kServiceOrigin); }
+
+// The service's host and scheme with another port.
+std::string service_on_other_port() {
+  const Url url = service();
+  return url.scheme + "://" + *url.host + ":" + std::to_string(*url.effective_port() + 1);
+}
+
+// The service's host and port, spelled out even when it is the default one.
+std::string service_with_explicit_port() {
+  const Url url = service();
+  return url.scheme + "://" + *url.host + ":" + std::to_string(*url.effective_port());
+}
+
+std::string service_over_plain_http() {
+  const Url url = service();
+  std::string origin = "http://" + *url.host;
+  if (url.port) origin += ":" + std::to_string(*url.port);
+  return origin;
+}
+
+TEST(Permissions, EveryGrantedNameFromEveryAllowedPageAndWindow) {
+  const platform::CallerFrame callers[] = {remote(std::string(kServiceOrigin)), remote(std::string(kAlternateOrigin)),
+                                           remote(std::string(kTestOrigin)), remote(service_with_explicit_port()),
+                                           local_page()};
+  for (const char* command : kCommands) {
+    for (const auto& caller : callers) {
+      for (const char* window : {"main", "widgets"}) {
+        EXPECT_TRUE(is_call_permitted(command, window, caller))
+            << command << " from " << (caller.local_content ? "local page" : caller.origin) << " in " << window;
+      }
+    }
+  }
+}
+
+TEST(Permissions, RefusedCallers) {
+  const struct Case {
+    const char* what;
+    platform::CallerFrame caller;
+  } cases[] = {
+      {"same host, other port", remote(service_on_other_port())},
+      {"same host over plain http", remote(service_over_plain_http())},
+      {"secure websocket scheme", remote("wss://" + *service().host)},
+      {"another site", remote("https://example.com")},
+      {"a sub-domain of the service", remote("https://www." + *service().host)},
+      {"the service's host as a suffix", remote("https://" + *service().host + ".example.com")},
+      {"opaque origin", remote("null")},
+      {"no origin at all", remote("")},
+      {"an origin that does not parse", remote("https://")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(is_call_permitted("avisar", "main", c.caller)) << c.what << ": " << c.caller.origin;
+  }
+}
+
+TEST(Permissions, OnlyExactNamesAndWindowLabels) {
+  const struct Case {
+    const char* command;
+    const char* window;
+  } cases[] = {
+      {"Avisar", "main"},
+      {"avisar ", "main"},
+      {" avisar", "main"},
+      {"avisa", "main"},
+      {"", "main"},
+      {"app:versao", "main"},
+      {"iniciar_com_o_sistema", "main"},
+      {"notificar", "main"},
+      {"abrir_endereco", "main"},
+      {"avisar", "Main"},
+      {"avisar", "main "},
+      {"avisar", "widget"},
+      {"avisar", "popup"},
+      {"avisar", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(is_call_permitted(c.command, c.window, remote(std::string(kServiceOrigin))))
+        << '"' << c.command << "\" in \"" << c.window << '"';
+    EXPECT_FALSE(is_call_permitted(c.command, c.window, local_page()))
+        << '"' << c.command << "\" in \"" << c.window << "\" from the local page";
+  }
+}
+
+}  // namespace
+}  // namespace tavoru::app
