@@ -15,6 +15,7 @@ struct Url {
   std::optional<std::string> host;  // serialized host; absent for e.g. "mailto:"
   std::optional<std::uint16_t> port;  // absent when default or not given
   std::string path;                   // serialized path ("/a/b", or the opaque path)
+  bool opaque_path = false;           // e.g. "mailto:" and "data:" URLs: the path is one string
   std::optional<std::string> query;     // without "?"
   std::optional<std::string> fragment;  // without "#"
 
