@@ -1,0 +1,151 @@
+#include "widgets/state_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/fake/fake_platform.h"
+
+namespace tavoru::widgets {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string bytes_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class StateFiles : public ::testing::Test {
+ protected:
+  fake::TempDir temp;
+  fs::path dir = temp.path() / "app.tavoru.windows";
+  fake::FakeApp app{dir};
+
+  std::string read_with_content(const std::string& bytes) {
+    fs::create_directories(dir);
+    put_bytes(dir / "widget.txt", bytes);
+    return read_state_file(app, kWidgetCodeFile);
+  }
+};
+
+TEST_F(StateFiles, ReadTrimsEveryWhiteSpaceCharacterAtBothEnds) {
+  const char* white_space[] = {
+      "\t", "\n", "\v", "\f", "\r", " ",
+      "\xC2\x85",                                          // U+0085
+      "\xC2\xA0",                                          // U+00A0
+      "\xE1\x9A\x80",                                      // U+1680
+      "\xE2\x80\x80", "\xE2\x80\x85", "\xE2\x80\x8A",      // U+2000, U+2005, U+200A
+      "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",      // U+2028, U+2029, U+202F
+      "\xE2\x81\x9F",                                      // U+205F
+      "\xE3\x80\x80",                                      // U+3000
+  };
+  for (const std::string ws : white_space) {
+    EXPECT_EQ(read_with_content(ws + ws + "a" + ws + "b" + ws), "a" + ws + "b") << ws;
+  }
+}
+
+TEST_F(StateFiles, ReadKeepsCharactersThatAreNotWhiteSpace) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "abc", "\xEF\xBB\xBF" "abc"},                // U+FEFF stays in front
+      {" \xEF\xBB\xBF" "abc\n", "\xEF\xBB\xBF" "abc"},             // and blocks trimming behind it
+      {"\xE2\x80\x8B" "abc\xE2\x80\x8B", "\xE2\x80\x8B" "abc\xE2\x80\x8B"},  // U+200B
+      {"\xE1\xA0\x8E" "abc", "\xE1\xA0\x8E" "abc"},                // U+180E
+      {std::string("\0abc", 4), std::string("\0abc", 4)},
+      {"ol\xC3\xA1", "ol\xC3\xA1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_with_content(c.bytes), c.text);
+}
+
+TEST_F(StateFiles, ReadGivesEmptyTextForNoUsableContent) {
+  for (const std::string bytes : {"", "   ", "\r\n\t", "abc\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "ok\xF4\x90\x80\x80"}) {
+    EXPECT_EQ(read_with_content(bytes), "") << bytes;
+  }
+  EXPECT_EQ(read_state_file(app, kPositionFile), "");  // missing
+}
+
+TEST_F(StateFiles, ReadOfAFolderInPlaceOfTheFileIsEmpty) {
+  fs::create_directories(dir / "widget.txt");
+  EXPECT_EQ(read_state_file(app, kWidgetCodeFile), "");
+}
+
+TEST_F(StateFiles, AnyAccessCreatesTheDirectoryWithItsParents) {
+  fake::FakeApp nested(temp.path() / "a" / "b" / "app.tavoru.windows");
+  EXPECT_EQ(read_state_file(nested, kAutostartFile), "");
+  EXPECT_TRUE(fs::is_directory(temp.path() / "a" / "b" / "app.tavoru.windows"));
+  EXPECT_EQ(resolve_state_directory(app), dir);
+  EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST_F(StateFiles, WriteStoresExactlyTheBytesGiven) {
+  write_state_file(app, kAutostartFile, "1");
+  EXPECT_EQ(bytes_of(dir / "autostart.txt"), "1");
+  EXPECT_EQ(fs::file_size(dir / "autostart.txt"), 1u);
+
+  write_state_file(app, kPositionFile, "-1500,200");
+  write_state_file(app, kPositionFile, "2,2");
+  EXPECT_EQ(bytes_of(dir / "posicao.txt"), "2,2");
+  EXPECT_EQ(read_state_file(app, kPositionFile), "2,2");
+
+  write_state_file(app, kPositionFile, "");
+  EXPECT_EQ(fs::file_size(dir / "posicao.txt"), 0u);
+}
+
+TEST_F(StateFiles, WriteLeavesOnlyTheStateFileBehind) {
+  write_state_file(app, kWidgetCodeFile, "abcdef.0123456789abcdef0123456789abcdef");
+  write_state_file(app, kWidgetCodeFile, "ghijkl.0123456789abcdef0123456789abcdef");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"widget.txt"});
+}
+
+TEST_F(StateFiles, AFailedWriteKeepsTheOldContentWhole) {
+  write_state_file(app, kWidgetCodeFile, "old content");
+  // Nothing can be staged beside the file: the new content never lands.
+  fs::create_directories(dir / "widget.txt.tmp");
+  write_state_file(app, kWidgetCodeFile, "new content");
+  EXPECT_EQ(bytes_of(dir / "widget.txt"), "old content");
+
+  // The file cannot be replaced: no stray staging file either.
+  fs::remove(dir / "widget.txt.tmp");
+  fs::remove(dir / "widget.txt");
+  fs::create_directories(dir / "widget.txt" / "inside");
+  write_state_file(app, kWidgetCodeFile, "new content");
+  EXPECT_TRUE(fs::is_directory(dir / "widget.txt" / "inside"));
+  EXPECT_FALSE(fs::exists(dir / "widget.txt.tmp"));
+}
+
+TEST_F(StateFiles, APlainFileInPlaceOfTheDirectoryLosesEveryWrite) {
+  put_bytes(dir, "in the way");
+  write_state_file(app, kAutostartFile, "1");
+  EXPECT_EQ(read_state_file(app, kAutostartFile), "");
+  EXPECT_EQ(bytes_of(dir), "in the way");
+  EXPECT_FALSE(fs::exists(temp.path() / "autostart.txt"));
+}
+
+TEST_F(StateFiles, UnknownDataDirectoryMeansTheWorkingDirectory) {
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.path());
+  app.data_dir_unknown = true;
+  EXPECT_EQ(resolve_state_directory(app), fs::path("."));
+  write_state_file(app, kAutostartFile, "1");
+  const std::string stored = bytes_of(temp.path() / "autostart.txt");
+  const std::string read_back = read_state_file(app, kAutostartFile);
+  fs::current_path(before);
+  EXPECT_EQ(stored, "1");
+  EXPECT_EQ(read_back, "1");
+}
+
+}  // namespace
+}  // namespace tavoru::widgets
