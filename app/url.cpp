@@ -334,7 +334,9 @@ std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
   std::string domain = percent_decode(input);
   // A non-ASCII domain needs IDNA (UTS #46) processing to become its
   // "xn--" form; no IDNA library is available here, so such hosts fail.
-  // Invalid UTF-8 would decode to U+FFFD, which fails the same way.
+  // Invalid UTF-8 would decode to U+FFFD, which fails the same way. ASCII
+  // domains, "xn--" labels included, are only lower-cased: their punycode
+  // is not checked.
   if (std::any_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
     return std::nullopt;
   }
