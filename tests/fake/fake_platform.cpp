@@ -148,6 +148,7 @@ Result<std::shared_ptr<platform::Window>> FakeApp::build_window(platform::Window
     return Result<std::shared_ptr<platform::Window>>::failure("a window labelled " + settings.label + " exists");
   }
   auto w = std::make_shared<FakeWindow>(*this, std::move(settings));
+  w->fail_attach = new_windows_fail_attach;
   windows[w->label()] = w;
   return std::shared_ptr<platform::Window>(w);
 }

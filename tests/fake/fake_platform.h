@@ -108,6 +108,7 @@ class FakeApp : public platform::App {
 
   bool fail_build_window = false, fail_tray = false, fail_notify = false;
   bool fail_launch_at_login = false;
+  bool new_windows_fail_attach = false;  // windows built from now on cannot be attached
   std::optional<std::string> open_url_error;  // set: open_url fails with it
 };
 
