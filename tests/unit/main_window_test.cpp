@@ -1,0 +1,166 @@
+#include "shell/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/service_config.h"
+#include "tests/fake/fake_platform.h"
+
+namespace tavoru::shell {
+namespace {
+
+using platform::NewWindowDecision;
+
+class MainWindow : public ::testing::Test {
+ protected:
+  fake::TempDir temp;
+  fake::FakeApp app{temp.path()};
+  fake::FakeWindow* main() { return app.fake_window("main"); }
+};
+
+TEST_F(MainWindow, CreatedOnTheServiceRootWithItsSettings) {
+  for (const bool visible : {true, false}) {
+    app.windows.clear();
+    app.calls.clear();
+    create_main_window(app, visible);
+    ASSERT_NE(main(), nullptr);
+    const auto& s = main()->settings;
+    EXPECT_EQ(s.label, "main");
+    EXPECT_EQ(s.url, std::string(app::kServiceOrigin) + "/");
+    EXPECT_EQ(s.title, "Tavoru");
+    EXPECT_EQ(s.inner_size.width, 1180);
+    EXPECT_EQ(s.inner_size.height, 780);
+    ASSERT_TRUE(s.min_inner_size);
+    EXPECT_EQ(s.min_inner_size->width, 380);
+    EXPECT_EQ(s.min_inner_size->height, 560);
+    EXPECT_TRUE(s.centered);
+    EXPECT_FALSE(s.position);
+    EXPECT_EQ(s.visible, visible);
+    EXPECT_EQ(main()->visible, visible);
+    // Everything else as for any ordinary window.
+    EXPECT_TRUE(s.decorations);
+    EXPECT_TRUE(s.resizable);
+    EXPECT_TRUE(s.shadow);
+    EXPECT_FALSE(s.transparent);
+    EXPECT_FALSE(s.always_on_bottom);
+    EXPECT_FALSE(s.skip_taskbar);
+    EXPECT_TRUE(s.focused);
+    EXPECT_TRUE(s.on_new_window);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"build_window main", "window main listen"}));
+  }
+}
+
+TEST_F(MainWindow, AFailedBuildLeavesNoWindowAndNoComplaint) {
+  app.fail_build_window = true;
+  create_main_window(app, true);
+  EXPECT_EQ(main(), nullptr);
+  show_main_window(app);  // tries again
+  EXPECT_EQ(main(), nullptr);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"build_window main", "build_window main"}));
+}
+
+TEST_F(MainWindow, ShowRestoresShowsAndFocusesInThatOrder) {
+  create_main_window(app, false);
+  main()->minimized = true;
+  app.calls.clear();
+  show_main_window(app);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"window main unminimize", "window main show", "window main focus"}));
+  EXPECT_TRUE(main()->visible);
+  EXPECT_FALSE(main()->minimized);
+  EXPECT_TRUE(main()->focused);
+  EXPECT_TRUE(main()->navigations.empty());  // the page is not reloaded
+}
+
+TEST_F(MainWindow, EveryShowStepRunsWhateverTheOthersDo) {
+  create_main_window(app, false);
+  main()->fail_unminimize = true;
+  main()->fail_show = true;
+  app.calls.clear();
+  show_main_window(app);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"window main unminimize", "window main show", "window main focus"}));
+  EXPECT_TRUE(main()->focused);
+}
+
+TEST_F(MainWindow, ShowCreatesAMissingWindowVisible) {
+  show_main_window(app);
+  ASSERT_NE(main(), nullptr);
+  EXPECT_TRUE(main()->visible);
+  EXPECT_EQ(main()->listeners.size(), 1u);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"build_window main", "window main listen"}));
+}
+
+TEST_F(MainWindow, CloseHidesAndKeepsTheWindow) {
+  create_main_window(app, true);
+  main()->fire_moved({5, 5});
+  main()->fire_other();
+  EXPECT_TRUE(main()->visible);
+
+  EXPECT_TRUE(main()->request_close());
+  ASSERT_NE(main(), nullptr);
+  EXPECT_FALSE(main()->visible);
+
+  main()->fail_hide = true;
+  EXPECT_TRUE(main()->request_close());
+  ASSERT_NE(main(), nullptr);
+  main()->fail_hide = false;
+
+  show_main_window(app);
+  EXPECT_TRUE(main()->visible);
+  EXPECT_EQ(main()->current_url, std::string(app::kServiceOrigin) + "/");
+  EXPECT_EQ(app.windows.size(), 1u);
+}
+
+TEST_F(MainWindow, NewWindowRequests) {
+  struct Case {
+    const char* url;
+    NewWindowDecision decision;
+    bool handed_to_opener;
+  } cases[] = {
+      {"https://accounts.google.com/o/oauth2/auth?x=1", NewWindowDecision::Allow, false},
+      {"https://mail.google.com/", NewWindowDecision::Allow, false},
+      {"https://tavoru-prod.firebaseapp.com/__/auth/handler", NewWindowDecision::Allow, false},
+      {"https://a.b.firebaseapp.com/", NewWindowDecision::Allow, false},
+      {"http://accounts.google.com/", NewWindowDecision::Allow, false},
+      {"https://google.com/", NewWindowDecision::Deny, true},
+      {"https://firebaseapp.com/", NewWindowDecision::Deny, true},
+      {"https://evilgoogle.com/", NewWindowDecision::Deny, true},
+      {"https://google.com.evil.example/", NewWindowDecision::Deny, true},
+      {"https://accounts.google.com.evil.example/", NewWindowDecision::Deny, true},
+      {"https://accounts.google.com@evil.example/", NewWindowDecision::Deny, true},
+      {"https://example.com/a b?c=d#e", NewWindowDecision::Deny, true},
+      {"http://example.com/", NewWindowDecision::Deny, true},
+      {"HTTPS://Example.COM/", NewWindowDecision::Deny, true},
+      {"mailto:contato@tavoru.com.br", NewWindowDecision::Deny, true},
+      {"tel:+5511999999999", NewWindowDecision::Deny, true},
+      // Nothing but web, mail and phone addresses reaches the system.
+      {"about:blank", NewWindowDecision::Deny, false},
+      {"", NewWindowDecision::Deny, false},
+      {"file:///etc/passwd", NewWindowDecision::Deny, false},
+      {"file://server/share/x.exe", NewWindowDecision::Deny, false},
+      {"javascript:alert(1)", NewWindowDecision::Deny, false},
+      {"data:text/html,<b>x</b>", NewWindowDecision::Deny, false},
+      {"ms-settings:privacy", NewWindowDecision::Deny, false},
+      {"tavoru://abrir", NewWindowDecision::Deny, false},
+      {"ftp://example.com/f", NewWindowDecision::Deny, false},
+      {"smb://server/share", NewWindowDecision::Deny, false},
+      {"not a url", NewWindowDecision::Deny, false},
+  };
+  create_main_window(app, true);
+  for (const auto& c : cases) {
+    app.opened_urls.clear();
+    EXPECT_EQ(main()->request_new_window(c.url), c.decision) << c.url;
+    EXPECT_EQ(app.opened_urls, c.handed_to_opener ? std::vector<std::string>{c.url} : std::vector<std::string>{})
+        << c.url;
+  }
+}
+
+TEST_F(MainWindow, AFailingOpenerStillDenies) {
+  app.open_url_error = "no handler";
+  EXPECT_EQ(handle_new_window_request(app, "https://example.com/"), NewWindowDecision::Deny);
+  EXPECT_EQ(app.calls, std::vector<std::string>{"open_url https://example.com/"});
+}
+
+}  // namespace
+}  // namespace tavoru::shell
