@@ -1,0 +1,328 @@
+#include "platform/gtk/instance_guard.h"
+
+#include <fcntl.h>
+#include <glib-unix.h>
+#include <glib.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/gtk/handoff_frame.h"
+#include "platform/gtk/runtime_folder.h"
+
+namespace tavoru::gtk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a connected later start may take to deliver its frame.
+constexpr auto kReceiveTimeLimit = std::chrono::seconds(10);
+// Enough for any command line the system can pass; a bigger frame is refused.
+constexpr std::uint32_t kMaxPayload = 1u << 20;
+constexpr std::uint8_t kAnswer = 1;
+
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() { reset(); }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::optional<std::uint32_t> peer_uid(int fd) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
+  return credentials.uid;
+}
+
+sockaddr_un socket_address(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
+}
+
+// The folder exists, is ours and closed to everybody else; made when missing.
+bool prepare_folder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat facts {};
+  if (lstat(folder.c_str(), &facts) != 0) return false;
+  const FolderFacts judged{S_ISDIR(facts.st_mode), facts.st_uid, static_cast<std::uint32_t>(facts.st_mode & 07777)};
+  return judge_runtime_folder(judged, getuid()) == FolderVerdict::Trusted;
+}
+
+std::string working_directory() {
+  g_autofree gchar* folder = g_get_current_dir();
+  return folder ? std::string(folder) : std::string();
+}
+
+// ------------------------------------------------------------ later start
+
+bool wait_until(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd entry{fd, events, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(left));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+bool send_all(int fd, const std::string& bytes, Clock::time_point deadline) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    if (!wait_until(fd, POLLOUT, deadline)) return false;
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A connection to the running instance, or nothing when none answers yet.
+FileDescriptor connect_to_running(const std::string& socket_path) {
+  FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return {};
+  const sockaddr_un address = socket_address(socket_path);
+  if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  // The folder keeps others out already; the check costs nothing and keeps a
+  // hand-off from ever reaching another user's process.
+  if (peer_uid(fd.get()) != getuid()) return {};
+  return fd;
+}
+
+// Delivers the hand-off and waits for the answer, all within the policy's
+// time-out. Whether it arrived is not examined: the later start ends anyway.
+void hand_over(const std::string& socket_path, const std::vector<std::string>& arguments) {
+  const auto& policy = app::kHandoffPolicy;
+  FileDescriptor connection;
+  const bool found = app::find_running_instance(
+      [&] {
+        connection = connect_to_running(socket_path);
+        return static_cast<bool>(connection);
+      },
+      [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }, policy);
+  if (!found) return;
+
+  const auto deadline = Clock::now() + policy.send_timeout;
+  const std::string payload = app::encode_handoff_payload(working_directory(), arguments);
+  if (!send_all(connection.get(), encode_handoff_frame(app::kHandoffKindNul, payload), deadline)) return;
+  if (!wait_until(connection.get(), POLLIN, deadline)) return;
+  std::uint8_t answer = 0;
+  [[maybe_unused]] const ssize_t ignored = recv(connection.get(), &answer, 1, 0);
+}
+
+// ------------------------------------------------------------ running instance
+
+class SocketInstanceGuard final : public InstanceGuard {
+ public:
+  SocketInstanceGuard(FileDescriptor lock, FileDescriptor listener, std::string socket_path)
+      : lock_(std::move(lock)), listener_(std::move(listener)), socket_path_(std::move(socket_path)) {}
+
+  SocketInstanceGuard(const SocketInstanceGuard&) = delete;
+  SocketInstanceGuard& operator=(const SocketInstanceGuard&) = delete;
+
+  ~SocketInstanceGuard() override {
+    connections_.clear();
+    if (accept_source_ != 0) g_source_remove(accept_source_);
+    // Still holding the lock: nobody else can have bound the path meanwhile.
+    if (listener_) unlink(socket_path_.c_str());
+  }
+
+  void listen(std::function<void(app::Handoff)> on_handoff) override {
+    on_handoff_ = std::move(on_handoff);
+    if (!listener_ || accept_source_ != 0) return;
+    accept_source_ = g_unix_fd_add(listener_.get(), G_IO_IN, &SocketInstanceGuard::on_acceptable, this);
+  }
+
+ private:
+  // One later start talking to us: reads its frame without ever blocking the
+  // main loop, and gives up on it after a time limit.
+  class Connection {
+   public:
+    Connection(SocketInstanceGuard& guard, FileDescriptor fd) : guard_(guard), fd_(std::move(fd)) {
+      read_source_ = g_unix_fd_add(fd_.get(), G_IO_IN, &Connection::on_readable, this);
+      const auto limit = std::chrono::duration_cast<std::chrono::seconds>(kReceiveTimeLimit).count();
+      timeout_source_ = g_timeout_add_seconds(static_cast<guint>(limit), &Connection::on_timeout, this);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+      if (read_source_ != 0) g_source_remove(read_source_);
+      if (timeout_source_ != 0) g_source_remove(timeout_source_);
+    }
+
+   private:
+    static gboolean on_readable(gint, GIOCondition, gpointer data) {
+      auto* self = static_cast<Connection*>(data);
+      try {
+        if (self->read_available()) return G_SOURCE_CONTINUE;
+      } catch (const std::exception&) {
+        // Only allocation can throw here; the connection is dropped.
+      }
+      self->read_source_ = 0;
+      self->guard_.finish(self);  // destroys self
+      return G_SOURCE_REMOVE;
+    }
+
+    static gboolean on_timeout(gpointer data) {
+      auto* self = static_cast<Connection*>(data);
+      self->timeout_source_ = 0;
+      self->guard_.finish(self);
+      return G_SOURCE_REMOVE;
+    }
+
+    // Returns whether more bytes are expected.
+    bool read_available() {
+      char chunk[16384];
+      for (;;) {
+        const ssize_t n = recv(fd_.get(), chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0) return false;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        received_.append(chunk, static_cast<std::size_t>(n));
+        const FrameProgress progress = inspect_handoff_frame(received_, kMaxPayload);
+        if (progress.state == FrameState::Refused) return false;
+        if (progress.state == FrameState::Complete) {
+          guard_.deliver(progress.kind, received_.substr(kHandoffFrameHeaderSize, progress.payload_size));
+          std::uint8_t answer = kAnswer;
+          [[maybe_unused]] const ssize_t ignored = send(fd_.get(), &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+          return false;
+        }
+      }
+    }
+
+    SocketInstanceGuard& guard_;
+    FileDescriptor fd_;
+    std::string received_;
+    guint read_source_ = 0;
+    guint timeout_source_ = 0;
+  };
+
+  static gboolean on_acceptable(gint, GIOCondition, gpointer data) {
+    static_cast<SocketInstanceGuard*>(data)->accept_pending();
+    return G_SOURCE_CONTINUE;
+  }
+
+  void accept_pending() {
+    for (;;) {
+      FileDescriptor fd(accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+      if (!fd) return;
+      if (peer_uid(fd.get()) != getuid()) continue;
+      try {
+        auto connection = std::make_unique<Connection>(*this, std::move(fd));
+        Connection* key = connection.get();
+        connections_.emplace(key, std::move(connection));
+      } catch (const std::exception&) {
+        return;
+      }
+    }
+  }
+
+  void finish(Connection* connection) { connections_.erase(connection); }
+
+  void deliver(std::uint64_t kind, const std::string& payload) {
+    auto handoff = app::decode_handoff(kind, reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+    if (!handoff || !on_handoff_) return;
+    try {
+      on_handoff_(std::move(*handoff));
+    } catch (const std::exception&) {
+      // The program's callback must not unwind through the main loop.
+    }
+  }
+
+  FileDescriptor lock_;
+  FileDescriptor listener_;
+  std::string socket_path_;
+  guint accept_source_ = 0;
+  std::function<void(app::Handoff)> on_handoff_;
+  std::map<Connection*, std::unique_ptr<Connection>> connections_;
+};
+
+// Binds the hand-off socket. Called with the lock held, so a socket file left
+// at the path can only be a leftover of an instance that ended abnormally.
+FileDescriptor bind_listener(const std::string& socket_path) {
+  if (!fits_socket_address(socket_path)) return {};
+  FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) return {};
+  unlink(socket_path.c_str());
+  const sockaddr_un address = socket_address(socket_path);
+  if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  if (::listen(fd.get(), SOMAXCONN) != 0) {
+    unlink(socket_path.c_str());
+    return {};
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<InstanceGuard> acquire_instance(const std::string& identifier,
+                                                const std::vector<std::string>& arguments) {
+  const app::InstanceNames names = app::instance_names(identifier);
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  const std::string folder =
+      runtime_folder_path(runtime_dir ? std::optional<std::string_view>(runtime_dir) : std::nullopt, getuid(),
+                          identifier);
+  const std::string lock_path = folder + "/" + names.lock;
+  const std::string socket_path = folder + "/" + names.window_class;
+
+  // Whatever keeps the guard from working makes this the running instance,
+  // without hand-offs, rather than keeping the program from starting.
+  if (!prepare_folder(folder)) return std::make_unique<SocketInstanceGuard>(FileDescriptor(), FileDescriptor(), "");
+  FileDescriptor lock(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock) return std::make_unique<SocketInstanceGuard>(FileDescriptor(), FileDescriptor(), "");
+
+  int locked = 0;
+  do {
+    locked = flock(lock.get(), LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    if (errno != EWOULDBLOCK) return std::make_unique<SocketInstanceGuard>(FileDescriptor(), FileDescriptor(), "");
+    if (fits_socket_address(socket_path)) hand_over(socket_path, arguments);
+    return nullptr;
+  }
+
+  FileDescriptor listener = bind_listener(socket_path);
+  return std::make_unique<SocketInstanceGuard>(std::move(lock), std::move(listener), socket_path);
+}
+
+}  // namespace tavoru::gtk
