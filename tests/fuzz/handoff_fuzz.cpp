@@ -1,0 +1,67 @@
+// decode_handoff on a buffer of exactly the message's size, so that any read
+// past cbData is caught; the first byte picks the message kind.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/handoff.h"
+#include "app/utf8.h"
+
+namespace {
+
+using tavoru::app::Handoff;
+
+void check_pieces(const Handoff& handoff, char separator) {
+  const auto check = [separator](const std::string& piece) {
+    if (!tavoru::app::is_valid_utf8(piece) || piece.find(separator) != std::string::npos) std::abort();
+  };
+  check(handoff.working_directory);
+  std::for_each(handoff.arguments.begin(), handoff.arguments.end(), check);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    for (const auto kind : {tavoru::app::kHandoffKindPipe, tavoru::app::kHandoffKindNul}) {
+      const auto decoded = tavoru::app::decode_handoff(kind, nullptr, 0);
+      if (!decoded || !decoded->working_directory.empty() || !decoded->arguments.empty()) std::abort();
+    }
+    return 0;
+  }
+  const std::uint8_t selector = data[0];
+  const std::size_t payload_size = size - 1;
+  const auto payload = std::make_unique<std::uint8_t[]>(payload_size);
+  if (payload_size != 0) std::memcpy(payload.get(), data + 1, payload_size);
+  const std::string_view bytes(reinterpret_cast<const char*>(payload.get()), payload_size);
+
+  const std::uint64_t kinds[] = {tavoru::app::kHandoffKindPipe, tavoru::app::kHandoffKindNul, 1544, selector};
+  const std::uint64_t kind = kinds[selector % 4];
+  const auto decoded = tavoru::app::decode_handoff(kind, payload.get(), payload_size);
+
+  if (kind == tavoru::app::kHandoffKindNul) {
+    if (!decoded) std::abort();
+    check_pieces(*decoded, '\0');
+    if (decoded->arguments.size() != static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'))) {
+      std::abort();
+    }
+    const std::string encoded =
+        tavoru::app::encode_handoff_payload(decoded->working_directory, decoded->arguments);
+    if (tavoru::app::is_valid_utf8(bytes) && encoded != bytes) std::abort();
+  } else if (kind == tavoru::app::kHandoffKindPipe) {
+    if (!decoded) std::abort();
+    check_pieces(*decoded, '|');
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    if (decoded->arguments.size() != static_cast<std::size_t>(std::count(text.begin(), text.end(), '|'))) {
+      std::abort();
+    }
+  } else if (decoded) {
+    std::abort();
+  }
+  return 0;
+}
