@@ -90,10 +90,12 @@ TEST(Handoff, DecodesBothAcceptedKinds) {
 
 TEST(Handoff, NullDataIsAnEmptyText) {
   for (const auto kind : {kPipe, kNul}) {
-    const auto decoded = decode_handoff(kind, nullptr, 0);
-    ASSERT_TRUE(decoded) << kind;
-    EXPECT_EQ(decoded->working_directory, "");
-    EXPECT_TRUE(decoded->arguments.empty());
+    for (const std::size_t size : {0u, 16u}) {
+      const auto decoded = decode_handoff(kind, nullptr, size);
+      ASSERT_TRUE(decoded) << kind << " " << size;
+      EXPECT_EQ(decoded->working_directory, "");
+      EXPECT_TRUE(decoded->arguments.empty());
+    }
   }
 }
 
