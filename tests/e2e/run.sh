@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Linux client: builds it against the devserver's
+# loopback origins (BUILD-e2e), then runs the pytest suite under Xvfb with
+# openbox and a private D-Bus session bus. Extra arguments go to pytest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+python=${TAVORU_PYTHON:-/usr/bin/python3}
+build="$root/BUILD-e2e"
+
+if [ "${1:-}" != "--inside-session" ]; then
+  "$root/scripts/install-deps.sh" test
+  cert=$(PYTHONDONTWRITEBYTECODE=1 "$python" "$root/devserver/devserver.py" setup --dir "$build/devserver")
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORU_BUILD_TESTS=OFF \
+    -DTAVORU_SERVICE_ORIGIN=https://127.0.0.1:8443 -DTAVORU_ALTERNATE_ORIGIN=https://localhost:8443 \
+    -DTAVORU_TEST_ORIGIN=https://127.0.0.2:8443 -DTAVORU_POPUP_HOSTS=127.0.0.3 \
+    -DTAVORU_DEV_CERTIFICATE="$cert" >/dev/null
+  cmake --build "$build" --target tavoru -j"$(nproc)"
+  export TAVORU_BINARY="$build/tavoru" TAVORU_DEVSERVER_CERT_DIR="$build/devserver"
+  # The whole run is bounded; each test also has its own limit below.
+  exec timeout --kill-after=20 840 \
+    dbus-run-session --config-file="$root/tests/e2e/support/session-bus.conf" -- \
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --inside-session "$@"
+fi
+shift
+
+openbox --sm-disable >/tmp/tavoru-e2e-openbox.$$.log 2>&1 &
+openbox_pid=$!
+trap 'kill "$openbox_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+
+cd "$root"
+status=0
+PYTHONDONTWRITEBYTECODE=1 "$python" -m pytest -q -p no:cacheprovider --timeout=180 "$root/tests/e2e" "$@" || status=$?
+exit "$status"

@@ -1,0 +1,56 @@
+"""Starts the recording notification server and reads what it recorded."""
+
+import json
+import pathlib
+import subprocess
+import xml.sax.saxutils
+
+from support.waiting import stays_false, wait_until
+
+SERVER = pathlib.Path(__file__).with_name("notification_server.py")
+
+
+class NotificationServer:
+    def __init__(self, python, record_path):
+        self.record_path = pathlib.Path(record_path)
+        self.record_path.write_text("")
+        self.process = subprocess.Popen([python, str(SERVER), str(self.record_path)],
+                                        stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            self.process.kill()
+            raise RuntimeError("the recording notification server did not start "
+                               "(is another server holding org.freedesktop.Notifications?)")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(5)
+
+    def entries(self):
+        return [json.loads(line) for line in self.record_path.read_text().splitlines() if line]
+
+    def view(self):
+        """What gets recorded from now on."""
+        return Notifications(self, len(self.entries()))
+
+
+class Notifications:
+    """Notifications recorded since this view was made."""
+
+    def __init__(self, server, start):
+        self.server = server
+        self.start = start
+
+    def all(self):
+        return self.server.entries()[self.start:]
+
+    def wait(self, count=1, timeout=10):
+        return wait_until(lambda: len(self.all()) >= count and self.all(), timeout,
+                          message=f"{count} notification(s)")
+
+    def none_within(self, seconds):
+        return stays_false(self.all, seconds)
+
+
+def displayed_body(entry):
+    """The body as a server that reads body markup shows it."""
+    return xml.sax.saxutils.unescape(entry["body"], {"&apos;": "'", "&quot;": '"'})
