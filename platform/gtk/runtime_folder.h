@@ -1,0 +1,54 @@
+#pragma once
+
+// Where the instance lock and the hand-off socket live, and whether a folder
+// found there may be trusted. Kept free of system calls so the rules can be
+// checked on their own.
+
+#include <sys/un.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavoru::gtk {
+
+// The per-user folder for `identifier`: inside $XDG_RUNTIME_DIR when that is
+// an absolute path, otherwise a folder in /tmp named with the user id.
+inline std::string runtime_folder_path(std::optional<std::string_view> xdg_runtime_dir, std::uint32_t uid,
+                                       std::string_view identifier) {
+  if (xdg_runtime_dir && !xdg_runtime_dir->empty() && xdg_runtime_dir->front() == '/') {
+    std::string base(*xdg_runtime_dir);
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (base == "/") base.clear();
+    return base + "/" + std::string(identifier);
+  }
+  return "/tmp/" + std::string(identifier) + "-" + std::to_string(uid);
+}
+
+// What lstat() says about the folder.
+struct FolderFacts {
+  bool is_directory = false;  // a directory itself, not a link to one
+  std::uint32_t owner = 0;
+  std::uint32_t mode = 0;  // permission bits
+};
+
+enum class FolderVerdict { Trusted, NotADirectory, OwnedBySomeoneElse, OpenToOthers };
+
+// Only a real directory of the user's own that nobody else can enter or write
+// is trusted: anyone else able to place a socket or a lock file there could
+// impersonate the running instance.
+inline FolderVerdict judge_runtime_folder(const FolderFacts& facts, std::uint32_t uid) {
+  if (!facts.is_directory) return FolderVerdict::NotADirectory;
+  if (facts.owner != uid) return FolderVerdict::OwnedBySomeoneElse;
+  if ((facts.mode & 0077u) != 0) return FolderVerdict::OpenToOthers;
+  return FolderVerdict::Trusted;
+}
+
+// A path socket's address holds at most sizeof(sun_path) bytes including the
+// terminating NUL; a longer path would be cut, not refused, by some APIs.
+inline bool fits_socket_address(std::string_view path) {
+  return !path.empty() && path.size() < sizeof(sockaddr_un{}.sun_path) && path.find('\0') == std::string_view::npos;
+}
+
+}  // namespace tavoru::gtk
