@@ -1,0 +1,176 @@
+#include "platform/gtk/backend_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/gtk/autostart.h"
+#include "platform/gtk/callback_guard.h"
+#include "platform/gtk/monitors.h"
+#include "platform/gtk/notifications.h"
+#include "platform/gtk/url_opener.h"
+#include "platform/gtk/window_icon.h"
+
+namespace tavoru::gtk {
+
+namespace {
+
+constexpr std::string_view kPopupLabelPrefix = "popup-";
+
+platform::Status not_registered(std::string_view facility) {
+  return platform::Status::failure(std::string(facility) + " was not registered");
+}
+
+}  // namespace
+
+BackendApp::BackendApp(std::vector<std::string> arguments, platform::AppConfiguration configuration,
+                       Facilities facilities, platform::PageCallHandler page_calls,
+                       std::unique_ptr<InstanceGuard> guard)
+    : arguments_(std::move(arguments)),
+      configuration_(std::move(configuration)),
+      facilities_(std::move(facilities)),
+      page_calls_(std::move(page_calls)),
+      guard_(std::move(guard)) {
+  WebEngineSettings engine;
+  engine.identifier = configuration_.identity.identifier;
+  engine.page_script.route_links_to_opener = facilities_.url_opener;
+  engine.page_script.route_notifications = facilities_.notifications;
+  engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
+  engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
+  engine.local_content = configuration_.local_content;
+  engine_ = create_web_engine(std::move(engine));
+  if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
+}
+
+BackendApp::~BackendApp() { teardown(); }
+
+std::shared_ptr<platform::Window> BackendApp::window(std::string_view label) {
+  const auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+platform::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platform::WindowSettings settings) {
+  using Built = platform::Result<std::shared_ptr<platform::Window>>;
+  if (settings.label.empty()) return Built::failure("a window needs a label");
+  if (windows_.contains(settings.label)) return Built::failure("a window labelled " + settings.label + " exists");
+  const std::string label = settings.label;
+  auto window = WebWindow::create(*this, engine_.new_view(), std::move(settings), WebWindow::Kind::Program);
+  windows_.emplace(label, window);
+  return std::shared_ptr<platform::Window>(window);
+}
+
+std::optional<platform::Monitor> BackendApp::primary_monitor() { return gtk::primary_monitor(); }
+
+std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
+
+std::optional<platform::Image> BackendApp::default_window_icon() { return to_image(load_window_icon().get()); }
+
+platform::Status BackendApp::build_tray(platform::TraySettings settings) {
+  auto created = create_status_notifier(std::move(settings));
+  if (!created) return created.status();
+  tray_ = std::move(created).value();
+  return platform::Status::success();
+}
+
+platform::Status BackendApp::notify(const std::string& title, const std::string& body) {
+  if (!facilities_.notifications) return not_registered("the notification facility");
+  send_notification(configuration_.identity.product_name, title, body);
+  return platform::Status::success();
+}
+
+platform::Status BackendApp::open_url(const std::string& url) {
+  if (!facilities_.url_opener) return not_registered("the URL opener");
+  return open_with_default_handler(url);
+}
+
+platform::Status BackendApp::enable_launch_at_login() {
+  if (!facilities_.launch_at_login) return not_registered("launch at login");
+  return enable_autostart(configuration_.identity.identifier, *facilities_.launch_at_login);
+}
+
+platform::Result<std::filesystem::path> BackendApp::app_data_dir() {
+  return std::filesystem::path(g_get_user_data_dir()) / configuration_.identity.identifier;
+}
+
+void BackendApp::exit(int code) {
+  exit_code_ = code;
+  exit_requested_ = true;
+  if (loop_) g_main_loop_quit(loop_);
+}
+
+void BackendApp::listen_for_handoffs(platform::SecondInstanceCallback on_second_instance) {
+  if (!guard_ || !on_second_instance) return;
+  guard_->listen([this, on_second_instance = std::move(on_second_instance)](app::Handoff handoff) {
+    guard_callback("hand-off", [&] { on_second_instance(*this, handoff.arguments, handoff.working_directory); });
+  });
+}
+
+int BackendApp::run(platform::SetupHook setup) {
+  setup_ = std::move(setup);
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  g_idle_add(run_setup, this);
+  if (!exit_requested_) g_main_loop_run(loop_);
+  teardown();
+  return exit_code_;
+}
+
+gboolean BackendApp::run_setup(gpointer self) {
+  auto& app = *static_cast<BackendApp*>(self);
+  guard_callback("setup", [&] {
+    if (!app.setup_) return;
+    const platform::Status done = app.setup_(app);
+    if (done) return;
+    std::fprintf(stderr, "setup failed: %s\n", done.error().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  });
+  return G_SOURCE_REMOVE;
+}
+
+void BackendApp::teardown() {
+  tray_.reset();
+  guard_.reset();
+  auto windows = std::move(windows_);
+  windows_.clear();
+  for (auto& [label, window] : windows) window->destroy();
+  windows.clear();
+  if (loop_) {
+    g_main_loop_unref(loop_);
+    loop_ = nullptr;
+  }
+}
+
+WebKitWebView* BackendApp::open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window) {
+  std::string label;
+  do {
+    label = std::string(kPopupLabelPrefix) + std::to_string(++popups_opened_);
+  } while (windows_.contains(label));
+  platform::WindowSettings settings;
+  settings.label = label;
+  settings.visible = false;  // shown when the engine says it is ready
+  settings.on_new_window = on_new_window;
+  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  auto window = WebWindow::create(*this, view, std::move(settings), WebWindow::Kind::Popup);
+  windows_.emplace(label, window);
+  return view;
+}
+
+void BackendApp::window_destroyed(const std::string& label) { windows_.erase(label); }
+
+std::string BackendApp::label_of(WebKitWebView* view) const {
+  if (!view) return {};
+  for (const auto& [label, window] : windows_) {
+    if (window->view() == view) return label;
+  }
+  return {};
+}
+
+void BackendApp::deliver_page_call(platform::PageCall call) {
+  if (!page_calls_) {
+    call.reply({false, R"("no page call handler")"});
+    return;
+  }
+  page_calls_(*this, std::move(call));
+}
+
+}  // namespace tavoru::gtk

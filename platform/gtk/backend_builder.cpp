@@ -1,0 +1,89 @@
+#include "platform/gtk/backend_builder.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <utility>
+
+#include "app/handoff.h"
+#include "platform/gtk/instance_guard.h"
+
+namespace tavoru::gtk {
+
+namespace {
+
+// Names the program's windows to the desktop (WM_CLASS, application id), so
+// its desktop entry's StartupWMClass finds them.
+constexpr const char* kProgramName = "tavoru";
+
+void prepare_process(const std::string& product_name) {
+  g_set_prgname(kProgramName);
+  gdk_set_program_class(kProgramName);
+  g_set_application_name(product_name.c_str());
+  // Without a GPU the compositing path costs memory and start-up time and
+  // buys nothing; whoever set it on purpose keeps their choice.
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
+}
+
+}  // namespace
+
+BackendBuilder::BackendBuilder(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+
+void BackendBuilder::add_single_instance(platform::SecondInstanceCallback on_second_instance) {
+  on_second_instance_ = std::move(on_second_instance);
+}
+
+void BackendBuilder::add_launch_at_login(platform::LaunchAtLoginSettings settings) {
+  facilities_.launch_at_login = std::move(settings);
+}
+
+void BackendBuilder::add_notifications() { facilities_.notifications = true; }
+
+void BackendBuilder::add_url_opener() { facilities_.url_opener = true; }
+
+void BackendBuilder::set_page_call_handler(platform::PageCallHandler handler) { page_calls_ = std::move(handler); }
+
+void BackendBuilder::set_setup_hook(platform::SetupHook hook) { setup_ = std::move(hook); }
+
+platform::Status BackendBuilder::build(platform::AppConfiguration configuration) {
+  try {
+    return build_app(std::move(configuration));
+  } catch (const std::exception& error) {
+    return platform::Status::failure(error.what());
+  }
+}
+
+platform::Status BackendBuilder::build_app(platform::AppConfiguration configuration) {
+  if (app_) return platform::Status::failure("the application is already built");
+
+  // First, before anything touches the display: a later start hands over to
+  // the running instance and ends here, having created nothing.
+  std::unique_ptr<InstanceGuard> guard;
+  if (on_second_instance_) {
+    guard = acquire_instance(configuration.identity.identifier, arguments_);
+    if (!guard) {
+      std::fflush(nullptr);
+      std::_Exit(app::kHandoffPolicy.later_start_exit_code);
+    }
+  }
+
+  prepare_process(configuration.identity.product_name);
+  if (!gtk_init_check(nullptr, nullptr)) return platform::Status::failure("cannot open the display");
+
+  app_ = std::make_unique<BackendApp>(arguments_, std::move(configuration), std::move(facilities_),
+                                      std::move(page_calls_), std::move(guard));
+  if (on_second_instance_) app_->listen_for_handoffs(std::move(*on_second_instance_));
+  return platform::Status::success();
+}
+
+int BackendBuilder::run() {
+  if (!app_) {
+    std::fputs("the application was not built\n", stderr);
+    return 1;
+  }
+  return app_->run(std::move(setup_));
+}
+
+}  // namespace tavoru::gtk

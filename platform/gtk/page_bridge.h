@@ -1,0 +1,25 @@
+#pragma once
+
+// Page calls over the bridge scheme. The calling window and the calling
+// frame's origin come from the engine (the request's web view and its Origin
+// header), never from what the page sends.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/api.h"
+
+namespace tavoru::gtk {
+
+struct PageBridge {
+  // The label of the window showing `view`; empty when it is none of ours.
+  std::function<std::string(WebKitWebView* view)> window_label_of;
+  // Receives each call; the call's reply finishes the request, now or later.
+  std::function<void(platform::PageCall call)> deliver;
+};
+
+void register_page_bridge(WebKitWebContext* context, PageBridge bridge);
+
+}  // namespace tavoru::gtk

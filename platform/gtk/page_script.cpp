@@ -1,0 +1,107 @@
+#include "platform/gtk/page_script.h"
+
+#include <string_view>
+
+#include "platform/gtk/schemes.h"
+
+namespace tavoru::gtk {
+
+namespace {
+
+// The page may replace fetch, JSON and friends later on: the bridge keeps
+// the originals it found at document start.
+constexpr std::string_view kBridge = R"js(
+  const originalFetch = window.fetch.bind(window);
+  const stringify = JSON.stringify;
+  const encode = encodeURIComponent;
+  const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  const describe = (error) => (error && error.message !== undefined ? String(error.message) : String(error));
+
+  const invoke = (command, args = {}) => {
+    let url;
+    let init;
+    try {
+      const raw = isBytes(args);
+      let body = raw ? args : stringify(args);
+      if (body === undefined) body = 'null';
+      url = endpoint + encode(String(command)) + (raw ? '?' + bytesQuery : '');
+      init = { method: 'POST', body, cache: 'no-store', credentials: 'omit', mode: 'cors' };
+      if (!raw) init.headers = { 'Content-Type': 'text/plain;charset=UTF-8' };
+    } catch (error) {
+      return Promise.reject(describe(error));
+    }
+    return originalFetch(url, init).then(
+      (response) => response.json().then((reply) => {
+        if (reply && reply.ok === true) return reply.value;
+        throw reply ? reply.error : 'invalid reply';
+      }),
+      (error) => { throw describe(error); });
+  };
+
+  const app = Object.freeze({
+    name: () => invoke('app:name'),
+    version: () => invoke('app:version'),
+    identifier: () => invoke('app:identifier'),
+  });
+  Object.defineProperty(window, 'tavoru', {
+    value: Object.freeze({ invoke, app }),
+    writable: false,
+    enumerable: false,
+    configurable: false,
+  });
+)js";
+
+constexpr std::string_view kLinkRouting = R"js(
+  const externalSchemes = ['http:', 'https:', 'mailto:', 'tel:'];
+  const effectiveTarget = (anchor) => {
+    if (anchor.hasAttribute('target')) return anchor.target;
+    const base = document.querySelector('base[target]');
+    return base ? base.target : '';
+  };
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const anchor = event.composedPath().find((node) => node instanceof HTMLAnchorElement && node.href);
+    if (!anchor) return;
+    if (effectiveTarget(anchor) !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    let url;
+    try { url = new URL(anchor.href); } catch (error) { return; }
+    if (!externalSchemes.includes(url.protocol)) return;
+    event.preventDefault();
+    invoke('opener:open_url', { url: url.href }).catch(() => {});
+  });
+)js";
+
+constexpr std::string_view kNotificationRouting = R"js(
+  class PageNotification extends EventTarget {
+    constructor(title, options = {}) {
+      super();
+      this.title = String(title);
+      this.body = options && options.body !== undefined ? String(options.body) : '';
+      invoke('notification:notify', { title: this.title, body: this.body }).catch(() => {});
+    }
+    static get permission() { return 'granted'; }
+    static requestPermission(callback) {
+      if (typeof callback === 'function') callback('granted');
+      return Promise.resolve('granted');
+    }
+    close() {}
+  }
+  Object.defineProperty(window, 'Notification', { value: PageNotification, writable: true, configurable: true });
+)js";
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+std::string page_script(const PageScriptOptions& options) {
+  std::string script = "(() => {\n  'use strict';\n  if (Object.prototype.hasOwnProperty.call(window, 'tavoru')) return;\n";
+  script += "  const endpoint = " + quoted(kBridgeEndpoint) + ";\n";
+  script += "  const bytesQuery = " + quoted(kBridgeBytesQuery) + ";\n";
+  script += kBridge;
+  if (options.route_links_to_opener) script += kLinkRouting;
+  if (options.route_notifications) script += kNotificationRouting;
+  script += "})();\n";
+  return script;
+}
+
+}  // namespace tavoru::gtk

@@ -1,0 +1,27 @@
+#include "platform/gtk/tls_trust.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/service_config.h"
+#include "platform/gtk/dev_certificate.h"
+
+namespace tavoru::gtk {
+
+void trust_development_certificate(WebKitWebContext* context) {
+  if (kDevCertificatePath.empty()) return;
+  const std::string path(kDevCertificatePath);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GTlsCertificate) certificate = g_tls_certificate_new_from_file(path.c_str(), &error);
+  if (!certificate) {
+    std::fprintf(stderr, "tavoru: development certificate %s not loaded: %s\n", path.c_str(), error->message);
+    return;
+  }
+  for (const auto origin : app::kAllowedOrigins) {
+    g_autoptr(GUri) uri = g_uri_parse(std::string(origin).c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri || !g_uri_get_host(uri)) continue;
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, g_uri_get_host(uri));
+  }
+}
+
+}  // namespace tavoru::gtk

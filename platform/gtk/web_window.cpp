@@ -1,0 +1,258 @@
+#include "platform/gtk/web_window.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/gtk/activation_time.h"
+#include "platform/gtk/callback_guard.h"
+#include "platform/gtk/desktop_layer.h"
+
+namespace tavoru::gtk {
+
+namespace {
+
+int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
+
+platform::Status gone() { return platform::Status::failure("the window no longer exists"); }
+
+}  // namespace
+
+std::shared_ptr<WebWindow> WebWindow::create(WindowHost& host, WebKitWebView* view, platform::WindowSettings settings,
+                                             Kind kind) {
+  std::shared_ptr<WebWindow> window(new WebWindow(host, view, std::move(settings), kind));
+  window->build();
+  return window;
+}
+
+WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSettings settings, Kind kind)
+    : host_(host), settings_(std::move(settings)), kind_(kind), view_(view) {}
+
+WebWindow::~WebWindow() {
+  if (!window_) return;
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+void WebWindow::build() {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  GtkWidget* widget = GTK_WIDGET(window_);
+  gtk_window_set_title(window_, settings_.title.c_str());
+  gtk_window_set_decorated(window_, settings_.decorations);
+  gtk_window_set_resizable(window_, settings_.resizable);
+  gtk_window_set_skip_taskbar_hint(window_, settings_.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window_, settings_.skip_taskbar);
+  gtk_window_set_keep_below(window_, settings_.always_on_bottom);
+  gtk_window_set_focus_on_map(window_, settings_.focused);
+  // Without decorations GTK draws no frame and so no shadow; with them the
+  // window manager draws the frame. Either way there is no shadow of ours.
+
+  if (settings_.transparent) {
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) gtk_widget_set_visual(widget, rgba);
+    gtk_widget_set_app_paintable(widget, TRUE);
+    g_signal_connect(widget, "draw", G_CALLBACK(on_draw_transparent), nullptr);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+
+  const int width = pixels(settings_.inner_size.width);
+  const int height = pixels(settings_.inner_size.height);
+  if (settings_.resizable) {
+    gtk_window_set_default_size(window_, width, height);
+    if (settings_.min_inner_size) {
+      gtk_widget_set_size_request(GTK_WIDGET(view_), pixels(settings_.min_inner_size->width),
+                                  pixels(settings_.min_inner_size->height));
+    }
+  } else {
+    // A fixed-size window takes the size its content asks for.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+  }
+
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  if (kind_ == Kind::Popup) {
+    g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
+    g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+  }
+
+  if (settings_.always_on_bottom) prepare_desktop_layer(window_);
+  place();
+  gtk_widget_show(GTK_WIDGET(view_));
+  if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
+  if (settings_.visible) gtk_widget_show(widget);
+  last_position_ = current_position();
+  if (!settings_.url.empty()) webkit_web_view_load_uri(view_, settings_.url.c_str());
+}
+
+void WebWindow::place() {
+  if (settings_.position) {
+    gtk_window_move(window_, pixels(settings_.position->x), pixels(settings_.position->y));
+    return;
+  }
+  if (!settings_.centered) return;
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor_at_point(display, 0, 0);
+  if (!monitor) return;
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  const int width = pixels(settings_.inner_size.width);
+  const int height = pixels(settings_.inner_size.height);
+  gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
+platform::PhysicalPosition WebWindow::current_position() const {
+  int x = 0;
+  int y = 0;
+  gtk_window_get_position(window_, &x, &y);
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  return {x * scale, y * scale};
+}
+
+void WebWindow::emit(platform::WindowEvent& event) {
+  // A listener may add listeners or let go of the window.
+  const auto keep_alive = shared_from_this();
+  const auto listeners = listeners_;
+  for (const auto& listener : listeners) {
+    guard_callback("window event", [&] { listener(*this, event); });
+  }
+}
+
+void WebWindow::destroy() {
+  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+platform::Status WebWindow::show() {
+  if (!window_) return gone();
+  gtk_widget_show(GTK_WIDGET(window_));
+  return platform::Status::success();
+}
+
+platform::Status WebWindow::hide() {
+  if (!window_) return gone();
+  gtk_widget_hide(GTK_WIDGET(window_));
+  return platform::Status::success();
+}
+
+platform::Status WebWindow::unminimize() {
+  if (!window_) return gone();
+  gtk_window_deiconify(window_);
+  return platform::Status::success();
+}
+
+platform::Status WebWindow::set_focus() {
+  if (!window_) return gone();
+  gtk_window_present_with_time(window_, activation_time(window_));
+  if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
+  return platform::Status::success();
+}
+
+platform::Result<bool> WebWindow::is_visible() {
+  if (!window_) return platform::Result<bool>::failure(gone().error());
+  return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window_)));
+}
+
+platform::Result<platform::PhysicalPosition> WebWindow::outer_position() {
+  if (!window_) return platform::Result<platform::PhysicalPosition>::failure(gone().error());
+  return current_position();
+}
+
+platform::Result<double> WebWindow::scale_factor() {
+  if (!window_) return platform::Result<double>::failure(gone().error());
+  return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+}
+
+platform::Status WebWindow::navigate(const std::string& url) {
+  if (!view_) return gone();
+  webkit_web_view_load_uri(view_, url.c_str());
+  return platform::Status::success();
+}
+
+platform::Status WebWindow::eval(const std::string& script) {
+  if (!view_) return gone();
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+  return platform::Status::success();
+}
+
+void WebWindow::add_event_listener(platform::WindowEventListener listener) {
+  if (listener) listeners_.push_back(std::move(listener));
+}
+
+platform::Status WebWindow::attach_to_desktop() {
+  if (!window_) return gone();
+  return attach_to_desktop_layer(window_);
+}
+
+gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  bool cancelled = false;
+  guard_callback("close request", [&] {
+    platform::WindowEvent event(platform::WindowEventKind::CloseRequested);
+    static_cast<WebWindow*>(self)->emit(event);
+    cancelled = event.close_cancelled();
+  });
+  return cancelled ? TRUE : FALSE;
+}
+
+gboolean WebWindow::on_configure(GtkWidget*, GdkEvent*, gpointer self) {
+  guard_callback("window moved", [&] {
+    auto& window = *static_cast<WebWindow*>(self);
+    const platform::PhysicalPosition now = window.current_position();
+    if (now.x == window.last_position_.x && now.y == window.last_position_.y) return;
+    window.last_position_ = now;
+    platform::WindowEvent event(platform::WindowEventKind::Moved, now);
+    window.emit(event);
+  });
+  return FALSE;
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer self) {
+  guard_callback("window destroyed", [&] {
+    auto& window = *static_cast<WebWindow*>(self);
+    const auto keep_alive = window.shared_from_this();
+    window.window_ = nullptr;
+    window.view_ = nullptr;
+    window.host_.window_destroyed(window.settings_.label);
+  });
+}
+
+GtkWidget* WebWindow::on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
+  GtkWidget* created = nullptr;
+  guard_callback("new window request", [&] {
+    auto& window = *static_cast<WebWindow*>(self);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    const auto& decide = window.settings_.on_new_window;
+    if (decide && decide(uri ? uri : "") == platform::NewWindowDecision::Deny) return;
+    created = GTK_WIDGET(window.host_.open_popup(view, decide));
+  });
+  return created;
+}
+
+void WebWindow::on_ready_to_show(WebKitWebView* view, gpointer self) {
+  guard_callback("pop-up ready", [&] {
+    auto& window = *static_cast<WebWindow*>(self);
+    GdkRectangle geometry{};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+    if (geometry.width > 0 && geometry.height > 0) gtk_window_resize(window.window_, geometry.width, geometry.height);
+    gtk_window_present_with_time(window.window_, activation_time(window.window_));
+  });
+}
+
+void WebWindow::on_view_close(WebKitWebView*, gpointer self) {
+  guard_callback("pop-up closed", [&] { static_cast<WebWindow*>(self)->destroy(); });
+}
+
+gboolean WebWindow::on_draw_transparent(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
+}  // namespace tavoru::gtk

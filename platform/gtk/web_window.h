@@ -1,0 +1,79 @@
+#pragma once
+
+// A top-level GTK window holding one web view.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/api.h"
+
+namespace tavoru::gtk {
+
+// What a window needs from the application that owns it.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // A page of `opener` asked for a window the program allowed: returns the
+  // new, still hidden, view (in its own window) or null.
+  virtual WebKitWebView* open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window) = 0;
+  // The native window is gone; the host lets go of the window.
+  virtual void window_destroyed(const std::string& label) = 0;
+};
+
+class WebWindow final : public platform::Window, public std::enable_shared_from_this<WebWindow> {
+ public:
+  enum class Kind { Program, Popup };
+
+  // Takes `view` (a new, floating web view) into a new top-level window.
+  static std::shared_ptr<WebWindow> create(WindowHost& host, WebKitWebView* view, platform::WindowSettings settings,
+                                           Kind kind);
+  ~WebWindow() override;
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+
+  const std::string& label() const override { return settings_.label; }
+  platform::Status show() override;
+  platform::Status hide() override;
+  platform::Status unminimize() override;
+  platform::Status set_focus() override;
+  platform::Result<bool> is_visible() override;
+  platform::Result<platform::PhysicalPosition> outer_position() override;
+  platform::Result<double> scale_factor() override;
+  platform::Status navigate(const std::string& url) override;
+  platform::Status eval(const std::string& script) override;
+  void add_event_listener(platform::WindowEventListener listener) override;
+  platform::Status attach_to_desktop() override;
+
+  WebKitWebView* view() const { return view_; }
+  // Destroys the native window now (application teardown).
+  void destroy();
+
+ private:
+  WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSettings settings, Kind kind);
+  void build();
+  void place();
+  platform::PhysicalPosition current_position() const;
+  void emit(platform::WindowEvent& event);
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static void on_ready_to_show(WebKitWebView*, gpointer self);
+  static void on_view_close(WebKitWebView*, gpointer self);
+  static gboolean on_draw_transparent(GtkWidget*, cairo_t* cr, gpointer);
+
+  WindowHost& host_;
+  platform::WindowSettings settings_;
+  Kind kind_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  std::vector<platform::WindowEventListener> listeners_;
+  platform::PhysicalPosition last_position_;
+};
+
+}  // namespace tavoru::gtk

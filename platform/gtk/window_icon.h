@@ -1,0 +1,18 @@
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <optional>
+
+#include "platform/api.h"
+#include "platform/gtk/gobject_ptr.h"
+
+namespace tavoru::gtk {
+
+// The application icon compiled into the executable; null if unreadable.
+GObjectPtr<GdkPixbuf> load_window_icon();
+
+// The icon's pixels as RGBA rows without padding.
+std::optional<platform::Image> to_image(GdkPixbuf* pixbuf);
+
+}  // namespace tavoru::gtk
