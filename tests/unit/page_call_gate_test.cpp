@@ -1,0 +1,125 @@
+#include "app/page_call_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/service_config.h"
+#include "tests/fake/fake_platform.h"
+
+namespace tavoru::app {
+namespace {
+
+using platform::CallerFrame;
+
+const CallerFrame kServicePage{false, std::string(kServiceOrigin)};
+
+std::string shown(const fake::CapturedReply& captured) {
+  return std::to_string(captured.count) + (captured.reply.ok ? " ok " : " error ") + captured.reply.json;
+}
+
+class PageCallGate : public ::testing::Test {
+ protected:
+  fake::TempDir temp;
+  fake::FakeApp app{temp.path()};
+
+  std::string deliver(const std::string& command, const std::string& json, const std::string& window = "main",
+                      const CallerFrame& caller = kServicePage) {
+    return shown(fake::call_page(app, deliver_page_call, command, json, window, caller));
+  }
+};
+
+TEST_F(PageCallGate, GrantedPagesReachTheCommands) {
+  const CallerFrame callers[] = {kServicePage, {false, std::string(kAlternateOrigin)},
+                                 {false, std::string(kTestOrigin)}, {true, ""}};
+  for (const auto& caller : callers) {
+    for (const char* window : {"main", "widgets"}) {
+      EXPECT_EQ(deliver("avisar", R"({"titulo":"t","corpo":"c"})", window, caller), "1 ok null")
+          << caller.origin << " in " << window;
+    }
+  }
+  EXPECT_EQ(app.notifications.size(), 8u);
+}
+
+TEST_F(PageCallGate, RefusedCallsNeverReachACommand) {
+  struct Case {
+    std::string command, window;
+    CallerFrame caller;
+  } cases[] = {
+      {"avisar", "main", {false, "https://outro.example"}},
+      {"avisar", "main", {false, "http://tavoru.com.br"}},
+      {"avisar", "main", {false, "null"}},
+      {"avisar", "main", {false, ""}},
+      {"avisar", "popup", kServicePage},
+      {"avisar", "", kServicePage},
+      {"avisar", "Main", kServicePage},
+      {"Avisar", "main", kServicePage},
+      {"avisar ", "main", kServicePage},
+      {"plugin:notification|notify", "main", kServicePage},
+      {"plugin:opener|open_url", "main", {true, ""}},
+      {"plugin:autostart|enable", "main", {true, ""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(deliver(c.command, R"({"titulo":"t","corpo":"c"})", c.window, c.caller),
+              "1 error \"Command " + c.command + " not allowed by ACL\"")
+        << c.command << " from " << c.caller.origin << " in " << c.window;
+  }
+  EXPECT_TRUE(app.calls.empty());
+}
+
+TEST_F(PageCallGate, ARefusedNameThatIsNotUtf8StillGetsAJsonString) {
+  EXPECT_EQ(deliver("avisar\xFF", "{}"), "1 error \"Command avisar\xEF\xBF\xBD not allowed by ACL\"");
+}
+
+TEST_F(PageCallGate, TheApplicationsIdentityIsAvailableToGrantedPages) {
+  EXPECT_EQ(deliver("app:name", "{}"), "1 ok \"Tavoru\"");
+  EXPECT_EQ(deliver("app:version", "{}"), "1 ok \"2.0.11\"");
+  EXPECT_EQ(deliver("app:identifier", "{}", "widgets"), "1 ok \"app.tavoru.windows\"");
+  EXPECT_EQ(deliver("app:version", "{}", "main", {false, "https://outro.example"}),
+            "1 error \"Command app:version not allowed by ACL\"");
+}
+
+class ThrowingApp : public fake::FakeApp {
+ public:
+  using FakeApp::FakeApp;
+  platform::Status notify(const std::string&, const std::string&) override { throw std::runtime_error("boom"); }
+  platform::Result<std::filesystem::path> app_data_dir() override { throw 42; }
+};
+
+TEST(PageCallGateFaults, AThrowingCommandStillGetsOneAnswerAndNothingEscapes) {
+  fake::TempDir temp;
+  ThrowingApp app(temp.path());
+  fake::CapturedReply captured;
+  EXPECT_NO_THROW(captured = fake::call_page(app, deliver_page_call, "avisar", R"({"titulo":"t","corpo":"c"})"));
+  EXPECT_EQ(captured.count, 1);
+  EXPECT_FALSE(captured.reply.ok);
+  EXPECT_NO_THROW(captured = fake::call_page(app, deliver_page_call, "ligar_widget",
+                                             R"({"t":"painel01.0123456789abcdef-_CDEF0123456789"})"));
+  EXPECT_EQ(captured.count, 1);
+  EXPECT_FALSE(captured.reply.ok);
+}
+
+TEST(PageCallGateFaults, AFailingReplyChannelIsUsedOnceAndNothingEscapes) {
+  fake::TempDir temp;
+  fake::FakeApp app(temp.path());
+  int attempts = 0;
+  platform::PageCall call;
+  call.command = "versao_app";
+  call.arguments = {false, "{}"};
+  call.window_label = "main";
+  call.caller = kServicePage;
+  call.reply = [&attempts](platform::PageReply) {
+    ++attempts;
+    throw std::runtime_error("the page went away");
+  };
+  EXPECT_NO_THROW(deliver_page_call(app, call));
+  EXPECT_EQ(attempts, 1);
+
+  call.reply = nullptr;  // nobody to answer
+  EXPECT_NO_THROW(deliver_page_call(app, call));
+}
+
+}  // namespace
+}  // namespace tavoru::app
