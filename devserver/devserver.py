@@ -52,7 +52,7 @@ def serve(folder, control_mode, ready_file):
             server.socket = tls.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
         servers.append(server)
     for server in servers:
-        threading.Thread(target=server.serve_forever, daemon=True).start()
+        threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1}, daemon=True).start()
     print("devserver: https://127.0.0.1:8443 https://127.0.0.2:8443 https://127.0.0.1:9443 "
           "http://127.0.0.1:8080 http://127.0.0.3:8080" + (" (control mode)" if control_mode else ""),
           flush=True)

@@ -1,0 +1,62 @@
+"""The client's own windows, found by title and process."""
+
+import subprocess
+
+from support import x11
+from support.waiting import wait_until
+
+MAIN_TITLE = "Tavoru"
+WIDGETS_TITLE = "Tavoru · Widgets"
+
+
+def windows_titled(client, title):
+    return x11.find_windows(name=title, pid=client.pid)
+
+
+def wait_window(client, title, timeout=15):
+    """The client's window with this title once it is mapped."""
+    def probe():
+        return next((w for w in windows_titled(client, title) if x11.window_info(w)["viewable"]), None)
+    return wait_until(probe, timeout, interval=0.1, message=f"a visible window titled {title!r}")
+
+
+def is_shown(window):
+    return x11.window_info(window)["viewable"]
+
+
+def wait_hidden(window, timeout=10):
+    return wait_until(lambda: not is_shown(window), timeout, interval=0.1, message=f"window {window:#x} hidden")
+
+
+def wait_shown(window, timeout=10):
+    return wait_until(lambda: is_shown(window), timeout, interval=0.1, message=f"window {window:#x} shown")
+
+
+def visible_windows(client):
+    return [w for w in x11.find_windows(pid=client.pid) if is_shown(w)]
+
+
+# A button over the whole page that runs `script` when clicked; a real click
+# carries the user gesture that pop-ups and link targets need.
+_CLICK_TARGET = """
+  const cover = document.createElement('button');
+  cover.id = 'e2e-click-target';
+  cover.style.cssText = 'position:fixed;inset:0;width:100vw;height:100vh;z-index:2147483647;opacity:0;';
+  cover.addEventListener('click', (event) => {
+    event.preventDefault();
+    cover.remove();
+    (() => { %s })();
+  }, { once: true });
+  document.body.append(cover);
+  return null;
+"""
+
+
+def click_in_page(page, window, script):
+    """Runs `script` in `page` from a real mouse click into `window`."""
+    page.eval(_CLICK_TARGET % script)
+    info = x11.window_info(window)
+    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(info["width"] // 2),
+                    str(info["height"] // 2), "click", "1"], check=True, timeout=10)
+    wait_until(lambda: not page.eval("return !!document.getElementById('e2e-click-target')"), 5,
+               message="the click to reach the page")

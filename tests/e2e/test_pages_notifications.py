@@ -1,0 +1,55 @@
+"""`avisar` reaches the desktop's notification server with the title and body
+cut at 120 and 300 code points, as one notification of the application."""
+
+import time
+
+from support.notifications import displayed_body
+
+ACCENT = "e\u0301"  # "é" written as a letter and a combining accent
+EMOJI = "\U0001F600"
+
+CASES = [
+    # titulo, corpo, shown title, shown body
+    ("Reunião às 15h", "A revisão começa em 10 minutos.", "Reunião às 15h", "A revisão começa em 10 minutos."),
+    ("t" * 120, "c" * 300, "t" * 120, "c" * 300),
+    ("t" * 119 + "XY", "c" * 299 + "XY", "t" * 119 + "X", "c" * 299 + "X"),
+    (EMOJI * 121, EMOJI * 301, EMOJI * 120, EMOJI * 300),
+    (ACCENT * 61, ACCENT * 151, ACCENT * 60, ACCENT * 150),
+    ("a" * 119 + ACCENT, "b" * 299 + ACCENT, "a" * 119 + "e", "b" * 299 + "e"),
+    ("", "", "", ""),
+    ("  espaços e\ttab  ", "linha 1\nlinha 2\r\n\n", "  espaços e\ttab  ", "linha 1\nlinha 2\r\n\n"),
+    ("x", "\n" * 301, "x", "\n" * 300),
+    ("<b>negrito</b> & cia", "<i>a</i> & \"b\" 'c' <", "<b>negrito</b> & cia", "<i>a</i> & \"b\" 'c' <"),
+    ("x", "&" * 301, "x", "&" * 300),
+]
+
+
+def test_title_and_body_are_cut_by_code_points_and_arrive_exactly(client, notifications):
+    for titulo, corpo, _, _ in CASES:
+        assert client.main.invoke("avisar", {"titulo": titulo, "corpo": corpo, "extra": 1}) == ("fulfilled", None)
+    received = notifications.wait(len(CASES))
+    assert len(received) == len(CASES)
+    for entry, (titulo, _, shown_title, shown_body) in zip(received, CASES):
+        assert entry["app_name"] == "Tavoru"
+        assert entry["summary"] == shown_title, titulo
+        assert displayed_body(entry) == shown_body, titulo
+        assert entry["actions"] == []
+        assert entry["app_icon"] == ""
+        assert entry["replaces_id"] == 0
+
+
+def test_each_call_raises_its_own_notification(client, notifications):
+    for _ in range(3):
+        assert client.main.invoke("avisar", {"titulo": "Mesmo aviso", "corpo": "igual"}) == ("fulfilled", None)
+    received = notifications.wait(3)
+    assert [(e["summary"], e["body"]) for e in received] == [("Mesmo aviso", "igual")] * 3
+    time.sleep(0.5)
+    assert len(notifications.all()) == 3
+
+
+def test_argument_errors_raise_no_notification(client, notifications):
+    page = client.main
+    page.invoke("avisar", {})
+    page.invoke("avisar", {"titulo": 5, "corpo": "x"})
+    page.invoke("avisar", {"titulo": "x"})
+    assert notifications.none_within(1.0)
