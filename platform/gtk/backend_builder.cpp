@@ -20,7 +20,6 @@ constexpr const char* kProgramName = "tavoru";
 
 void prepare_process(const std::string& product_name) {
   g_set_prgname(kProgramName);
-  gdk_set_program_class(kProgramName);
   g_set_application_name(product_name.c_str());
   // Without a GPU the compositing path costs memory and start-up time and
   // buys nothing; whoever set it on purpose keeps their choice.
@@ -71,6 +70,8 @@ platform::Status BackendBuilder::build_app(platform::AppConfiguration configurat
 
   prepare_process(configuration.identity.product_name);
   if (!gtk_init_check(nullptr, nullptr)) return platform::Status::failure("cannot open the display");
+  // Set after GTK's own start-up, which derives a capitalised class.
+  gdk_set_program_class(kProgramName);
 
   app_ = std::make_unique<BackendApp>(arguments_, std::move(configuration), std::move(facilities_),
                                       std::move(page_calls_), std::move(guard));

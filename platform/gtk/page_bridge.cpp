@@ -18,14 +18,18 @@ namespace {
 
 constexpr gsize kReadChunk = 64 * 1024;
 
-// What the engine says about where a request came from.
-platform::CallerFrame caller_of(WebKitURISchemeRequest* request) {
+// The Origin header the engine set; empty when there is none.
+std::string origin_header(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  return origin ? origin : "";
+}
+
+platform::CallerFrame caller_of(const std::string& origin) {
   platform::CallerFrame caller;
   // A sandboxed frame says "null"; an <img> or a no-cors fetch says nothing.
   // Neither can be told apart from any other page, so neither gets a name.
-  if (origin == nullptr || std::string_view(origin) == "null") return caller;
+  if (origin.empty() || origin == "null") return caller;
   caller.origin = origin;
   caller.local_content = caller.origin == kLocalOrigin;
   return caller;
@@ -81,17 +85,17 @@ struct PendingCall {
   GObjectPtr<WebKitURISchemeRequest> request;
   GObjectPtr<GInputStream> body_stream;
   platform::PageCall call;
+  std::string origin;  // as sent, so that even a refusal can be read
   std::string body;
 };
 
 void deliver(std::unique_ptr<PendingCall> pending) {
   platform::PageCall call = std::move(pending->call);
-  if (call.arguments.raw_bytes || !pending->body.empty()) call.arguments.json = std::move(pending->body);
+  call.arguments.json = std::move(pending->body);
   auto request = std::shared_ptr<WebKitURISchemeRequest>(
       static_cast<WebKitURISchemeRequest*>(g_object_ref(pending->request.get())), g_object_unref);
   auto answered = std::make_shared<bool>(false);
-  std::string caller_origin = call.caller.origin;
-  call.reply = [request, answered, caller_origin](platform::PageReply reply) {
+  call.reply = [request, answered, caller_origin = std::move(pending->origin)](platform::PageReply reply) {
     if (*answered) return;
     *answered = true;
     finish(request.get(), caller_origin, reply);
@@ -144,7 +148,8 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer data) {
     pending->call.command = target->command;
     pending->call.arguments.raw_bytes = target->raw_bytes;
     pending->call.window_label = bridge->window_label_of(webkit_uri_scheme_request_get_web_view(request));
-    pending->call.caller = caller_of(request);
+    pending->origin = origin_header(request);
+    pending->call.caller = caller_of(pending->origin);
     GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
     if (!body) {
       deliver(std::move(pending));
