@@ -1,0 +1,25 @@
+#include "platform/win32/app_data.h"
+
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
+
+namespace tavoru::win32 {
+
+platform::Result<std::filesystem::path> app_data_directory(std::string_view identifier) {
+  PWSTR roaming = nullptr;
+  const HRESULT found = SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &roaming);
+  // The buffer is the caller's to free even when the call fails.
+  std::filesystem::path directory = SUCCEEDED(found) && roaming != nullptr ? std::filesystem::path(roaming) : std::filesystem::path();
+  CoTaskMemFree(roaming);
+  if (directory.empty()) {
+    return platform::Result<std::filesystem::path>::failure(
+        "the roaming application data folder is unknown: " + describe_system_error(static_cast<unsigned long>(found)));
+  }
+  return directory / std::filesystem::path(to_wide(identifier));
+}
+
+}  // namespace tavoru::win32

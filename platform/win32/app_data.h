@@ -1,0 +1,16 @@
+#pragma once
+
+// The program's per-user data folder.
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/result.h"
+
+namespace tavoru::win32 {
+
+// The roaming application-data folder joined with `identifier`; not created
+// here. Fails when the system cannot name the roaming folder.
+platform::Result<std::filesystem::path> app_data_directory(std::string_view identifier);
+
+}  // namespace tavoru::win32

@@ -1,0 +1,28 @@
+#include "platform/win32/default_icon.h"
+
+#include <windows.h>
+
+#include "platform/win32/icon_image.h"
+#include "platform/win32/resources/resource_ids.h"
+
+namespace tavoru::win32 {
+namespace {
+
+int standard_icon_metric(int index) {
+  const int metric = GetSystemMetrics(index);
+  return metric < 1 ? 32 : metric;
+}
+
+}  // namespace
+
+std::optional<platform::Image> load_default_window_icon() {
+  auto* icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVORU_APPLICATION_ICON),
+                                             IMAGE_ICON, standard_icon_metric(SM_CXICON),
+                                             standard_icon_metric(SM_CYICON), LR_DEFAULTCOLOR));
+  if (icon == nullptr) return std::nullopt;
+  auto image = icon_to_image(icon);
+  DestroyIcon(icon);
+  return image;
+}
+
+}  // namespace tavoru::win32

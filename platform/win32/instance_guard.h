@@ -1,0 +1,48 @@
+#pragma once
+
+// One instance per user session: a named mutex marks the running instance,
+// and its hidden hand-off window receives a later start's working directory
+// and command line as WM_COPYDATA.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "app/handoff.h"
+
+namespace tavoru::win32 {
+
+using HandoffHandler = std::function<void(app::Handoff handoff)>;
+
+class InstanceGuard {
+ public:
+  // Takes over `mutex` (owned, may be null) and creates the hand-off window.
+  InstanceGuard(HANDLE mutex, const app::InstanceNames& names, HandoffHandler on_handoff);
+  // Destroys the hand-off window, then releases and closes the mutex.
+  ~InstanceGuard();
+  InstanceGuard(const InstanceGuard&) = delete;
+  InstanceGuard& operator=(const InstanceGuard&) = delete;
+
+  // Null when the window could not be made; later starts then find nothing
+  // to hand over to and give up.
+  HWND handoff_window() const { return window_; }
+
+ private:
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void deliver(app::Handoff handoff) const;
+
+  HANDLE mutex_;
+  HandoffHandler on_handoff_;
+  HWND window_ = nullptr;
+  std::wstring window_class_;
+};
+
+// Becomes the running instance and returns its guard, or hands this
+// process's working directory and command line over to the running instance
+// and returns null: the caller then ends with the hand-off policy's exit code,
+// having created nothing. Call it on the thread that will dispatch messages.
+std::unique_ptr<InstanceGuard> acquire_instance(std::string_view identifier, HandoffHandler on_handoff);
+
+}  // namespace tavoru::win32

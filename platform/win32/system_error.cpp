@@ -1,0 +1,24 @@
+#include "platform/win32/system_error.h"
+
+#include <windows.h>
+
+#include "platform/win32/wide_text.h"
+
+namespace tavoru::win32 {
+
+std::string describe_system_error(unsigned long code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::wstring message = length > 0 ? std::wstring(text, length) : std::wstring();
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+                              message.back() == L'.')) {
+    message.pop_back();
+  }
+  const std::string number = "error " + std::to_string(code);
+  return message.empty() ? number : to_utf8(message) + " (" + number + ")";
+}
+
+}  // namespace tavoru::win32

@@ -1,0 +1,7 @@
+// The test programs enter through wmain, as every program of this build does.
+#include <gtest/gtest.h>
+
+int wmain(int argc, wchar_t** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

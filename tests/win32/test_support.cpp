@@ -1,0 +1,66 @@
+#include "test_support.h"
+
+#include "platform/win32/launch_at_login.h"
+#include "platform/win32/process_context.h"
+#include "platform/win32/wide_text.h"
+
+namespace tavoru::win32::testing {
+
+std::wstring program_folder() {
+  const std::wstring path = executable_path();
+  return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+std::optional<Finished> run_program(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                                    const std::wstring& working_directory) {
+  std::vector<std::string> utf8_arguments;
+  for (const auto& argument : arguments) utf8_arguments.push_back(to_utf8(argument));
+  std::wstring command_line = launch_command(program, utf8_arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const auto started = std::chrono::steady_clock::now();
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      working_directory.empty() ? nullptr : working_directory.c_str(), &startup, &process)) {
+    return std::nullopt;
+  }
+  CloseHandle(process.hThread);
+  for (;;) {
+    const DWORD woke = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 30000, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0) break;
+    if (woke != WAIT_OBJECT_0 + 1) {
+      TerminateProcess(process.hProcess, 99);
+      CloseHandle(process.hProcess);
+      return std::nullopt;
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  Finished finished;
+  finished.took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  GetExitCodeProcess(process.hProcess, &finished.exit_code);
+  CloseHandle(process.hProcess);
+  return finished;
+}
+
+bool pump_messages_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+std::string unique_identifier(const std::string& stem) {
+  static int counter = 0;
+  return stem + "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(++counter);
+}
+
+}  // namespace tavoru::win32::testing

@@ -1,0 +1,35 @@
+#pragma once
+
+// Helpers the Windows tests share: starting a program, waiting for it while
+// this thread dispatches messages, and unique names.
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavoru::win32::testing {
+
+// The folder of the running test program, where the helper programs are.
+std::wstring program_folder();
+
+struct Finished {
+  DWORD exit_code = 0;
+  std::chrono::milliseconds took{0};
+};
+
+// Starts `program` with `arguments` (quoted as needed) in `working_directory`,
+// dispatches this thread's messages until it ends, and returns how.
+std::optional<Finished> run_program(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                                    const std::wstring& working_directory);
+
+// Dispatches this thread's messages until `done` holds or `limit` passes.
+bool pump_messages_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// An identifier no other test process uses at the same time.
+std::string unique_identifier(const std::string& stem);
+
+}  // namespace tavoru::win32::testing
