@@ -88,8 +88,7 @@ TEST_F(RunApplication, ABuildFailureStopsAtOnceWithTheReport) {
 }
 
 TEST(FatalStop, WritesTheReportAndEnds) {
-  EXPECT_EXIT(fatal_stop("unable to create thread with 8MiB stack: EAGAIN"), ended_abnormally,
-              "^unable to create thread with 8MiB stack: EAGAIN\n$");
+  EXPECT_EXIT(fatal_stop("falha: sem recursos"), ended_abnormally, "^falha: sem recursos\n$");
 }
 
 }  // namespace
