@@ -76,6 +76,7 @@ void WebWindow::build() {
   if (kind_ == Kind::Popup) {
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(on_page_title), this);
   }
 
   if (settings_.always_on_bottom) prepare_desktop_layer(window_);
@@ -244,6 +245,12 @@ void WebWindow::on_ready_to_show(WebKitWebView* view, gpointer self) {
 
 void WebWindow::on_view_close(WebKitWebView*, gpointer self) {
   guard_callback("pop-up closed", [&] { static_cast<WebWindow*>(self)->destroy(); });
+}
+
+void WebWindow::on_page_title(GObject*, GParamSpec*, gpointer self) {
+  auto& window = *static_cast<WebWindow*>(self);
+  const char* title = window.view_ ? webkit_web_view_get_title(window.view_) : nullptr;
+  if (window.window_) gtk_window_set_title(window.window_, title ? title : "");
 }
 
 gboolean WebWindow::on_draw_transparent(GtkWidget*, cairo_t* cr, gpointer) {

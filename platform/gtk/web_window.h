@@ -65,6 +65,8 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_ready_to_show(WebKitWebView*, gpointer self);
   static void on_view_close(WebKitWebView*, gpointer self);
+  // A pop-up has no title of the program's: it shows its page's.
+  static void on_page_title(GObject*, GParamSpec*, gpointer self);
   static gboolean on_draw_transparent(GtkWidget*, cairo_t* cr, gpointer);
 
   WindowHost& host_;
