@@ -77,13 +77,18 @@ sockaddr_un socket_address(const std::string& path) {
   return address;
 }
 
-// The folder exists, is ours and closed to everybody else; made when missing.
-bool prepare_folder(const std::string& folder) {
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// The folder, made when missing, opened only when it is ours and closed to
+// everybody else. Everything inside is reached through this descriptor, so the
+// folder that was checked is the one used.
+FileDescriptor open_trusted_folder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) return {};
   struct stat facts {};
-  if (lstat(folder.c_str(), &facts) != 0) return false;
+  if (fstat(fd.get(), &facts) != 0) return {};
   const FolderFacts judged{S_ISDIR(facts.st_mode), facts.st_uid, static_cast<std::uint32_t>(facts.st_mode & 07777)};
-  return judge_runtime_folder(judged, getuid()) == FolderVerdict::Trusted;
+  if (judge_runtime_folder(judged, getuid()) != FolderVerdict::Trusted) return {};
+  return fd;
 }
 
 std::string working_directory() {
@@ -155,8 +160,13 @@ void hand_over(const std::string& socket_path, const std::vector<std::string>& a
 
 class SocketInstanceGuard final : public InstanceGuard {
  public:
-  SocketInstanceGuard(FileDescriptor lock, FileDescriptor listener, std::string socket_path)
-      : lock_(std::move(lock)), listener_(std::move(listener)), socket_path_(std::move(socket_path)) {}
+  // A guard without a lock: this process runs as the instance, without hand-offs.
+  SocketInstanceGuard() = default;
+  SocketInstanceGuard(FileDescriptor folder, FileDescriptor lock, FileDescriptor listener, std::string socket_name)
+      : folder_(std::move(folder)),
+        lock_(std::move(lock)),
+        listener_(std::move(listener)),
+        socket_name_(std::move(socket_name)) {}
 
   SocketInstanceGuard(const SocketInstanceGuard&) = delete;
   SocketInstanceGuard& operator=(const SocketInstanceGuard&) = delete;
@@ -165,7 +175,7 @@ class SocketInstanceGuard final : public InstanceGuard {
     connections_.clear();
     if (accept_source_ != 0) g_source_remove(accept_source_);
     // Still holding the lock: nobody else can have bound the path meanwhile.
-    if (listener_) unlink(socket_path_.c_str());
+    if (listener_) unlinkat(folder_.get(), socket_name_.c_str(), 0);
   }
 
   void listen(std::function<void(app::Handoff)> on_handoff) override {
@@ -269,9 +279,10 @@ class SocketInstanceGuard final : public InstanceGuard {
     }
   }
 
+  FileDescriptor folder_;
   FileDescriptor lock_;
   FileDescriptor listener_;
-  std::string socket_path_;
+  std::string socket_name_;
   guint accept_source_ = 0;
   std::function<void(app::Handoff)> on_handoff_;
   std::map<Connection*, std::unique_ptr<Connection>> connections_;
@@ -279,15 +290,14 @@ class SocketInstanceGuard final : public InstanceGuard {
 
 // Binds the hand-off socket. Called with the lock held, so a socket file left
 // at the path can only be a leftover of an instance that ended abnormally.
-FileDescriptor bind_listener(const std::string& socket_path) {
-  if (!fits_socket_address(socket_path)) return {};
+FileDescriptor bind_listener(int folder, const std::string& address_path, const std::string& socket_name) {
   FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd) return {};
-  unlink(socket_path.c_str());
-  const sockaddr_un address = socket_address(socket_path);
+  unlinkat(folder, socket_name.c_str(), 0);
+  const sockaddr_un address = socket_address(address_path);
   if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
   if (::listen(fd.get(), SOMAXCONN) != 0) {
-    unlink(socket_path.c_str());
+    unlinkat(folder, socket_name.c_str(), 0);
     return {};
   }
   return fd;
@@ -302,27 +312,29 @@ std::unique_ptr<InstanceGuard> acquire_instance(const std::string& identifier,
   const std::string folder =
       runtime_folder_path(runtime_dir ? std::optional<std::string_view>(runtime_dir) : std::nullopt, getuid(),
                           identifier);
-  const std::string lock_path = folder + "/" + names.lock;
-  const std::string socket_path = folder + "/" + names.window_class;
 
   // Whatever keeps the guard from working makes this the running instance,
   // without hand-offs, rather than keeping the program from starting.
-  if (!prepare_folder(folder)) return std::make_unique<SocketInstanceGuard>(FileDescriptor(), FileDescriptor(), "");
-  FileDescriptor lock(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!lock) return std::make_unique<SocketInstanceGuard>(FileDescriptor(), FileDescriptor(), "");
+  FileDescriptor folder_fd = open_trusted_folder(folder);
+  if (!folder_fd) return std::make_unique<SocketInstanceGuard>();
+  FileDescriptor lock(openat(folder_fd.get(), names.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock) return std::make_unique<SocketInstanceGuard>();
+  const std::string address_path = socket_address_path(folder, folder_fd.get(), names.window_class);
 
   int locked = 0;
   do {
     locked = flock(lock.get(), LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
-    if (errno != EWOULDBLOCK) return std::make_unique<SocketInstanceGuard>(FileDescriptor(), FileDescriptor(), "");
-    if (fits_socket_address(socket_path)) hand_over(socket_path, arguments);
+    if (errno != EWOULDBLOCK) return std::make_unique<SocketInstanceGuard>();
+    if (!address_path.empty()) hand_over(address_path, arguments);
     return nullptr;
   }
 
-  FileDescriptor listener = bind_listener(socket_path);
-  return std::make_unique<SocketInstanceGuard>(std::move(lock), std::move(listener), socket_path);
+  FileDescriptor listener;
+  if (!address_path.empty()) listener = bind_listener(folder_fd.get(), address_path, names.window_class);
+  return std::make_unique<SocketInstanceGuard>(std::move(folder_fd), std::move(lock), std::move(listener),
+                                               names.window_class);
 }
 
 }  // namespace tavoru::gtk

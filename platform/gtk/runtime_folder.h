@@ -51,4 +51,15 @@ inline bool fits_socket_address(std::string_view path) {
   return !path.empty() && path.size() < sizeof(sockaddr_un{}.sun_path) && path.find('\0') == std::string_view::npos;
 }
 
+// The address that reaches `name` inside the folder: its full path when that
+// fits, otherwise the same file through the process's open descriptor of the
+// folder, which is short whatever the folder's depth. Empty when neither fits.
+inline std::string socket_address_path(std::string_view folder, int folder_fd, std::string_view name) {
+  std::string full = std::string(folder) + "/" + std::string(name);
+  if (fits_socket_address(full)) return full;
+  std::string through_fd = "/proc/self/fd/" + std::to_string(folder_fd) + "/" + std::string(name);
+  if (fits_socket_address(through_fd)) return through_fd;
+  return {};
+}
+
 }  // namespace tavoru::gtk
