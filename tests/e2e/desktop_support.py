@@ -65,6 +65,8 @@ class DesktopEnv:
             folder.mkdir(parents=True, exist_ok=True)
         self.runtime.chmod(0o700)
         self.processes = []
+        # A file, not a pipe: a client that writes much must never block on it.
+        self.log = open(root / "client.log", "ab")
 
     @property
     def state_dir(self) -> Path:
@@ -96,12 +98,15 @@ class DesktopEnv:
         return env
 
     def start(self, *arguments, cwd=None):
+        return self.start_executable(binary(), *arguments, cwd=cwd)
+
+    def start_executable(self, executable, *arguments, cwd=None):
         process = subprocess.Popen(
-            [binary(), *arguments],
+            [executable, *arguments],
             env=self.environ(),
             cwd=cwd or self.home,
             stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE,
+            stderr=self.log,
         )
         self.processes.append(process)
         return process
@@ -114,8 +119,7 @@ class DesktopEnv:
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 pass
-            if process.stderr:
-                process.stderr.close()
+        self.log.close()
 
 
 # ------------------------------------------------------------------ the watcher
