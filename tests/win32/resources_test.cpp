@@ -1,0 +1,176 @@
+// The executable's resources, read back from a program built with them, and
+// the default window icon taken from them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "app/identity.h"
+#include "app/version.h"
+#include "platform/win32/default_icon.h"
+#include "platform/win32/resources/resource_ids.h"
+#include "platform/win32/wide_text.h"
+#include "test_support.h"
+
+namespace tavoru::win32 {
+namespace {
+
+std::wstring built_program() { return testing::program_folder() + L"tavoru_handoff_peer.exe"; }
+
+class ProgramResources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryExW(built_program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module_, nullptr);
+  }
+  void TearDown() override {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+
+  std::string_view resource(LPCWSTR name, LPCWSTR type) const {
+    HRSRC found = FindResourceW(module_, name, type);
+    if (found == nullptr) return {};
+    HGLOBAL loaded = LoadResource(module_, found);
+    return {static_cast<const char*>(LockResource(loaded)), SizeofResource(module_, found)};
+  }
+
+  HMODULE module_ = nullptr;
+};
+
+#pragma pack(push, 2)
+struct IconGroupEntry {
+  BYTE width;
+  BYTE height;
+  BYTE colours;
+  BYTE reserved;
+  WORD planes;
+  WORD bits_per_pixel;
+  DWORD bytes;
+  WORD id;
+};
+#pragma pack(pop)
+
+TEST_F(ProgramResources, IconGroupHoldsSixSizesOf32BitImages) {
+  const std::string_view group = resource(MAKEINTRESOURCEW(TAVORU_APPLICATION_ICON), RT_GROUP_ICON);
+  ASSERT_GE(group.size(), 6u);
+  WORD count = 0;
+  std::memcpy(&count, group.data() + 4, sizeof count);
+  ASSERT_EQ(group.size(), 6u + count * sizeof(IconGroupEntry));
+
+  std::vector<int> sizes;
+  for (WORD i = 0; i < count; ++i) {
+    IconGroupEntry entry{};
+    std::memcpy(&entry, group.data() + 6 + i * sizeof entry, sizeof entry);
+    const int size = entry.width == 0 ? 256 : entry.width;
+    sizes.push_back(size);
+    EXPECT_EQ(entry.bits_per_pixel, 32) << size << " px, in the group";
+    // The image itself: a DIB header, or a PNG header for the large one.
+    const std::string_view image = resource(MAKEINTRESOURCEW(entry.id), RT_ICON);
+    ASSERT_GE(image.size(), 40u) << size;
+    if (image.substr(0, 4) == "\x89PNG") {
+      EXPECT_EQ(image[24], 8) << size << " px PNG: 8 bits a channel";
+      EXPECT_EQ(image[25], 6) << size << " px PNG: RGBA";
+    } else {
+      BITMAPINFOHEADER header{};
+      std::memcpy(&header, image.data(), sizeof header);
+      EXPECT_EQ(header.biWidth, size);
+      EXPECT_EQ(header.biHeight, size * 2) << "colour and mask rows";
+      EXPECT_EQ(header.biBitCount, 32) << size << " px, in the image";
+    }
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 256}));
+}
+
+TEST_F(ProgramResources, ManifestDependsOnCommonControlsSix) {
+  const std::string_view manifest = resource(MAKEINTRESOURCEW(1), RT_MANIFEST);
+  ASSERT_FALSE(manifest.empty());
+  const auto dependency = manifest.find("<dependency>");
+  ASSERT_NE(dependency, std::string_view::npos);
+  const std::string_view rest = manifest.substr(dependency);
+  EXPECT_NE(rest.find("name=\"Microsoft.Windows.Common-Controls\""), std::string_view::npos);
+  EXPECT_NE(rest.find("version=\"6.0.0.0\""), std::string_view::npos);
+  EXPECT_NE(rest.find("publicKeyToken=\"6595b64144ccf1df\""), std::string_view::npos);
+}
+
+TEST(VersionResource, NamesTheProductAndTheProgramVersion) {
+  const std::wstring program = built_program();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, block.data()));
+
+  struct Translation {
+    WORD language;
+    WORD code_page;
+  }* translation = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                             &length));
+  ASSERT_GE(length, sizeof(Translation));
+  wchar_t prefix[64];
+  swprintf(prefix, 64, L"\\StringFileInfo\\%04x%04x\\", translation->language, translation->code_page);
+
+  const std::string version = app::to_string(app::application_version());
+  EXPECT_EQ(version, "2.0.11");
+  const std::pair<const wchar_t*, std::string> expected[] = {
+      {L"CompanyName", std::string(app::kProductName)},
+      {L"FileDescription", std::string(app::kProductName)},
+      {L"ProductName", std::string(app::kProductName)},
+      {L"FileVersion", version},
+      {L"ProductVersion", version},
+  };
+  for (const auto& [name, value] : expected) {
+    wchar_t* text = nullptr;
+    UINT chars = 0;
+    const std::wstring path = std::wstring(prefix) + name;
+    ASSERT_TRUE(VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &chars)) << to_utf8(name);
+    EXPECT_EQ(to_utf8(text), value) << to_utf8(name);
+  }
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  const auto& v = app::application_version();
+  EXPECT_EQ(fixed->dwFileVersionMS, (v.major << 16) | v.minor);
+  EXPECT_EQ(fixed->dwFileVersionLS, v.patch << 16);
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+}
+
+TEST(DefaultWindowIcon, IsTheProgramIconAtTheStandardSizeInRgba) {
+  // This test program carries the same resources.
+  const auto icon = load_default_window_icon();
+  ASSERT_TRUE(icon);
+  const auto standard = [](int metric) { return static_cast<std::uint32_t>(metric < 1 ? 32 : metric); };
+  ASSERT_EQ(icon->width, standard(GetSystemMetrics(SM_CXICON)));
+  ASSERT_EQ(icon->height, standard(GetSystemMetrics(SM_CYICON)));
+  ASSERT_EQ(icon->rgba.size(), std::size_t{icon->width} * icon->height * 4);
+
+  const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    return &icon->rgba[(std::size_t{y} * icon->width + x) * 4];
+  };
+  const std::uint32_t n = icon->width;
+  // The rounded square leaves the corners clear.
+  EXPECT_EQ(pixel(0, 0)[3], 0);
+  EXPECT_EQ(pixel(n - 1, n - 1)[3], 0);
+  // The left edge, halfway down, is the teal background: red is the weakest
+  // channel there, which a swapped channel order would turn around.
+  const auto* edge = pixel(n / 8, n / 2);
+  EXPECT_EQ(edge[3], 255);
+  EXPECT_LT(edge[0], edge[1]);
+  EXPECT_LT(edge[0], edge[2]);
+  // The middle is the light stem of the letter.
+  const auto* middle = pixel(n / 2, n / 2 + n / 8);
+  EXPECT_EQ(middle[3], 255);
+  EXPECT_GT(middle[0], 200);
+  EXPECT_GT(middle[1], 200);
+  EXPECT_GT(middle[2], 200);
+}
+
+}  // namespace
+}  // namespace tavoru::win32
