@@ -20,6 +20,13 @@ bool may_open_externally(const app::Url& url) {
   return std::ranges::find(kExternalSchemes, url.scheme) != kExternalSchemes.end();
 }
 
+// Sign-in pop-ups are web pages: a file: or ftp: address naming an allowed
+// host (a network share, say) must not load inside the app.
+bool may_open_inside(const app::Url& url) {
+  return (url.scheme == "https" || url.scheme == "http") && url.host &&
+         host_matches_popup_hosts(*url.host, app::kPopupHosts);
+}
+
 }  // namespace
 
 void create_main_window(platform::App& app, bool visible) {
@@ -60,8 +67,7 @@ void handle_main_close_request(platform::Window& window, platform::WindowEvent& 
 
 platform::NewWindowDecision handle_new_window_request(platform::App& app, const std::string& url) {
   const auto parsed = app::parse_url(url);
-  const std::string_view host = parsed && parsed->host ? std::string_view(*parsed->host) : std::string_view();
-  if (host_matches_popup_hosts(host, app::kPopupHosts)) return platform::NewWindowDecision::Allow;
+  if (parsed && may_open_inside(*parsed)) return platform::NewWindowDecision::Allow;
   if (parsed && may_open_externally(*parsed)) app.open_url(url).drop();
   return platform::NewWindowDecision::Deny;
 }

@@ -145,6 +145,9 @@ TEST_F(MainWindow, NewWindowRequests) {
       {"tavoru://abrir", NewWindowDecision::Deny, false},
       {"ftp://example.com/f", NewWindowDecision::Deny, false},
       {"smb://server/share", NewWindowDecision::Deny, false},
+      {"file://accounts.google.com/share/x.exe", NewWindowDecision::Deny, false},
+      {"ftp://accounts.google.com/", NewWindowDecision::Deny, false},
+      {"wss://mail.google.com/", NewWindowDecision::Deny, false},
       {"not a url", NewWindowDecision::Deny, false},
   };
   create_main_window(app, true);
