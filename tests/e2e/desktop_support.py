@@ -19,6 +19,7 @@ IDENTIFIER = "app.tavoru.windows"
 MAIN_TITLE = "Tavoru"
 WIDGET_TITLE = "Tavoru · Widgets"
 VALID_WIDGET_CODE = "abcdef.0123456789abcdef0123456789abcdef"
+DESKTOP_TITLE = "stand-in desktop"
 MENU_TEXTS = ["Abrir o Tavoru", "Mostrar/ocultar widgets", "Sair"]
 
 WATCHER_NAME = "org.kde.StatusNotifierWatcher"
@@ -264,6 +265,14 @@ def start_running_instance(env, *arguments):
     return process, item
 
 
+def start_desktop_window():
+    """A window of type DESKTOP, as a desktop environment draws its wallpaper
+    and icons with; returns the process and the window."""
+    process = subprocess.Popen([SYSTEM_PYTHON, os.path.abspath(__file__), "desktop-window"])
+    window = wait_for(lambda: windows_named(DESKTOP_TITLE, process.pid), what="the desktop window")[0]
+    return process, window
+
+
 # ------------------------------------------------------------------ fixtures
 
 
@@ -342,6 +351,23 @@ def run_watcher():
     del watcher
 
 
+def run_desktop_window():
+    import gi
+
+    gi.require_version("Gtk", "3.0")
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk, GLib, Gtk
+
+    window = Gtk.Window(title=DESKTOP_TITLE)
+    window.set_type_hint(Gdk.WindowTypeHint.DESKTOP)
+    window.set_default_size(640, 480)
+    window.show_all()
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, Gtk.main_quit)
+    Gtk.main()
+
+
 if __name__ == "__main__":
     if sys.argv[1:] == ["watcher"]:
         run_watcher()
+    elif sys.argv[1:] == ["desktop-window"]:
+        run_desktop_window()
