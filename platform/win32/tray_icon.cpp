@@ -12,7 +12,6 @@ namespace tavoru::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TavoruTrayWindow";
-constexpr UINT kCallbackMessage = WM_APP + 1;
 constexpr UINT kIconId = 1;
 
 template <std::size_t N>
@@ -116,7 +115,7 @@ NOTIFYICONDATAW TrayIcon::icon_data(UINT flags) const {
 
 bool TrayIcon::add() {
   NOTIFYICONDATAW data = icon_data(NIF_MESSAGE | NIF_TIP | (icon_ != nullptr ? NIF_ICON : 0));
-  data.uCallbackMessage = kCallbackMessage;
+  data.uCallbackMessage = kTrayCallbackMessage;
   data.hIcon = icon_;
   copy_text(data.szTip, to_wide(settings_.tooltip));
   return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
@@ -137,7 +136,7 @@ platform::Status TrayIcon::show_balloon(const std::string& title, const std::str
 LRESULT CALLBACK TrayIcon::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* tray = reinterpret_cast<TrayIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (tray != nullptr) {
-    if (message == kCallbackMessage && wparam == kIconId) {
+    if (message == kTrayCallbackMessage && wparam == kIconId) {
       try {
         tray->on_notification(static_cast<UINT>(lparam));
       } catch (...) {

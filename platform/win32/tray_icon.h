@@ -13,6 +13,10 @@
 
 namespace tavoru::win32 {
 
+// What the notification area sends to the icon's window about pointer
+// events; the lParam is the mouse message.
+inline constexpr UINT kTrayCallbackMessage = WM_APP + 1;
+
 class TrayIcon {
  public:
   // Adds the icon. Call it on the thread that dispatches messages: clicks and
