@@ -29,6 +29,8 @@ foreach(_size 16 22 24 32 48 64 128 256)
   install(FILES "${_png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps")
 endforeach()
 add_custom_target(tavoru_icons ALL DEPENDS ${_icon_files})
+# Whoever builds only the executable can still install.
+add_dependencies(tavoru tavoru_icons)
 install(FILES "${_icon_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME "${TAVORU_APP_IDENTIFIER}.svg")
 
