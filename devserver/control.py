@@ -102,7 +102,7 @@ class Control:
     def order(self, agent_id, order, timeout):
         """Queues `order` for the agent and waits for its result.
 
-        Returns the result, or a dict with state "timeout" / "no-agent".
+        Returns the result, or a dict with state "timeout", "gone" or "no-agent".
         """
         with self._lock:
             agent = self._agents.get(agent_id)
@@ -111,8 +111,11 @@ class Control:
             order_id = next(self._order_ids)
             agent.orders.append(dict(order, id=order_id))
             self._lock.notify_all()
-            if not self._lock.wait_for(lambda: order_id in self._results, timeout):
+            # A page that navigates away (as abrir_tavoru may make it) never answers.
+            if not self._lock.wait_for(lambda: order_id in self._results or agent.gone, timeout):
                 return {"state": "timeout"}
+            if order_id not in self._results:
+                return {"state": "gone"}
             return self._results.pop(order_id)
 
     def requests_since(self, n):

@@ -26,6 +26,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from support.client import Client, DesktopEnv  # noqa: E402
 from support.devserver import DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
+from support import x11  # noqa: E402
 
 
 def _required_env(name):
@@ -100,12 +101,17 @@ def client(launch):
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
-    # A failing test shows what its clients wrote.
+    # A failing test shows what its clients wrote, and leaves a screenshot.
     outcome = yield
     report = outcome.get_result()
-    if report.when == "call" and report.failed:
+    if report.when in ("setup", "call") and report.failed:
         tmp_path = item.funcargs.get("tmp_path")
         if tmp_path:
+            try:
+                x11.screenshot(pathlib.Path(tmp_path) / "failure.png")
+                report.sections.append(("screenshot", str(pathlib.Path(tmp_path) / "failure.png")))
+            except Exception as error:  # the display may be gone; the report matters more
+                report.sections.append(("screenshot", f"none: {error}"))
             for log in sorted(pathlib.Path(tmp_path).glob("client-*.log")):
                 text = log.read_text(errors="replace")[-4000:]
                 if text:

@@ -33,5 +33,5 @@ done
 
 cd "$root"
 status=0
-PYTHONDONTWRITEBYTECODE=1 "$python" -m pytest -q -p no:cacheprovider --timeout=180 "$root/tests/e2e" "$@" || status=$?
+PYTHONDONTWRITEBYTECODE=1 "$python" -m pytest -q -p no:cacheprovider --timeout=180 "${@:-$root/tests/e2e}" || status=$?
 exit "$status"

@@ -7,6 +7,8 @@ from support.devserver import SERVICE
 from support.waiting import stays_false
 from support.windows import MAIN_TITLE, is_shown, wait_hidden, wait_shown, wait_window
 
+WIDGET_CODE = "demo01.0123456789abcdefABCDEF0123456789"
+
 
 @pytest.mark.parametrize("caminho,target,href", [
     ("/", "/", SERVICE + "/"),
@@ -18,7 +20,9 @@ from support.windows import MAIN_TITLE, is_shown, wait_hidden, wait_shown, wait_
 def test_path_is_loaded_on_the_service_origin(client, devserver, caminho, target, href):
     mark = devserver.request_mark()
     before = devserver.last_agent_id()
-    assert client.main.invoke("abrir_tavoru", {"caminho": caminho}) == ("fulfilled", None)
+    # The reply races the unloading of the calling page itself.
+    assert client.main.invoke("abrir_tavoru", {"caminho": caminho}, may_leave=True) in [("fulfilled", None),
+                                                                                        ("gone", None)]
     request = devserver.wait_request(mark, target=target)
     assert request["host"] == "127.0.0.1:8443" and request["site"] == "servico"
     page = client.wait_page(after=before, top=True, opener=False)
@@ -47,9 +51,21 @@ def test_brings_the_hidden_main_window_back_even_for_a_refused_path(client, devs
     x11.request_close(window)
     wait_hidden(window)
     mark = devserver.request_mark()
-    assert page.invoke("abrir_tavoru", {"caminho": "/conta"}) == ("fulfilled", None)
+    page.invoke("abrir_tavoru", {"caminho": "/conta"}, may_leave=True)
     wait_shown(window)
     devserver.wait_request(mark, target="/conta")
+
+
+def test_widget_page_opens_a_path_in_the_main_window(client, devserver):
+    after = devserver.last_agent_id()
+    assert client.main.invoke("ligar_widget", {"t": WIDGET_CODE}) == ("fulfilled", None)
+    widget_page = client.wait_page(after=after, path="/mesa/")
+    mark, after = devserver.request_mark(), devserver.last_agent_id()
+    assert widget_page.invoke("abrir_tavoru", {"caminho": "/conta?de=mesa#agenda"}) == ("fulfilled", None)
+    devserver.wait_request(mark, target="/conta?de=mesa")
+    opened = client.wait_page(after=after, path="/conta", top=True)
+    assert opened.href == SERVICE + "/conta?de=mesa#agenda"
+    assert widget_page.alive()
 
 
 def test_argument_error_leaves_the_hidden_window_hidden(client):

@@ -45,6 +45,8 @@ class DesktopEnv:
             "XDG_CONFIG_DIRS": str(empty_config_dirs),
             "GDK_BACKEND": "x11",
             "GSETTINGS_BACKEND": "memory",
+            # The system's schemas, which the empty XDG_DATA_DIRS would hide.
+            "GSETTINGS_SCHEMA_DIR": "/usr/share/glib-2.0/schemas",
             "NO_AT_BRIDGE": "1",
             "LANG": os.environ.get("LANG") or "C.UTF-8",
         })

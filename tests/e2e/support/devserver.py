@@ -131,21 +131,27 @@ class Page:
     def __repr__(self):
         return f"<page {self.id} {self.href}>"
 
-    def _settle(self, order, timeout):
+    def _settle(self, order, timeout, may_leave=False):
         result = self.server.order(self.id, order, timeout)
-        if result["state"] in ("timeout", "no-agent"):
+        if may_leave and result["state"] == "gone":
+            return "gone", None
+        if result["state"] in ("timeout", "gone", "no-agent"):
             raise AssertionError(f"{self!r} gave no result for {order}: {result['state']}")
         value = UNDEFINED if result.get("type") == "undefined" else result.get("value")
         return result["state"], value
 
-    def invoke(self, command, *args, raw_bytes=None, timeout=10):
-        """`tavoru.invoke(command[, args])` in the page: ("fulfilled"|"rejected"|..., value)."""
+    def invoke(self, command, *args, raw_bytes=None, timeout=10, may_leave=False):
+        """`tavoru.invoke(command[, args])` in the page: ("fulfilled"|"rejected"|..., value).
+
+        With `may_leave`, a page that unloads before the reply reaches it
+        gives ("gone", None).
+        """
         order = {"kind": "invoke", "command": command}
         if raw_bytes is not None:
             order["bytes"] = list(raw_bytes)
         elif args:
             (order["args"],) = args
-        return self._settle(order, timeout)
+        return self._settle(order, timeout, may_leave)
 
     def eval(self, script, timeout=10):
         """Runs `script` as the body of an async function in the page."""
