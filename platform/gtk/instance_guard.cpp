@@ -274,7 +274,7 @@ class SocketInstanceGuard final : public InstanceGuard {
     if (!handoff || !on_handoff_) return;
     try {
       on_handoff_(std::move(*handoff));
-    } catch (const std::exception&) {
+    } catch (...) {
       // The program's callback must not unwind through the main loop.
     }
   }

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -161,7 +160,7 @@ class DbusStatusNotifier final : public StatusNotifier {
     if (id == nullptr || !self->settings_.on_menu) return;
     try {
       self->settings_.on_menu(id);
-    } catch (const std::exception&) {
+    } catch (...) {
       // The program's handler must not unwind through the main loop.
     }
   }
@@ -174,7 +173,7 @@ class DbusStatusNotifier final : public StatusNotifier {
     event.state = platform::ButtonState::Up;
     try {
       settings_.on_icon_event(event);
-    } catch (const std::exception&) {
+    } catch (...) {
       // As above.
     }
   }
