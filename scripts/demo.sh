@@ -3,6 +3,8 @@
 # loopback and runs both. With a display, the windows appear and the script
 # waits for the client to end. Without one, a short scenario runs under Xvfb
 # and leaves screenshots in BUILD-dev/screenshots/.
+#   scripts/demo.sh               build and run
+#   scripts/demo.sh --build-only  build BUILD-dev and stop
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 python=/usr/bin/python3
@@ -32,6 +34,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORU_BUILD_TE
   -DTAVORU_TEST_ORIGIN=https://127.0.0.2:8443 -DTAVORU_POPUP_HOSTS=127.0.0.3 \
   -DTAVORU_DEV_CERTIFICATE="$cert" >/dev/null
 cmake --build "$build" --target tavoru -j"$(nproc)"
+[ "${1:-}" = "--build-only" ] && exit 0
 
 display_usable() {
   if [ -n "${WAYLAND_DISPLAY:-}" ]; then
