@@ -13,7 +13,8 @@ platform::Result<std::filesystem::path> app_data_directory(std::string_view iden
   PWSTR roaming = nullptr;
   const HRESULT found = SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &roaming);
   // The buffer is the caller's to free even when the call fails.
-  std::filesystem::path directory = SUCCEEDED(found) && roaming != nullptr ? std::filesystem::path(roaming) : std::filesystem::path();
+  std::filesystem::path directory;
+  if (SUCCEEDED(found) && roaming != nullptr) directory = roaming;
   CoTaskMemFree(roaming);
   if (directory.empty()) {
     return platform::Result<std::filesystem::path>::failure(

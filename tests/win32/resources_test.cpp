@@ -24,7 +24,8 @@ std::wstring built_program() { return testing::program_folder() + L"tavoru_hando
 class ProgramResources : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = LoadLibraryExW(built_program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    module_ =
+        LoadLibraryExW(built_program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(module_, nullptr);
   }
   void TearDown() override {
