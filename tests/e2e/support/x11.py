@@ -69,3 +69,10 @@ def active_window():
 
 def screenshot(path):
     subprocess.run(["import", "-window", "root", str(path)], check=True, timeout=30)
+
+
+def pixel(window, x, y):
+    """The colour at (x, y) inside the window, as "#rrggbb"."""
+    text = _run("import", "-window", str(window), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
+    found = re.search(r"#([0-9A-Fa-f]{6})", text)
+    return "#" + found.group(1).lower() if found else None
