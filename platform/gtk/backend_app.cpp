@@ -33,8 +33,8 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::AppConfigur
       guard_(std::move(guard)) {
   WebEngineSettings engine;
   engine.identifier = configuration_.identity.identifier;
-  engine.page_script.route_links_to_opener = facilities_.url_opener;
-  engine.page_script.route_notifications = facilities_.notifications;
+  engine.page_script.modified_clicks_open_new_windows = facilities_.url_opener;
+  engine.page_script.deny_page_notifications = facilities_.notifications;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
   engine.local_content = configuration_.local_content;

@@ -51,38 +51,45 @@ constexpr std::string_view kBridge = R"js(
   });
 )js";
 
-constexpr std::string_view kLinkRouting = R"js(
-  const externalSchemes = ['http:', 'https:', 'mailto:', 'tel:'];
-  const effectiveTarget = (anchor) => {
-    if (anchor.hasAttribute('target')) return anchor.target;
-    const base = document.querySelector('base[target]');
-    return base ? base.target : '';
-  };
+// A Ctrl- or Shift-click on a link asks for a new window; the engine would
+// treat it as an ordinary navigation. Sending it through window.open gives it
+// the same new-window handling as a target="_blank" link, which the engine
+// already routes there.
+constexpr std::string_view kModifiedLinkClicks = R"js(
+  const openWindow = window.open.bind(window);
+  const webSchemes = ['http:', 'https:', 'mailto:', 'tel:'];
   window.addEventListener('click', (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    if (!event.ctrlKey && !event.shiftKey) return;
     const anchor = event.composedPath().find((node) => node instanceof HTMLAnchorElement && node.href);
     if (!anchor) return;
-    if (effectiveTarget(anchor) !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
     let url;
     try { url = new URL(anchor.href); } catch (error) { return; }
-    if (!externalSchemes.includes(url.protocol)) return;
+    if (!webSchemes.includes(url.protocol)) return;
     event.preventDefault();
-    invoke('opener:open_url', { url: url.href }).catch(() => {});
+    openWindow(url.href, '_blank');
   });
 )js";
 
-constexpr std::string_view kNotificationRouting = R"js(
+// Pages raise notifications through the avisar command; the standard
+// interface says so plainly instead of pretending to show them.
+constexpr std::string_view kNotificationsDenied = R"js(
   class PageNotification extends EventTarget {
     constructor(title, options = {}) {
       super();
       this.title = String(title);
       this.body = options && options.body !== undefined ? String(options.body) : '';
-      invoke('notification:notify', { title: this.title, body: this.body }).catch(() => {});
+      this.onerror = null;
+      setTimeout(() => {
+        const error = new Event('error');
+        if (typeof this.onerror === 'function') this.onerror(error);
+        this.dispatchEvent(error);
+      }, 0);
     }
-    static get permission() { return 'granted'; }
+    static get permission() { return 'denied'; }
     static requestPermission(callback) {
-      if (typeof callback === 'function') callback('granted');
-      return Promise.resolve('granted');
+      if (typeof callback === 'function') callback('denied');
+      return Promise.resolve('denied');
     }
     close() {}
   }
@@ -98,8 +105,8 @@ std::string page_script(const PageScriptOptions& options) {
   script += "  const endpoint = " + quoted(kBridgeEndpoint) + ";\n";
   script += "  const bytesQuery = " + quoted(kBridgeBytesQuery) + ";\n";
   script += kBridge;
-  if (options.route_links_to_opener) script += kLinkRouting;
-  if (options.route_notifications) script += kNotificationRouting;
+  if (options.modified_clicks_open_new_windows) script += kModifiedLinkClicks;
+  if (options.deny_page_notifications) script += kNotificationsDenied;
   script += "})();\n";
   return script;
 }

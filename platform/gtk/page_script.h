@@ -8,10 +8,10 @@
 namespace tavoru::gtk {
 
 struct PageScriptOptions {
-  // Links meant for a new window or a modified click go to the URL opener.
-  bool route_links_to_opener = false;
-  // The page's Notification interface hands notifications to the notifier.
-  bool route_notifications = false;
+  // Ctrl- and Shift-clicks on links go through the new-window handling.
+  bool modified_clicks_open_new_windows = false;
+  // The page's Notification interface reports the permission as denied.
+  bool deny_page_notifications = false;
 };
 
 std::string page_script(const PageScriptOptions& options);

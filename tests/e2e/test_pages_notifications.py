@@ -53,3 +53,17 @@ def test_argument_errors_raise_no_notification(client, notifications):
     page.invoke("avisar", {"titulo": 5, "corpo": "x"})
     page.invoke("avisar", {"titulo": "x"})
     assert notifications.none_within(1.0)
+
+
+def test_the_standard_notification_interface_says_denied_and_shows_nothing(client, notifications):
+    page = client.main
+    assert page.eval("return Notification.permission") == "denied"
+    assert page.eval("return Notification.requestPermission()") == "denied"
+    assert page.eval("""
+      return new Promise((resolve) => {
+        const shown = new Notification('Oi', {body: 'corpo'});
+        shown.onerror = () => resolve('error');
+        setTimeout(() => resolve('silent'), 2000);
+      });
+    """) == "error"
+    assert notifications.none_within(0.5)

@@ -19,6 +19,15 @@ def link_click(url):
     """
 
 
+def ctrl_click(url):
+    return f"""
+      const link = document.createElement('a');
+      link.href = {url!r};
+      document.body.append(link);
+      link.dispatchEvent(new MouseEvent('click', {{bubbles: true, cancelable: true, ctrlKey: true}}));
+    """
+
+
 def window_open(url):
     return f"window.open({url!r}, '_blank', 'width=460,height=620');"
 
@@ -49,6 +58,10 @@ def test_sign_in_pop_ups_open_inside_the_application(client, opened_urls):
     by_link = client.wait_page(site="entrar", path="/entrar", after=popup.id)
     assert by_link.href == SIGN_IN + "/entrar?via=link"
 
+    click_in_page(page, window, ctrl_click(SIGN_IN + "/entrar?via=ctrl"))
+    by_ctrl_click = client.wait_page(site="entrar", path="/entrar", after=by_link.id)
+    assert by_ctrl_click.href == SIGN_IN + "/entrar?via=ctrl"
+
     assert len(set(visible_windows(client)) - shown_before) >= 1
     assert opened_urls.none_within(0.5)
 
@@ -61,6 +74,7 @@ def test_other_new_windows_go_to_the_default_handler_and_open_nothing(client, de
     targets = [
         (window_open("https://127.0.0.1:9443/ajuda"), "https://127.0.0.1:9443/ajuda"),
         (link_click("https://127.0.0.1:9443/ajuda?via=link"), "https://127.0.0.1:9443/ajuda?via=link"),
+        (ctrl_click("https://127.0.0.1:9443/ajuda?via=ctrl"), "https://127.0.0.1:9443/ajuda?via=ctrl"),
         (window_open("http://127.0.0.30:8080/entrar"), "http://127.0.0.30:8080/entrar"),
         (window_open("https://127.0.0.1:8443/conta"), "https://127.0.0.1:8443/conta"),
         (link_click("mailto:ajuda@tavoru.com.br"), "mailto:ajuda@tavoru.com.br"),
