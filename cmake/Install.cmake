@@ -9,6 +9,7 @@ set(TAVORU_EXECUTABLE_NAME "tavoru")
 set(TAVORU_WM_CLASS "tavoru")
 
 install(TARGETS tavoru RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS tavoru_gtk_module LIBRARY DESTINATION "${TAVORU_BACKEND_MODULE_DIR}")
 
 set(_desktop_entry "${CMAKE_BINARY_DIR}/install/${TAVORU_APP_IDENTIFIER}.desktop")
 configure_file("${CMAKE_SOURCE_DIR}/platform/gtk/${TAVORU_APP_IDENTIFIER}.desktop.in" "${_desktop_entry}" @ONLY)

@@ -3,12 +3,9 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <utility>
 
-#include "app/handoff.h"
-#include "platform/gtk/instance_guard.h"
 
 namespace tavoru::gtk {
 
@@ -28,7 +25,8 @@ void prepare_process(const std::string& product_name) {
 
 }  // namespace
 
-BackendBuilder::BackendBuilder(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+BackendBuilder::BackendBuilder(std::vector<std::string> arguments, std::unique_ptr<InstanceGuard> guard)
+    : arguments_(std::move(arguments)), guard_(std::move(guard)) {}
 
 void BackendBuilder::add_single_instance(platform::SecondInstanceCallback on_second_instance) {
   on_second_instance_ = std::move(on_second_instance);
@@ -57,24 +55,13 @@ platform::Status BackendBuilder::build(platform::AppConfiguration configuration)
 platform::Status BackendBuilder::build_app(platform::AppConfiguration configuration) {
   if (app_) return platform::Status::failure("the application is already built");
 
-  // First, before anything touches the display: a later start hands over to
-  // the running instance and ends here, having created nothing.
-  std::unique_ptr<InstanceGuard> guard;
-  if (on_second_instance_) {
-    guard = acquire_instance(configuration.identity.identifier, arguments_);
-    if (!guard) {
-      std::fflush(nullptr);
-      std::_Exit(app::kHandoffPolicy.later_start_exit_code);
-    }
-  }
-
   prepare_process(configuration.identity.product_name);
   if (!gtk_init_check(nullptr, nullptr)) return platform::Status::failure("cannot open the display");
   // Set after GTK's own start-up, which derives a capitalised class.
   gdk_set_program_class(kProgramName);
 
   app_ = std::make_unique<BackendApp>(arguments_, std::move(configuration), std::move(facilities_),
-                                      std::move(page_calls_), std::move(guard));
+                                      std::move(page_calls_), std::move(guard_));
   if (on_second_instance_) app_->listen_for_handoffs(std::move(*on_second_instance_));
   return platform::Status::success();
 }

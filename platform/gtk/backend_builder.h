@@ -9,13 +9,16 @@
 
 #include "platform/api.h"
 #include "platform/gtk/backend_app.h"
+#include "platform/gtk/instance_guard.h"
 
 namespace tavoru::gtk {
 
 class BackendBuilder final : public platform::ApplicationBuilder {
  public:
-  // `arguments`: the process's command line, program path first.
-  explicit BackendBuilder(std::vector<std::string> arguments);
+  // `arguments`: the process's command line, program path first. `guard`:
+  // this process's hold on being the running instance, settled before the
+  // backend was loaded; null when the program asked for no such guard.
+  BackendBuilder(std::vector<std::string> arguments, std::unique_ptr<InstanceGuard> guard);
 
   void add_single_instance(platform::SecondInstanceCallback on_second_instance) override;
   void add_launch_at_login(platform::LaunchAtLoginSettings settings) override;
@@ -30,6 +33,7 @@ class BackendBuilder final : public platform::ApplicationBuilder {
   platform::Status build_app(platform::AppConfiguration configuration);
 
   std::vector<std::string> arguments_;
+  std::unique_ptr<InstanceGuard> guard_;
   std::optional<platform::SecondInstanceCallback> on_second_instance_;
   Facilities facilities_;
   platform::PageCallHandler page_calls_;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/run_application.h"
-#include "platform/gtk/backend_builder.h"
+#include "platform/gtk/launch_builder.h"
 
 int main(int argc, char** argv) {
-  tavoru::gtk::BackendBuilder builder(std::vector<std::string>(argv, argv + argc));
+  tavoru::gtk::LaunchBuilder builder(std::vector<std::string>(argv, argv + argc));
   return tavoru::app::run_application(builder);
 }

@@ -1,6 +1,7 @@
 """Launch at login: the first start writes the autostart entry once; the
 user's later choice to remove it is kept."""
 
+import os
 import shutil
 
 import gi
@@ -51,6 +52,8 @@ def test_entry_starts_an_executable_whose_path_needs_quoting(desktop_env, sni_wa
     folder.mkdir()
     copy = folder / "tavoru"
     shutil.copy2(binary(), copy)
+    # The executable loads its backend module from beside itself.
+    shutil.copy2(os.path.join(os.path.dirname(binary()), "tavoru-gtk.so"), folder / "tavoru-gtk.so")
     process = desktop_env.start_executable(str(copy), "--minimizado")
     wait_for(lambda: desktop_env.read_state("autostart.txt") == "1", what="autostart.txt")
     assert exec_arguments(desktop_env.autostart_entry) == [str(copy), "--minimizado"]

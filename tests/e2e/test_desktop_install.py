@@ -8,7 +8,7 @@ from pathlib import Path
 
 import pytest
 
-from desktop_support import (IDENTIFIER, MAIN_TITLE, binary, desktop_env, sni_watcher, start_running_instance,
+from desktop_support import (IDENTIFIER, MAIN_TITLE, binary, desktop_env, sni_watcher,
                              wait_for, windows_named, x_property)
 
 __all__ = ["desktop_env", "sni_watcher"]
@@ -60,9 +60,10 @@ def test_install_holds_executable_entry_and_icons(installed):
     assert b"<svg" in (icons / "scalable" / "apps" / f"{IDENTIFIER}.svg").read_bytes()
 
 
-def test_entry_names_the_main_window_class(installed, desktop_env, sni_watcher):
+def test_installed_client_runs_and_its_entry_names_the_main_window_class(installed, desktop_env, sni_watcher):
     values = desktop_entry_values(installed / "share" / "applications" / f"{IDENTIFIER}.desktop")
-    process, _item = start_running_instance(desktop_env)
+    # The installed executable finds its backend module in the installed place.
+    process = desktop_env.start_executable(str(installed / "bin" / "tavoru"))
     main = wait_for(lambda: windows_named(MAIN_TITLE, process.pid), what="the main window")[0]
     # WM_CLASS(STRING) = "instance", "class"
     classes = [part.strip().strip('"') for part in x_property(main, "WM_CLASS").split("=", 1)[1].split(",")]
