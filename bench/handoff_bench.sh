@@ -16,13 +16,8 @@ if [ -z "${DISPLAY:-}" ] && [ "${TAVORU_BENCH_INSIDE:-}" != 1 ]; then
   exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$binary" "$runs"
 fi
 if [ "${TAVORU_BENCH_INSIDE:-}" = 1 ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  openbox_pid=$!
-  trap 'kill "$openbox_pid" 2>/dev/null || true' EXIT
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
+  . "$root/scripts/window-manager.sh"
+  start_window_manager
 fi
 
 TAVORU_BINARY="$binary" PYTHONDONTWRITEBYTECODE=1 "$python" - "$runs" "$root/tests/e2e" <<'PY'

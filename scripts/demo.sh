@@ -12,13 +12,8 @@ build="$root/BUILD-dev"
 export PYTHONDONTWRITEBYTECODE=1
 
 if [ "${1:-}" = "--headless-scenario" ]; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  openbox_pid=$!
-  trap 'kill "$openbox_pid" 2>/dev/null || true' EXIT
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
+  . "$root/scripts/window-manager.sh"
+  start_window_manager
   # A wallpaper, so that the widgets' transparency shows in the screenshots.
   mkdir -p "$build/screenshots"
   wallpaper="$build/papel-de-parede.png"

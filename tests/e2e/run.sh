@@ -23,13 +23,8 @@ if [ "${1:-}" != "--inside-session" ]; then
 fi
 shift
 
-openbox --sm-disable >/tmp/tavoru-e2e-openbox.$$.log 2>&1 &
-openbox_pid=$!
-trap 'kill "$openbox_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.1
-done
+. "$root/scripts/window-manager.sh"
+start_window_manager /tmp/tavoru-e2e-openbox.$$.log
 
 cd "$root"
 status=0
