@@ -17,7 +17,13 @@ if [ "${1:-}" = "--headless-scenario" ]; then
   # A wallpaper, so that the widgets' transparency shows in the screenshots.
   mkdir -p "$build/screenshots"
   wallpaper="$build/papel-de-parede.png"
-  convert -size 1920x1080 gradient:'#1e3a5f-#0f766e' "$wallpaper" && display -window root "$wallpaper" || true
+  # hsetroot also publishes the wallpaper for the compositing manager.
+  convert -size 1920x1080 gradient:'#1e3a5f-#0f766e' "$wallpaper" && hsetroot -fill "$wallpaper" >/dev/null || true
+  # A compositing manager, without which an X server cannot show through the
+  # transparent parts of the widget window.
+  xcompmgr >/dev/null 2>&1 &
+  compositor_pid=$!
+  trap 'kill "$window_manager_pid" "$compositor_pid" 2>/dev/null || true' EXIT
   "$python" "$root/devserver/demo_scenario.py" "$build/tavoru" "$build/devserver" "$build/screenshots"
   exit 0
 fi
