@@ -22,31 +22,9 @@ from support.client import Client, DesktopEnv  # noqa: E402
 from support.devserver import DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
 
+from processes import tree_pss  # noqa: E402
+
 SETTLE_SECONDS = 3
-
-
-def session_processes(session_id):
-    found = []
-    for stat in pathlib.Path("/proc").glob("[0-9]*/stat"):
-        try:
-            text = stat.read_text()
-        except OSError:
-            continue
-        # The command name is in parentheses and may hold blanks.
-        fields = text[text.rindex(")") + 2:].split()
-        if int(fields[3]) == session_id:
-            found.append((int(stat.parent.name), text[text.index("(") + 1:text.rindex(")")]))
-    return found
-
-
-def pss_kib(pid):
-    try:
-        for line in pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
 
 
 def one_run(binary, devserver, folder):
@@ -57,9 +35,8 @@ def one_run(binary, devserver, folder):
         client.main_page(timeout=60)
         loaded = time.monotonic() - started
         time.sleep(SETTLE_SECONDS)
-        processes = session_processes(client.pid)
-        total = sum(pss_kib(pid) for pid, _ in processes)
-        return loaded, total, sorted(name for _, name in processes)
+        total, parts = tree_pss(client.pid)
+        return loaded, total, sorted(name for name, _ in parts)
     finally:
         client.stop()
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/install-deps.sh build|test|demo
+# Usage: scripts/install-deps.sh build|test|demo|bench
 set -euo pipefail
 
 build=(build-essential cmake pkg-config git nlohmann-json3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
@@ -8,12 +8,15 @@ build=(build-essential cmake pkg-config git nlohmann-json3-dev libwebkit2gtk-4.1
 runtime=(xvfb xauth dbus dbus-x11 python3 openbox x11-utils xdotool xcompmgr hsetroot)
 tests=(libgtest-dev clang libclang-rt-14-dev python3-pytest python3-dbus python3-gi desktop-file-utils
        python3-pytest-timeout wmctrl g++-mingw-w64-x86-64-posix wine wine64)
+# The browser the benchmarks compare the client with.
+bench=(chromium)
 
 case "${1:-test}" in
   build) wanted=("${build[@]}") ;;
   demo) wanted=("${build[@]}" "${runtime[@]}") ;;
   test) wanted=("${build[@]}" "${runtime[@]}" "${tests[@]}") ;;
-  *) echo "usage: $0 build|test|demo" >&2; exit 2 ;;
+  bench) wanted=("${build[@]}" "${runtime[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 build|test|demo|bench" >&2; exit 2 ;;
 esac
 
 missing=()

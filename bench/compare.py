@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""The client side by side with a general browser in app mode, on the
+devserver's main page.
+
+  compare.py CLIENT_BINARY CERT_DIR BROWSER RUNS CALLS
+
+Each round starts, in a fresh profile each time:
+  - the client with no stored widget code (the main window only),
+  - the client with a stored widget code (the main and the widget window),
+  - BROWSER --app=<main page> (one window).
+For each start it takes the time from the spawn to the end of the main
+page's load event (from the page's own navigation timing, on the same wall
+clock) and, once the page has settled, the PSS summed over the started
+process and everything it spawned. It prints each start, the medians over
+the rounds, and the ratios against the targets. Then it starts the client
+once more and times CALLS round trips of tavoru.invoke('versao_app') inside
+the main page.
+"""
+
+import os
+import pathlib
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+
+from support.client import DesktopEnv  # noqa: E402
+from support.devserver import SERVICE, DevServer  # noqa: E402
+from support.notifications import NotificationServer  # noqa: E402
+
+from processes import tree_pss  # noqa: E402
+
+MAIN_PAGE = SERVICE + "/"
+WIDGET_CODE = "demo01.0123456789abcdefABCDEF0123456789"
+SETTLE_SECONDS = 4
+WARM_UP_STARTS = 1
+
+LOAD_TARGET = 1.0  # client / browser, at most
+MEMORY_TARGET = 0.7  # client with both windows / browser with one, at most
+ROUND_TRIP_TARGET_MS = 0.5  # median, below
+
+# Wall-clock times (ms since the epoch) of the main page's navigation.
+PAGE_TIMES = """
+await new Promise((done) => document.readyState === 'complete' ? done() : addEventListener('load', done, {once: true}));
+await new Promise((done) => setTimeout(done, 0));
+const navigation = performance.getEntriesByType('navigation')[0];
+return {origin: performance.timeOrigin, loaded: performance.timeOrigin + navigation.loadEventEnd};
+"""
+
+# The engine's clock ticks once a millisecond, coarser than one call. Each
+# call therefore starts right on a tick and, once it has settled, spins until
+# the next tick: the spin count, calibrated against whole ticks, says how far
+# before that tick the call ended. An already-settled promise timed the same
+# way gives the method's own floor.
+ROUND_TRIPS = """
+const calls = %(calls)d;
+const invoke = () => tavoru.invoke('versao_app');
+const untilTick = () => {
+  const from = performance.now();
+  let spins = 0;
+  let now;
+  while ((now = performance.now()) === from) spins++;
+  return [now, spins];
+};
+const median = (values) => { const s = [...values].sort((a, b) => a - b); return s[s.length >> 1]; };
+const timeEach = async (action, count) => {
+  const spent = [];
+  for (let i = 0; i < count; i++) {
+    const [start] = untilTick();
+    await action();
+    const [tick, spins] = untilTick();
+    spent.push(tick - start - (spins / spinsPerTick) * tickMs);
+  }
+  return spent;
+};
+
+for (let i = 0; i < 200; i++) await invoke();
+untilTick();
+const ticks = [];
+let previous = untilTick()[0];
+for (let i = 0; i < 100; i++) {
+  const [now, spins] = untilTick();
+  ticks.push([now - previous, spins]);
+  previous = now;
+}
+const tickMs = median(ticks.map((t) => t[0]));
+const spinsPerTick = median(ticks.map((t) => t[1]));
+
+const value = await invoke();
+const each = await timeEach(invoke, calls);
+const floor = await timeEach(() => Promise.resolve(), 200);
+const started = performance.now();
+for (let i = 0; i < calls; i++) await invoke();
+const backToBack = (performance.now() - started) / calls;
+return {value, tickMs, each, floor: median(floor), backToBack};
+"""
+
+
+class Launched:
+    """A program started in a session of its own, with all it spawns."""
+
+    def __init__(self, argv, env, cwd, log_path):
+        self.log = open(log_path, "ab")
+        self.spawned = time.time()
+        self.process = subprocess.Popen(argv, env=env, cwd=cwd, stdout=self.log, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
+        self.log.close()
+
+
+class Peer:
+    """One way of showing the main page: how to start it and what it opens."""
+
+    def __init__(self, label, argv, widget_code=None):
+        self.label = label
+        self.argv = argv
+        self.widget_code = widget_code
+
+    def start(self, devserver, folder):
+        desktop = DesktopEnv(folder)
+        if self.widget_code:
+            desktop.state_dir.mkdir(parents=True, exist_ok=True)
+            desktop.state_file("widget.txt").write_text(self.widget_code)
+        mark = devserver.last_agent_id()
+        argv = [part.replace("{profile}", str(desktop.base / "profile")) for part in self.argv]
+        return Launched(argv, desktop.env, desktop.home, desktop.base / "output.log"), desktop, mark
+
+    def measure(self, devserver, folder):
+        """(seconds to the main page's load event, total PSS KiB, [(process, KiB)])."""
+        launched, desktop, mark = self.start(devserver, folder)
+        try:
+            page = devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
+            times = page.eval(PAGE_TIMES, timeout=30)
+            if self.widget_code:
+                devserver.wait_page(after=mark, timeout=60, path="/mesa/")
+            time.sleep(SETTLE_SECONDS)
+            total, parts = tree_pss(launched.pid)
+            return times["loaded"] / 1000 - launched.spawned, total, parts
+        finally:
+            launched.stop()
+            desktop.cleanup()
+
+
+def browser_argv(browser):
+    return [
+        browser, "--app=" + MAIN_PAGE, "--user-data-dir={profile}", "--no-first-run", "--no-default-browser-check",
+        "--password-store=basic",
+        # The devserver's certificate is self-signed; for the browser the
+        # comparison peer simply accepts it.
+        "--ignore-certificate-errors",
+        # Its sandbox needs user namespaces it refuses to set up as root.
+        *(["--no-sandbox"] if os.geteuid() == 0 else []),
+        # No warning bar about the two flags above in the page's window.
+        "--test-type",
+    ]
+
+
+def mib(kib):
+    return kib / 1024
+
+
+def describe_parts(parts):
+    merged = {}
+    for name, kib in parts:
+        count, total = merged.get(name, (0, 0))
+        merged[name] = (count + 1, total + kib)
+    return ", ".join(f"{name}{f' x{count}' if count > 1 else ''} {mib(kib):.1f}"
+                     for name, (count, kib) in sorted(merged.items(), key=lambda item: -item[1][1]))
+
+
+def verdict(met):
+    return "met" if met else "MISSED"
+
+
+def compare_starts(peers, devserver, scratch, runs):
+    results = {peer.label: [] for peer in peers}
+    for peer in peers:
+        for warm in range(WARM_UP_STARTS):
+            peer.measure(devserver, scratch / f"warm-{peer.label}-{warm}".replace(" ", "-"))
+    for run in range(runs):
+        # A different peer goes first each round, so none always starts on a
+        # machine the one before has just warmed up or left busy.
+        order = peers[run % len(peers):] + peers[:run % len(peers)]
+        for peer in order:
+            loaded, total, parts = peer.measure(devserver, scratch / f"run-{run + 1}-{peer.label}".replace(" ", "-"))
+            results[peer.label].append((loaded, total, parts))
+            print(f"run {run + 1}: {peer.label:<28} main page loaded in {loaded:.3f} s, PSS {mib(total):6.1f} MiB "
+                  f"over {len(parts)} processes", flush=True)
+    return results
+
+
+def report_starts(peers, results, runs):
+    medians = {}
+    print(f"\nmedian of {runs} runs (PSS once settled, {SETTLE_SECONDS} s after load, summed over all processes)")
+    for peer in peers:
+        rows = results[peer.label]
+        loaded = statistics.median(row[0] for row in rows)
+        total = statistics.median(row[1] for row in rows)
+        medians[peer.label] = (loaded, total)
+        typical = min(rows, key=lambda row: abs(row[1] - total))
+        print(f"  {peer.label:<28} load {loaded:.3f} s   PSS {mib(total):6.1f} MiB")
+        print(f"  {'':<28} (MiB: {describe_parts(typical[2])})")
+    return medians
+
+
+def time_round_trips(client_peer, devserver, scratch, calls):
+    launched, desktop, mark = client_peer.start(devserver, scratch / "round-trips")
+    try:
+        page = devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
+        result = page.eval(ROUND_TRIPS % {"calls": calls}, timeout=300)
+    finally:
+        launched.stop()
+        desktop.cleanup()
+    each = sorted(result["each"])
+    return {
+        "value": result["value"],
+        "tick": result["tickMs"],
+        "median": statistics.median(each),
+        "p10": each[len(each) // 10],
+        "p90": each[len(each) * 9 // 10],
+        "mean": statistics.fmean(each),
+        "floor": result["floor"],
+        "back_to_back": result["backToBack"],
+    }
+
+
+def main(binary, cert_dir, browser, runs, calls):
+    runs, calls = int(runs), int(calls)
+    client_alone = Peer("client, main window", [binary])
+    client_both = Peer("client, both windows", [binary], WIDGET_CODE)
+    browser_peer = Peer(f"{pathlib.Path(browser).name} --app, one window", browser_argv(browser))
+    peers = [client_alone, client_both, browser_peer]
+    with tempfile.TemporaryDirectory(prefix="tavoru-compare-") as folder:
+        scratch = pathlib.Path(folder)
+        devserver = DevServer(cert_dir, scratch / "devserver.log")
+        devserver.start()
+        notifications = NotificationServer(sys.executable, scratch / "notifications.jsonl")
+        try:
+            results = compare_starts(peers, devserver, scratch, runs)
+            trips = time_round_trips(client_alone, devserver, scratch, calls)
+        finally:
+            notifications.stop()
+            devserver.stop()
+
+    medians = report_starts(peers, results, runs)
+    browser_load, browser_pss = medians[browser_peer.label]
+    load_ratio = medians[client_alone.label][0] / browser_load
+    load_ratio_both = medians[client_both.label][0] / browser_load
+    memory_ratio = medians[client_both.label][1] / browser_pss
+    memory_ratio_alone = medians[client_alone.label][1] / browser_pss
+    print(f"\nround trip of tavoru.invoke('versao_app') over {calls} calls (reply {trips['value']!r}):")
+    print(f"  median {trips['median']:.3f} ms  (p10 {trips['p10']:.3f}, p90 {trips['p90']:.3f}, "
+          f"mean {trips['mean']:.3f}; {trips['back_to_back']:.3f} ms a call back to back)")
+    print(f"  (the page clock ticks every {trips['tick']:.3f} ms; calls are timed between ticks by a calibrated"
+          f" spin, whose floor is {trips['floor']:.3f} ms)")
+    print("\nratios against the targets")
+    print(f"  load time, client (main window) / browser:        {load_ratio:5.2f}   target <= {LOAD_TARGET}"
+          f"   {verdict(load_ratio <= LOAD_TARGET)}")
+    print(f"  load time, client (both windows) / browser:       {load_ratio_both:5.2f}   (for information)")
+    print(f"  memory, client (both windows) / browser (one):    {memory_ratio:5.2f}   target <= {MEMORY_TARGET}"
+          f"   {verdict(memory_ratio <= MEMORY_TARGET)}")
+    print(f"  memory, client (main window) / browser (one):     {memory_ratio_alone:5.2f}   (for information)")
+    print(f"  round trip median:                                {trips['median']:5.3f} ms target < "
+          f"{ROUND_TRIP_TARGET_MS} ms   {verdict(trips['median'] < ROUND_TRIP_TARGET_MS)}")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:6])

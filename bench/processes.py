@@ -1,0 +1,67 @@
+"""The processes a program under measurement started, and their memory."""
+
+import pathlib
+
+
+def _stat_fields(pid):
+    """(name, parent pid, session id) of a process, or None once it is gone."""
+    try:
+        text = (pathlib.Path("/proc") / str(pid) / "stat").read_text()
+    except OSError:
+        return None
+    # The command name is in parentheses and may hold blanks or parentheses.
+    name = text[text.index("(") + 1:text.rindex(")")]
+    fields = text[text.rindex(")") + 2:].split()
+    return name, int(fields[1]), int(fields[3])
+
+
+def process_tree(root_pid):
+    """[(pid, name)] of the root, its descendants and the rest of its session.
+
+    The program runs in a session of its own, so the session catches helpers
+    that were re-parented after a double fork; the parent links catch those
+    that started a session of their own.
+    """
+    table = {}
+    for entry in pathlib.Path("/proc").iterdir():
+        if entry.name.isdigit():
+            fields = _stat_fields(entry.name)
+            if fields:
+                table[int(entry.name)] = fields
+    members = {pid for pid, (_, _, session) in table.items() if session == root_pid}
+    if root_pid in table:
+        members.add(root_pid)
+    grown = True
+    while grown:
+        children = {pid for pid, (_, parent, _) in table.items() if parent in members} - members
+        members |= children
+        grown = bool(children)
+    return sorted((pid, _role(pid, table[pid][0])) for pid in members)
+
+
+def _role(pid, name):
+    """The name, with the --type= a multi-process browser gives its helpers."""
+    try:
+        argv = (pathlib.Path("/proc") / str(pid) / "cmdline").read_bytes().split(b"\0")
+    except OSError:
+        return name
+    kind = next((arg[len(b"--type="):].decode(errors="replace") for arg in argv if arg.startswith(b"--type=")), None)
+    return f"{name} {kind}" if kind else name
+
+
+def pss_kib(pid):
+    """Proportional set size of one process in KiB; 0 once it is gone."""
+    try:
+        for line in (pathlib.Path("/proc") / str(pid) / "smaps_rollup").read_text().splitlines():
+            if line.startswith("Pss:"):
+                return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def tree_pss(root_pid):
+    """(total KiB, [(name, KiB)] largest first) over the process tree."""
+    parts = [(name, pss_kib(pid)) for pid, name in process_tree(root_pid)]
+    parts.sort(key=lambda part: -part[1])
+    return sum(kib for _, kib in parts), parts
