@@ -49,8 +49,13 @@ PAGE_TIMES = """
 await new Promise((done) => document.readyState === 'complete' ? done() : addEventListener('load', done, {once: true}));
 await new Promise((done) => setTimeout(done, 0));
 const navigation = performance.getEntriesByType('navigation')[0];
-return {origin: performance.timeOrigin, loaded: performance.timeOrigin + navigation.loadEventEnd};
+const at = (mark) => performance.timeOrigin + navigation[mark];
+return {navigation: performance.timeOrigin, first_byte: at('responseStart'), dom_ready: at('domContentLoadedEventEnd'),
+        loaded: at('loadEventEnd')};
 """
+# The marks, in the order they happen, as the report names them.
+MARKS = [("navigation", "navigation start"), ("first_byte", "first byte"), ("dom_ready", "DOM ready"),
+         ("loaded", "load event end")]
 
 # The engine's clock ticks once a millisecond, coarser than one call. Each
 # call therefore starts right on a tick and, once it has settled, spins until
@@ -147,7 +152,7 @@ class Peer:
         return Launched(argv, desktop.env, desktop.home, desktop.base / "output.log"), desktop, mark
 
     def measure(self, devserver, folder):
-        """(seconds to the main page's load event, total PSS KiB, [(process, KiB)])."""
+        """({mark: seconds from the spawn}, total PSS KiB, [(process, KiB)])."""
         launched, desktop, mark = self.start(devserver, folder)
         try:
             page = devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
@@ -156,7 +161,7 @@ class Peer:
                 devserver.wait_page(after=mark, timeout=60, path="/mesa/")
             time.sleep(SETTLE_SECONDS)
             total, parts = tree_pss(launched.pid)
-            return times["loaded"] / 1000 - launched.spawned, total, parts
+            return {mark: times[mark] / 1000 - launched.spawned for mark, _ in MARKS}, total, parts
         finally:
             launched.stop()
             desktop.cleanup()
@@ -203,9 +208,9 @@ def compare_starts(peers, devserver, scratch, runs):
         # machine the one before has just warmed up or left busy.
         order = peers[run % len(peers):] + peers[:run % len(peers)]
         for peer in order:
-            loaded, total, parts = peer.measure(devserver, scratch / f"run-{run + 1}-{peer.label}".replace(" ", "-"))
-            results[peer.label].append((loaded, total, parts))
-            print(f"run {run + 1}: {peer.label:<28} main page loaded in {loaded:.3f} s, PSS {mib(total):6.1f} MiB "
+            marks, total, parts = peer.measure(devserver, scratch / f"run-{run + 1}-{peer.label}".replace(" ", "-"))
+            results[peer.label].append((marks, total, parts))
+            print(f"run {run + 1}: {peer.label:<28} main page loaded in {marks['loaded']:.3f} s, PSS {mib(total):6.1f} MiB "
                   f"over {len(parts)} processes", flush=True)
     return results
 
@@ -215,12 +220,13 @@ def report_starts(peers, results, runs):
     print(f"\nmedian of {runs} runs (PSS once settled, {SETTLE_SECONDS} s after load, summed over all processes)")
     for peer in peers:
         rows = results[peer.label]
-        loaded = statistics.median(row[0] for row in rows)
+        marks = {mark: statistics.median(row[0][mark] for row in rows) for mark, _ in MARKS}
         total = statistics.median(row[1] for row in rows)
-        medians[peer.label] = (loaded, total)
+        medians[peer.label] = (marks["loaded"], total)
         typical = min(rows, key=lambda row: abs(row[1] - total))
-        print(f"  {peer.label:<28} load {loaded:.3f} s   PSS {mib(total):6.1f} MiB")
-        print(f"  {'':<28} (MiB: {describe_parts(typical[2])})")
+        print(f"  {peer.label:<28} load {marks['loaded']:.3f} s   PSS {mib(total):6.1f} MiB")
+        print(f"  {'':<28} from the spawn: " + ", ".join(f"{name} {marks[mark]:.3f} s" for mark, name in MARKS))
+        print(f"  {'':<28} MiB: {describe_parts(typical[2])}")
     return medians
 
 

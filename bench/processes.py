@@ -42,7 +42,8 @@ def process_tree(root_pid):
 def _role(pid, name):
     """The name, with the --type= a multi-process browser gives its helpers."""
     try:
-        argv = (pathlib.Path("/proc") / str(pid) / "cmdline").read_bytes().split(b"\0")
+        # A browser that rewrites its title leaves one blank-separated string.
+        argv = (pathlib.Path("/proc") / str(pid) / "cmdline").read_bytes().replace(b"\0", b" ").split()
     except OSError:
         return name
     kind = next((arg[len(b"--type="):].decode(errors="replace") for arg in argv if arg.startswith(b"--type=")), None)
