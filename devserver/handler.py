@@ -37,6 +37,9 @@ STATIC_NAME = re.compile(r"^[a-z0-9-]+\.(css|js|svg)$")
 def make_handler(site, secure, control, control_mode):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # Headers and body go out in separate writes; without this, Nagle and
+        # delayed acknowledgements hold the body back some 40 ms.
+        disable_nagle_algorithm = True
 
         def version_string(self):
             return "TavoruDev/1"

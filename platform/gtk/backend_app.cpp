@@ -54,9 +54,19 @@ platform::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(pla
   if (settings.label.empty()) return Built::failure("a window needs a label");
   if (windows_.contains(settings.label)) return Built::failure("a window labelled " + settings.label + " exists");
   const std::string label = settings.label;
-  auto window = WebWindow::create(*this, engine_.new_view(), std::move(settings), WebWindow::Kind::Program);
+  auto window = WebWindow::create(*this, engine_.new_view(program_view()), std::move(settings),
+                                 WebWindow::Kind::Program);
   windows_.emplace(label, window);
   return std::shared_ptr<platform::Window>(window);
+}
+
+// The program's windows show pages of one service: a web process each would
+// cost some 30 MiB for nothing, so they share the first one's.
+WebKitWebView* BackendApp::program_view() const {
+  for (const auto& [label, window] : windows_) {
+    if (window && window->kind() == WebWindow::Kind::Program) return window->view();
+  }
+  return nullptr;
 }
 
 std::optional<platform::Monitor> BackendApp::primary_monitor() { return gtk::primary_monitor(); }

@@ -56,6 +56,7 @@ class BackendApp final : public platform::App, private WindowHost {
   WebKitWebView* open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window) override;
   void window_destroyed(const std::string& label) override;
   std::string label_of(WebKitWebView* view) const;
+  WebKitWebView* program_view() const;
   void deliver_page_call(platform::PageCall call);
   void teardown();
   static gboolean run_setup(gpointer self);

@@ -23,7 +23,12 @@ GObjectPtr<WebKitWebsiteDataManager> persistent_storage(const std::string& ident
 
 }  // namespace
 
-WebKitWebView* WebEngine::new_view() const {
+WebKitWebView* WebEngine::new_view(WebKitWebView* related) const {
+  if (related) {
+    // A related view takes its context from `related`.
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                        content.get(), nullptr));
+  }
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
                                       content.get(), nullptr));
 }

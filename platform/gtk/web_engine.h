@@ -18,8 +18,9 @@ struct WebEngine {
   GObjectPtr<WebKitWebContext> context;
   GObjectPtr<WebKitUserContentManager> content;
 
-  // A new, floating web view on this engine.
-  WebKitWebView* new_view() const;
+  // A new, floating web view on this engine; with `related`, it shares that
+  // view's web process.
+  WebKitWebView* new_view(WebKitWebView* related = nullptr) const;
 };
 
 struct WebEngineSettings {

@@ -49,6 +49,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   platform::Status attach_to_desktop() override;
 
   WebKitWebView* view() const { return view_; }
+  Kind kind() const { return kind_; }
   // Destroys the native window now (application teardown).
   void destroy();
 
