@@ -10,11 +10,11 @@ build="$root/BUILD-e2e"
 if [ "${1:-}" != "--inside-session" ]; then
   "$root/scripts/install-deps.sh" test
   cert=$(PYTHONDONTWRITEBYTECODE=1 "$python" "$root/devserver/devserver.py" setup --dir "$build/devserver")
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORU_BUILD_TESTS=OFF \
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORU_BUILD_TESTS=ON \
     -DTAVORU_SERVICE_ORIGIN=https://127.0.0.1:8443 -DTAVORU_ALTERNATE_ORIGIN=https://localhost:8443 \
     -DTAVORU_TEST_ORIGIN=https://127.0.0.2:8443 -DTAVORU_POPUP_HOSTS=127.0.0.3 \
     -DTAVORU_DEV_CERTIFICATE="$cert" >/dev/null
-  cmake --build "$build" --target tavoru -j"$(nproc)"
+  cmake --build "$build" --target tavoru gtk_backend_tests -j"$(nproc)"
   export TAVORU_BINARY="$build/tavoru" TAVORU_DEVSERVER_CERT_DIR="$build/devserver"
   # The whole run is bounded; each test also has its own limit below.
   exec timeout --kill-after=20 840 \
@@ -28,5 +28,12 @@ start_window_manager /tmp/tavoru-e2e-openbox.$$.log
 
 cd "$root"
 status=0
+# The backend's own tests on the real engine, each in fresh per-user folders.
+for backend_test in "$build"/backend-tests/*; do
+  scratch=$(mktemp -d)
+  HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
+    timeout 120 "$backend_test" || status=$?
+  rm -rf "$scratch"
+done
 PYTHONDONTWRITEBYTECODE=1 "$python" -m pytest -q -p no:cacheprovider --timeout=180 "${@:-$root/tests/e2e}" || status=$?
 exit "$status"
