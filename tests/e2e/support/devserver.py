@@ -161,7 +161,9 @@ class Page:
         return value
 
     def navigate(self, url):
-        self._settle({"kind": "navigate", "url": url}, 10)
+        # The page leaves a moment after it accepts the order; on a busy
+        # machine it may be gone before its answer is out, which is fine.
+        self._settle({"kind": "navigate", "url": url}, 10, may_leave=True)
 
     def alive(self):
         return any(agent["id"] == self.id and agent["alive"] for agent in self.server.agents())
