@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/gtk/desktop_entry_exec.h"
+#include "platform/gtk/running_executable.h"
 
 namespace tavoru::gtk {
 namespace {
@@ -19,13 +20,6 @@ struct KeyFileDeleter {
   void operator()(GKeyFile* file) const { g_key_file_free(file); }
 };
 
-// The executable that is running, so that the entry works both from the build
-// folder and from the installed place.
-std::string running_executable() {
-  g_autofree gchar* target = g_file_read_link("/proc/self/exe", nullptr);
-  return target ? std::string(target) : std::string();
-}
-
 std::string autostart_folder() {
   g_autofree gchar* folder = g_build_filename(g_get_user_config_dir(), "autostart", nullptr);
   return folder;
@@ -34,8 +28,11 @@ std::string autostart_folder() {
 }  // namespace
 
 Status enable_autostart(const std::string& identifier, const platform::LaunchAtLoginSettings& settings) {
-  const std::string executable = running_executable();
-  if (executable.empty()) return Status::failure("the running executable's path is unknown");
+  // The executable that is running, so that the entry works both from the
+  // build folder and from the installed place.
+  const auto running = running_executable();
+  if (!running) return Status::failure("the running executable's path is unknown");
+  const std::string executable = running->string();
 
   const std::string folder = autostart_folder();
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {

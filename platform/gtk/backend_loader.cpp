@@ -7,29 +7,32 @@
 #include <system_error>
 
 #include "platform/gtk/backend_module_path.h"
+#include "platform/gtk/running_executable.h"
 
 namespace tavoru::gtk {
 
 platform::Result<BackendEntry> load_backend() {
   namespace fs = std::filesystem;
-  std::error_code error;
   // Only places tied to the executable itself are searched: no environment
   // variable can make the program load other code.
-  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  if (error) return platform::Result<BackendEntry>::failure("the running executable's path is unknown: " + error.message());
+  const auto running = running_executable();
+  if (!running) return platform::Result<BackendEntry>::failure("the running executable's path is unknown");
+  const fs::path& executable = *running;
+  std::error_code error;
 
   std::string reasons;
+  const auto note = [&reasons](const std::string& reason) { reasons += (reasons.empty() ? "" : "; ") + reason; };
   for (const fs::path& candidate : {executable.parent_path() / kBackendModuleName,
                                     executable.parent_path() / kInstalledBackendModule}) {
     if (!fs::is_regular_file(candidate, error)) continue;
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-      reasons += std::string(reasons.empty() ? "" : "; ") + dlerror();
+      note(dlerror());
       continue;
     }
     // The module stays loaded for the life of the process.
     if (void* entry = dlsym(module, kBackendEntryName)) return reinterpret_cast<BackendEntry>(entry);
-    reasons += std::string(reasons.empty() ? "" : "; ") + candidate.string() + " has no backend entry";
+    note(candidate.string() + " has no backend entry");
   }
   if (reasons.empty()) reasons = std::string(kBackendModuleName) + " was not found beside " + executable.string();
   return platform::Result<BackendEntry>::failure("cannot load the desktop backend: " + reasons);

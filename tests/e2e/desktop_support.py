@@ -10,10 +10,11 @@ import os
 import signal
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import pytest
+
+from support.waiting import wait_until
 
 IDENTIFIER = "app.tavoru.windows"
 MAIN_TITLE = "Tavoru"
@@ -40,14 +41,7 @@ def binary():
 
 
 def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"timed out waiting for {what}")
-        time.sleep(interval)
+    return wait_until(predicate, timeout, interval, message=what)
 
 
 # ------------------------------------------------------------------ environment
