@@ -14,10 +14,19 @@ constexpr const char* kIconResource = "/app/tavoru/icon.png";
 }
 
 GObjectPtr<GdkPixbuf> load_window_icon() {
-  g_autoptr(GInputStream) stream =
-      g_resource_open_stream(tavoru_backend_get_resource(), kIconResource, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-  if (!stream) return nullptr;
-  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_stream(stream, nullptr, nullptr));
+  g_autoptr(GBytes) png =
+      g_resource_lookup_data(tavoru_backend_get_resource(), kIconResource, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (!png) return nullptr;
+  // Named, not sniffed: sniffing needs the system's MIME database, which a
+  // session with unusual XDG_DATA_DIRS may not show.
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (!loader) return nullptr;
+  gsize size = 0;
+  const auto* bytes = static_cast<const guchar*>(g_bytes_get_data(png, &size));
+  const bool decoded = gdk_pixbuf_loader_write(loader, bytes, size, nullptr);
+  if (!gdk_pixbuf_loader_close(loader, nullptr) || !decoded) return nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+  return GObjectPtr<GdkPixbuf>(pixbuf ? GDK_PIXBUF(g_object_ref(pixbuf)) : nullptr);
 }
 
 std::optional<platform::Image> to_image(GdkPixbuf* pixbuf) {
