@@ -7,6 +7,7 @@ stand-in watcher itself.
 """
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -14,6 +15,7 @@ from pathlib import Path
 
 import pytest
 
+from support import client
 from support.waiting import wait_until
 
 IDENTIFIER = "app.tavoru.windows"
@@ -47,50 +49,33 @@ def wait_for(predicate, timeout=10.0, interval=0.05, what="condition"):
 # ------------------------------------------------------------------ environment
 
 
-class DesktopEnv:
-    """Private XDG folders for one test; the client sees only these."""
+class DesktopEnv(client.DesktopEnv):
+    """Private XDG folders for one test; the client sees only these. The
+    runtime folder lies deep under the test's folder, so that the hand-off
+    socket's full path is too long for a socket address, as it can be with a
+    long $XDG_RUNTIME_DIR."""
 
     def __init__(self, root: Path):
-        self.root = root
-        self.home = root / "home"
-        self.data = root / "data"
-        self.config = root / "config"
-        self.runtime = root / "runtime"
-        for folder in (self.home, self.data, self.config, self.runtime):
-            folder.mkdir(parents=True, exist_ok=True)
-        self.runtime.chmod(0o700)
+        super().__init__(root)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+        self.runtime_dir = root / "runtime"
+        self.runtime_dir.mkdir(parents=True, exist_ok=True)
+        self.runtime_dir.chmod(0o700)
+        self.env["XDG_RUNTIME_DIR"] = str(self.runtime_dir)
         self.processes = []
         # A file, not a pipe: a client that writes much must never block on it.
         self.log = open(root / "client.log", "ab")
 
-    @property
-    def state_dir(self) -> Path:
-        return self.data / IDENTIFIER
-
-    @property
-    def autostart_entry(self) -> Path:
-        return self.config / "autostart" / f"{IDENTIFIER}.desktop"
-
     def write_state(self, name, text):
         self.state_dir.mkdir(parents=True, exist_ok=True)
-        (self.state_dir / name).write_text(text)
+        self.state_file(name).write_text(text)
 
     def read_state(self, name):
-        path = self.state_dir / name
+        path = self.state_file(name)
         return path.read_text() if path.exists() else None
 
     def environ(self):
-        env = dict(os.environ)
-        env.update(
-            HOME=str(self.home),
-            XDG_DATA_HOME=str(self.data),
-            XDG_CONFIG_HOME=str(self.config),
-            XDG_RUNTIME_DIR=str(self.runtime),
-            XDG_CACHE_HOME=str(self.root / "cache"),
-            WEBKIT_DISABLE_COMPOSITING_MODE="1",
-            NO_AT_BRIDGE="1",
-        )
-        return env
+        return dict(self.env)
 
     def start(self, *arguments, cwd=None):
         return self.start_executable(binary(), *arguments, cwd=cwd)
@@ -115,6 +100,7 @@ class DesktopEnv:
             except subprocess.TimeoutExpired:
                 pass
         self.log.close()
+        self.cleanup()
 
 
 # ------------------------------------------------------------------ the watcher

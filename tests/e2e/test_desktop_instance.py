@@ -19,7 +19,7 @@ def tree(env):
     """Every file the client could have created for itself, outside its web
     engine's own data."""
     found = set()
-    for top in (env.state_dir, env.config, env.runtime):
+    for top in (env.state_dir, env.config_home, env.runtime_dir):
         for folder, subfolders, files in os.walk(top):
             subfolders[:] = [name for name in subfolders if name != "webkit"]
             found.update(os.path.join(folder, name) for name in files + subfolders)
@@ -27,7 +27,7 @@ def tree(env):
 
 
 def socket_path(env):
-    return str(env.runtime / IDENTIFIER / f"{IDENTIFIER}-sic")
+    return str(env.runtime_dir / IDENTIFIER / f"{IDENTIFIER}-sic")
 
 
 def connect(env):
