@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/page_reply.h"
+
 namespace tavoru::commands {
 
 struct CallArguments::Parsed {
@@ -62,6 +64,21 @@ std::variant<std::string, ArgumentError> CallArguments::string(std::string_view 
     return failure("invalid type: " + describe_found(*member) + ", expected a string");
   }
   return member->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> string_arguments(const platform::PageCall& call,
+                                                         std::initializer_list<std::string_view> keys) {
+  const CallArguments arguments(call.command, call.arguments);
+  std::vector<std::string> values;
+  for (const std::string_view key : keys) {
+    auto decoded = arguments.string(key);
+    if (auto* error = std::get_if<ArgumentError>(&decoded)) {
+      call.reply(error_reply(error->message));
+      return std::nullopt;
+    }
+    values.push_back(std::get<std::string>(std::move(decoded)));
+  }
+  return values;
 }
 
 }  // namespace tavoru::commands
