@@ -30,7 +30,10 @@ platform::Program describe_program() {
 
 int run_program(platform::Backend& backend) {
   const base::Result<int> ended = backend.run(describe_program());
-  if (!ended) fatal_stop(std::string(kStartFailure) + ": " + ended.error());
+  if (!ended) {
+    backend.report_start_failure(std::string(kStartFailure) + ": " + ended.error());
+    end_process_now(1);
+  }
   return *ended;
 }
 
@@ -38,11 +41,9 @@ void on_second_instance(platform::App& app, const std::vector<std::string>&, con
   main_window::show_main_window(app);
 }
 
-void fatal_stop(std::string_view report) {
-  std::fwrite(report.data(), 1, report.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
-  std::_Exit(1);
+void end_process_now(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace tavoru::assembly

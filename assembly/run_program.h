@@ -14,16 +14,15 @@ namespace tavoru::assembly {
 platform::Program describe_program();
 
 // Hands the program to `backend` and returns the exit code it ended with. A
-// program that cannot be started ends the process at once with a report on
-// standard error.
+// program that cannot be started is reported through the backend, and the
+// process ends at once with code 1.
 int run_program(platform::Backend& backend);
 
 // A later start handed over: bring the main window to the user.
 void on_second_instance(platform::App& app, const std::vector<std::string>& arguments,
                         const std::string& working_directory);
 
-// Writes `report` and a line end to standard error and ends the process at
-// once, without unwinding or teardown.
-[[noreturn]] void fatal_stop(std::string_view report);
+// Ends the process at once with `code`, without unwinding or teardown.
+[[noreturn]] void end_process_now(int code);
 
 }  // namespace tavoru::assembly

@@ -245,6 +245,11 @@ class Backend {
   // Runs `program` until it exits and returns its exit code; a failure means
   // the program could not be started at all.
   virtual base::Result<int> run(Program program) = 0;
+  // Tells the user that the program could not start, as the platform does
+  // for such a program (a line on standard error, a message box). Called
+  // after a failed run(), before the process ends; whatever run() still holds
+  // (the single-instance guard) is held until then.
+  virtual void report_start_failure(std::string_view report) = 0;
 };
 
 }  // namespace tavoru::platform

@@ -33,4 +33,10 @@ base::Result<int> Launcher::run(platform::Program program) {
   }
 }
 
+void Launcher::report_start_failure(std::string_view report) {
+  std::fwrite(report.data(), 1, report.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace tavoru::gtk

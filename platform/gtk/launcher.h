@@ -17,6 +17,8 @@ class Launcher final : public platform::Backend {
   explicit Launcher(std::vector<std::string> arguments);
 
   base::Result<int> run(platform::Program program) override;
+  // A line on standard error.
+  void report_start_failure(std::string_view report) override;
 
  private:
   std::vector<std::string> arguments_;

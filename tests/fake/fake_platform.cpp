@@ -1,5 +1,6 @@
 #include "tests/fake/fake_platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -204,6 +205,10 @@ Result<int> FakeBackend::run(platform::Program given) {
   if (start_error) return Result<int>::failure(*start_error);
   if (app && program->setup) program->setup(*app).drop();
   return exit_code;
+}
+
+void FakeBackend::report_start_failure(std::string_view report) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(report.size()), report.data());
 }
 
 platform::PageCall page_call(std::string command, std::string json_args, std::string window_label,

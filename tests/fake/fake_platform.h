@@ -115,6 +115,9 @@ class FakeApp : public platform::App {
 class FakeBackend : public platform::Backend {
  public:
   base::Result<int> run(platform::Program program) override;
+  // Writes the report and a line end to standard error, as the Linux
+  // backend does.
+  void report_start_failure(std::string_view report) override;
 
   std::optional<platform::Program> program;
   std::optional<std::string> start_error;  // set: the program cannot be started

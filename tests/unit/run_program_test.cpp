@@ -88,8 +88,8 @@ TEST_F(RunProgram, AStartFailureStopsAtOnceWithTheReport) {
   EXPECT_EXIT(run_program(backend), ended_abnormally, "^erro ao iniciar o Tavoru: cannot open the display\n$");
 }
 
-TEST(FatalStop, WritesTheReportAndEnds) {
-  EXPECT_EXIT(fatal_stop("falha: sem recursos"), ended_abnormally, "^falha: sem recursos\n$");
+TEST(EndProcessNow, EndsWithTheCode) {
+  EXPECT_EXIT(end_process_now(3), ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
