@@ -49,9 +49,65 @@ struct Monitor {
 
 enum class NewWindowDecision { Allow, Deny };
 
+// A click or key press of the user in one of the program's windows, numbered
+// across the application in the order they came. What a page does in answer
+// to one carries its number; nothing when the user took no part.
+using UserGesture = std::optional<std::uint64_t>;
+
+struct NewWindowRequest {
+  std::string url;  // the requested address as the engine parsed it
+  UserGesture gesture;
+};
+
 // Called for every request of a page to open a new window (target=_blank
-// links, window.open). `url` is the requested address as the engine parsed it.
-using NewWindowHandler = std::function<NewWindowDecision(const std::string& url)>;
+// links, window.open).
+using NewWindowHandler = std::function<NewWindowDecision(const NewWindowRequest& request)>;
+
+// ---------------------------------------------------------------- what pages ask of their window
+// The backend asks these before it does what a page wants; the program holds
+// the rules. A window without a handler keeps the engine's default.
+
+struct NavigationRequest {
+  std::string url;             // the new top-level address
+  UserGesture gesture;         // none: a script, a redirect or a drop did it
+  bool by_program = false;     // the window's first load, navigate(), a reload the program asked for
+  bool local_content = false;  // `url` names the program's local content
+};
+enum class NavigationDecision { Allow, Refuse };
+
+enum class DialogKind { Alert, Confirm, Prompt, Print, LeavePage };
+struct DialogRequest {
+  DialogKind kind = DialogKind::Alert;
+  // The asking frame's serialized origin as the engine knows it; empty when
+  // it cannot be told (the program then treats the frame as foreign).
+  std::string frame_origin;
+  bool window_visible = false;
+  bool program_navigation = false;  // a leave prompt for the program's own navigation
+};
+// Dismiss answers at once: no for a question, nothing typed, leave the page.
+enum class DialogDecision { Show, Dismiss };
+
+struct DownloadRequest {
+  std::string url;
+  std::string suggested_name;  // as the server or the page named it
+  UserGesture gesture;
+};
+struct DownloadOutcome {
+  std::filesystem::path destination;
+  bool saved = false;
+};
+
+// The web engine's page process ended under the window's page.
+enum class PageGoneDecision { Reload, GiveUp };
+
+struct PageHandlers {
+  std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
+  std::function<DialogDecision(const DialogRequest&)> on_dialog;
+  // Where to save, or nothing to refuse the download.
+  std::function<std::optional<std::filesystem::path>(const DownloadRequest&)> on_download;
+  std::function<void(const DownloadOutcome&)> on_download_finished;
+  std::function<PageGoneDecision()> on_page_gone;
+};
 
 struct WindowSettings {
   std::string label;
@@ -69,6 +125,7 @@ struct WindowSettings {
   bool skip_taskbar = false;
   bool focused = true;  // false: shown without activation, view takes no focus
   NewWindowHandler on_new_window;  // empty: the engine's default
+  PageHandlers page;               // pop-ups opened from the window inherit them
 };
 
 enum class WindowEventKind { Moved, CloseRequested, Other };
@@ -173,6 +230,8 @@ class App {
 
   // The per-user application data directory (not created here).
   virtual base::Result<std::filesystem::path> app_data_dir() = 0;
+  // The user's folder for downloaded files (not created here).
+  virtual base::Result<std::filesystem::path> download_dir() = 0;
 
   // Ends the event loop; the process exits with `code` after teardown.
   virtual void exit(int code) = 0;

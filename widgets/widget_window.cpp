@@ -6,6 +6,7 @@
 #include "base/url.h"
 #include "main_window/main_window.h"
 #include "state/state_files.h"
+#include "main_window/page_guard.h"
 #include "widgets/widget_code.h"
 #include "widgets/widget_position.h"
 
@@ -31,9 +32,7 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.always_on_bottom = true;
   settings.skip_taskbar = true;
   settings.focused = false;
-  settings.on_new_window = [&app](const std::string& requested) {
-    return main_window::handle_new_window_request(app, requested);
-  };
+  main_window::guard_pages(app, settings);
   return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/gtk/dialog_tag.h"
 #include "platform/gtk/schemes.h"
 
 namespace tavoru::gtk {
@@ -100,13 +101,14 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-std::string page_script() {
+std::string page_script(const PageScriptOptions& options) {
   std::string script = "(() => {\n  'use strict';\n  if (Object.prototype.hasOwnProperty.call(window, 'tavoru')) return;\n";
   script += "  const endpoint = " + quoted(kBridgeEndpoint) + ";\n";
   script += "  const bytesQuery = " + quoted(kBridgeBytesQuery) + ";\n";
   script += kBridge;
   script += kModifiedLinkClicks;
   script += kNotificationsDenied;
+  if (!options.dialog_secret.empty()) script += dialog_wrapper_script(options.dialog_secret);
   script += "})();\n";
   return script;
 }

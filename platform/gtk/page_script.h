@@ -9,6 +9,11 @@
 
 namespace tavoru::gtk {
 
-std::string page_script();
+struct PageScriptOptions {
+  // Dialog messages carry their frame's origin behind this secret.
+  std::string dialog_secret;
+};
+
+std::string page_script(const PageScriptOptions& options);
 
 }  // namespace tavoru::gtk

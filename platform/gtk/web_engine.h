@@ -26,6 +26,7 @@ struct WebEngine {
 struct WebEngineSettings {
   std::string identifier;  // names the engine's storage folders
   PageBridge bridge;
+  PageScriptOptions page_script;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
 };
 

@@ -28,6 +28,7 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
     : host_(host), settings_(std::move(settings)), kind_(kind), view_(view) {}
 
 WebWindow::~WebWindow() {
+  watch_.reset();
   if (!window_) return;
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -85,7 +86,11 @@ void WebWindow::build() {
   if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
   if (settings_.visible) gtk_widget_show(widget);
   last_position_ = current_position();
-  if (!settings_.url.empty()) webkit_web_view_load_uri(view_, settings_.url.c_str());
+  watch_ = std::make_unique<PageWatch>(view_, window_, settings_.page, host_.dialog_secret());
+  if (!settings_.url.empty()) {
+    watch_->expect_program_load(settings_.url);
+    webkit_web_view_load_uri(view_, settings_.url.c_str());
+  }
 }
 
 void WebWindow::place() {
@@ -120,6 +125,10 @@ void WebWindow::emit(platform::WindowEvent& event) {
   for (const auto& listener : listeners) {
     guard_callback("window event", [&] { listener(*this, event); });
   }
+}
+
+void WebWindow::take_download(WebKitDownload* download) {
+  if (watch_) watch_->take_download(download);
 }
 
 void WebWindow::destroy() {
@@ -168,6 +177,7 @@ base::Result<double> WebWindow::scale_factor() {
 
 base::Status WebWindow::navigate(const std::string& url) {
   if (!view_) return gone();
+  if (watch_) watch_->expect_program_load(url);
   webkit_web_view_load_uri(view_, url.c_str());
   return base::Status::success();
 }
@@ -214,6 +224,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   guard_callback("window destroyed", [&] {
     auto& window = *static_cast<WebWindow*>(self);
     const auto keep_alive = window.shared_from_this();
+    window.watch_.reset();
     window.window_ = nullptr;
     window.view_ = nullptr;
     window.host_.window_destroyed(window.settings_.label);
@@ -227,8 +238,10 @@ GtkWidget* WebWindow::on_create(WebKitWebView* view, WebKitNavigationAction* act
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     const auto& decide = window.settings_.on_new_window;
-    if (decide && decide(uri ? uri : "") == platform::NewWindowDecision::Deny) return;
-    created = GTK_WIDGET(window.host_.open_popup(view, decide));
+    const platform::UserGesture gesture =
+        window.watch_ ? window.watch_->gesture_if(webkit_navigation_action_is_user_gesture(action)) : std::nullopt;
+    if (decide && decide({uri ? uri : "", gesture}) == platform::NewWindowDecision::Deny) return;
+    created = GTK_WIDGET(window.host_.open_popup(view, decide, window.settings_.page));
   });
   return created;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/gtk/page_watch.h"
 
 namespace tavoru::gtk {
 
@@ -19,7 +20,10 @@ class WindowHost {
   virtual ~WindowHost() = default;
   // A page of `opener` asked for a window the program allowed: returns the
   // new, still hidden, view (in its own window) or null.
-  virtual WebKitWebView* open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window) = 0;
+  virtual WebKitWebView* open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window,
+                                    const platform::PageHandlers& page) = 0;
+  // The secret behind which the page script tags dialog messages.
+  virtual const std::string& dialog_secret() const = 0;
   // The native window is gone; the host lets go of the window.
   virtual void window_destroyed(const std::string& label) = 0;
 };
@@ -49,6 +53,8 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   base::Status attach_to_desktop() override;
 
   WebKitWebView* view() const { return view_; }
+  // A download the window's page started.
+  void take_download(WebKitDownload* download);
   Kind kind() const { return kind_; }
   // Destroys the native window now (application teardown).
   void destroy();
@@ -77,6 +83,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   WebKitWebView* view_ = nullptr;
   std::vector<platform::WindowEventListener> listeners_;
   platform::PhysicalPosition last_position_;
+  std::unique_ptr<PageWatch> watch_;
 };
 
 }  // namespace tavoru::gtk

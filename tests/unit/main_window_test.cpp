@@ -121,7 +121,8 @@ TEST_F(MainWindow, NewWindowRequests) {
       {"https://mail.google.com/", NewWindowDecision::Allow, false},
       {"https://tavoru-prod.firebaseapp.com/__/auth/handler", NewWindowDecision::Allow, false},
       {"https://a.b.firebaseapp.com/", NewWindowDecision::Allow, false},
-      {"http://accounts.google.com/", NewWindowDecision::Allow, false},
+      // Sign-in pages travel over HTTPS only; the rest goes to the browser.
+      {"http://accounts.google.com/", NewWindowDecision::Deny, true},
       {"https://google.com/", NewWindowDecision::Deny, true},
       {"https://firebaseapp.com/", NewWindowDecision::Deny, true},
       {"https://evilgoogle.com/", NewWindowDecision::Deny, true},
@@ -160,7 +161,9 @@ TEST_F(MainWindow, NewWindowRequests) {
 
 TEST_F(MainWindow, AFailingOpenerStillDenies) {
   app.open_url_error = "no handler";
-  EXPECT_EQ(handle_new_window_request(app, "https://example.com/"), NewWindowDecision::Deny);
+  create_main_window(app, true);
+  app.calls.clear();
+  EXPECT_EQ(main()->request_new_window("https://example.com/"), NewWindowDecision::Deny);
   EXPECT_EQ(app.calls, std::vector<std::string>{"open_url https://example.com/"});
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// The file name a download is saved under.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tavoru::main_window {
+
+// The suggested name as a plain file name: no folders, no control
+// characters, no leading dots (a hidden file nobody would notice) and never a
+// name ending in ".desktop" (a launcher the desktop would run). An empty
+// result becomes "download".
+std::string safe_download_name(std::string_view suggested);
+
+// `name`, or "name (1).ext", "name (2).ext", ... : the first one `taken`
+// does not claim.
+std::string free_download_name(const std::string& name, const std::function<bool(const std::string&)>& taken);
+
+}  // namespace tavoru::main_window
