@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/utf8.h"
+#include "commands/lone_surrogates.h"
+
 namespace tavoru::commands {
 
 struct CallArguments::Parsed {
@@ -37,7 +40,10 @@ std::string describe_found(const nlohmann::json& value) {
 CallArguments::CallArguments(std::string_view command, const platform::PageCallArguments& arguments)
     : command_(command), raw_bytes_(arguments.raw_bytes), parsed_(std::make_unique<Parsed>()) {
   if (!raw_bytes_) {
-    parsed_->value = nlohmann::json::parse(arguments.json, /*cb=*/nullptr, /*allow_exceptions=*/false);
+    // Repaired as the hand-off decoder repairs its text: what cannot be
+    // decoded becomes U+FFFD and the rest still counts.
+    const std::string text = replace_lone_surrogate_escapes(app::to_valid_utf8(arguments.json));
+    parsed_->value = nlohmann::json::parse(text, /*cb=*/nullptr, /*allow_exceptions=*/false);
   }
 }
 

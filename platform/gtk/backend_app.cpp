@@ -84,7 +84,7 @@ platform::Status BackendApp::build_tray(platform::TraySettings settings) {
 
 platform::Status BackendApp::notify(const std::string& title, const std::string& body) {
   if (!facilities_.notifications) return not_registered("the notification facility");
-  send_notification(configuration_.identity.product_name, title, body);
+  send_notification({configuration_.identity.product_name, configuration_.identity.identifier}, title, body);
   return platform::Status::success();
 }
 
