@@ -75,6 +75,7 @@ struct WindowSettings {
   bool always_on_bottom = false;
   bool skip_taskbar = false;
   bool focused = true;  // false: shown without activation, view takes no focus
+  bool browser_keys = false;  // zoom (Ctrl +, Ctrl -, Ctrl 0) and reload (F5, Ctrl R) as in a browser
   NewWindowHandler on_new_window;  // empty: the engine's default
 };
 

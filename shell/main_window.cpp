@@ -41,6 +41,7 @@ void create_main_window(platform::App& app, bool visible) {
   settings.min_inner_size = platform::LogicalSize{380, 560};
   settings.centered = true;
   settings.visible = visible;
+  settings.browser_keys = true;
   settings.on_new_window = [&app](const std::string& url) { return handle_new_window_request(app, url); };
 
   auto built = app.build_window(std::move(settings));

@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/gtk/gpu_renderer.h"
 
 namespace tavoru::gtk {
 
@@ -15,12 +19,20 @@ namespace {
 // its desktop entry's StartupWMClass finds them.
 constexpr const char* kProgramName = "tavoru";
 
+std::vector<std::string> dri_entries() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
 void prepare_process(const std::string& product_name) {
   g_set_prgname(kProgramName);
   g_set_application_name(product_name.c_str());
-  // Without a GPU the compositing path costs memory and start-up time and
-  // buys nothing; whoever set it on purpose keeps their choice.
-  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
+  // Whoever set it on purpose keeps their choice.
+  if (!has_gpu_render_node(dri_entries())) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gtk/activation_time.h"
+#include "platform/gtk/browser_keys.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/desktop_layer.h"
 
@@ -72,6 +73,7 @@ void WebWindow::build() {
   g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
+  if (settings_.browser_keys) g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   if (kind_ == Kind::Popup) {
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
@@ -210,10 +212,41 @@ gboolean WebWindow::on_configure(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
+gboolean WebWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
+  bool handled = false;
+  guard_callback("key press", [&] {
+    auto& window = *static_cast<WebWindow*>(self);
+    if (!window.view_) return;
+    const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    const auto key = browser_key({event->keyval, (modifiers & GDK_CONTROL_MASK) != 0, (modifiers & GDK_MOD1_MASK) != 0});
+    if (!key) return;
+    handled = true;
+    const double zoom = webkit_web_view_get_zoom_level(window.view_);
+    switch (*key) {
+      case BrowserKey::ZoomIn:
+        webkit_web_view_set_zoom_level(window.view_, next_zoom_level(zoom, true));
+        return;
+      case BrowserKey::ZoomOut:
+        webkit_web_view_set_zoom_level(window.view_, next_zoom_level(zoom, false));
+        return;
+      case BrowserKey::ZoomReset:
+        webkit_web_view_set_zoom_level(window.view_, 1.0);
+        return;
+      case BrowserKey::Reload:
+        webkit_web_view_reload(window.view_);
+        return;
+    }
+  });
+  return handled ? TRUE : FALSE;
+}
+
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   guard_callback("window destroyed", [&] {
     auto& window = *static_cast<WebWindow*>(self);
     const auto keep_alive = window.shared_from_this();
+    // The view may outlive its window (a reference held elsewhere); its
+    // signals must not reach this object once the host has let go of it.
+    if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);
     window.window_ = nullptr;
     window.view_ = nullptr;
     window.host_.window_destroyed(window.settings_.label);
