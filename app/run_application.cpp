@@ -26,7 +26,7 @@ int run_application(platform::ApplicationBuilder& builder) {
   builder.set_setup_hook(shell::run_setup);
 
   // The configuration is a handful of compiled-in values, built right here.
-  const platform::Status built = builder.build(platform::AppConfiguration{identity(), lookup_local_content});
+  const platform::Status built = builder.build(platform::AppConfiguration{identity(), lookup_local_content, page_call_intake()});
   if (!built) fatal_stop(std::string(kStartFailure) + ": " + built.error());
   return builder.run();
 }

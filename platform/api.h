@@ -5,6 +5,7 @@
 // the program never talks to a toolkit directly. Product rules (texts,
 // limits, file names, permissions) live in the program, never in a backend.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -216,6 +217,18 @@ struct PageCall {
 
 using PageCallHandler = std::function<void(App& app, PageCall call)>;
 
+// What a backend checks before it reads a call's body, so that a page cannot
+// make it buffer what the program would refuse anyway.
+struct PageCallIntake {
+  // Given the call without arguments and reply: the refusal to send at once,
+  // or nothing to read the body and deliver the call.
+  std::function<std::optional<PageReply>(const PageCall& call)> screen;
+  // A body longer than this is not read further; the call is answered with
+  // `over_limit` and never delivered. Zero: no limit.
+  std::size_t max_body_bytes = 0;
+  std::function<PageReply(const PageCall& call)> over_limit;
+};
+
 // ---------------------------------------------------------------- assembly
 
 struct Identity {
@@ -233,6 +246,7 @@ struct AppConfiguration {
   Identity identity;
   // The program's local content: a path such as "/index.html" to its asset.
   std::function<std::optional<LocalAsset>(std::string_view path)> local_content;
+  PageCallIntake page_call_intake;
 };
 
 using SecondInstanceCallback =

@@ -37,6 +37,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::AppConfigur
   engine.page_script.deny_page_notifications = facilities_.notifications;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
+  engine.bridge.intake = configuration_.page_call_intake;
   engine.local_content = configuration_.local_content;
   engine_ = create_web_engine(std::move(engine));
   if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
