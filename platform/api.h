@@ -173,6 +173,8 @@ class App {
   virtual std::vector<Monitor> monitors() = 0;
   virtual std::optional<Image> default_window_icon() = 0;
 
+  // The item appears once the desktop can show it (a session bus that comes
+  // up later included); fails when the desktop refuses it.
   virtual Status build_tray(TraySettings settings) = 0;
 
   // Facilities registered at assembly.

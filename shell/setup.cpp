@@ -29,7 +29,10 @@ platform::Status run_setup(platform::App& app) {
   }
   create_main_window(app, !started_minimized(app.arguments()));
   widgets::open_widget_window(app);
-  return build_tray(app);
+  // The windows and page commands work without a tray: a desktop that
+  // cannot show one gets a client without it.
+  build_tray(app).drop();
+  return platform::Status::success();
 }
 
 }  // namespace tavoru::shell

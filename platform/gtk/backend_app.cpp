@@ -77,7 +77,7 @@ std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
 std::optional<platform::Image> BackendApp::default_window_icon() { return to_image(load_window_icon().get()); }
 
 platform::Status BackendApp::build_tray(platform::TraySettings settings) {
-  auto created = create_status_notifier(std::move(settings));
+  auto created = TrayKeeper::create(std::move(settings));
   if (!created) return created.status();
   tray_ = std::move(created).value();
   return platform::Status::success();

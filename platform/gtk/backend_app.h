@@ -14,7 +14,7 @@
 
 #include "platform/api.h"
 #include "platform/gtk/instance_guard.h"
-#include "platform/gtk/status_notifier.h"
+#include "platform/gtk/tray_keeper.h"
 #include "platform/gtk/web_engine.h"
 #include "platform/gtk/web_window.h"
 
@@ -68,7 +68,7 @@ class BackendApp final : public platform::App, private WindowHost {
   std::unique_ptr<InstanceGuard> guard_;
   WebEngine engine_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
-  std::unique_ptr<StatusNotifier> tray_;
+  std::unique_ptr<TrayKeeper> tray_;
   platform::SetupHook setup_;
   GMainLoop* loop_ = nullptr;
   bool exit_requested_ = false;

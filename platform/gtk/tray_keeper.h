@@ -1,0 +1,37 @@
+#pragma once
+
+// The tray item of a client that may start before its session bus can be
+// reached (or without one at all): the client runs on, and the item appears
+// once the bus answers.
+
+#include <glib.h>
+
+#include <memory>
+
+#include "platform/api.h"
+#include "platform/gtk/status_notifier.h"
+
+namespace tavoru::gtk {
+
+class TrayKeeper {
+ public:
+  ~TrayKeeper();
+  TrayKeeper(const TrayKeeper&) = delete;
+  TrayKeeper& operator=(const TrayKeeper&) = delete;
+
+  // Shows the item now, or as soon as the session bus can be reached; fails
+  // only when the bus is there and refuses the item.
+  static platform::Result<std::unique_ptr<TrayKeeper>> create(platform::TraySettings settings);
+
+ private:
+  explicit TrayKeeper(platform::TraySettings settings) : settings_(std::move(settings)) {}
+  enum class Attempt { Shown, NoBus, Refused };
+  Attempt attempt(std::string& error);
+  static gboolean on_retry(gpointer self);
+
+  platform::TraySettings settings_;
+  std::unique_ptr<StatusNotifier> item_;
+  guint retry_source_ = 0;
+};
+
+}  // namespace tavoru::gtk
