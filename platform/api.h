@@ -5,6 +5,7 @@
 // the program never talks to a toolkit directly. Product rules (texts,
 // limits, file names, permissions) live in the program, never in a backend.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -60,6 +61,19 @@ enum class NewWindowDecision { Allow, Deny };
 // links, window.open). `url` is the requested address as the engine parsed it.
 using NewWindowHandler = std::function<NewWindowDecision(const std::string& url)>;
 
+// How a load of the window's page ended. Only the page itself counts (not
+// its frames), and a load that was cancelled or turned into a download is
+// none of these.
+enum class PageLoadOutcome { Loaded, Unreachable, Insecure };  // Insecure: the certificate did not verify
+
+struct PageLoad {
+  PageLoadOutcome outcome = PageLoadOutcome::Loaded;
+  std::string url;  // the address that loaded or failed
+};
+
+class Window;
+using PageLoadListener = std::function<void(Window& window, const PageLoad& load)>;
+
 struct WindowSettings {
   std::string label;
   std::string url;  // absolute URL of the page to load
@@ -78,6 +92,10 @@ struct WindowSettings {
   bool focused = true;  // false: shown without activation, view takes no focus
   bool browser_keys = false;  // zoom (Ctrl +, Ctrl -, Ctrl 0) and reload (F5, Ctrl R) as in a browser
   NewWindowHandler on_new_window;  // empty: the engine's default
+  // With a listener, a failed load shows nothing of the engine's own (no
+  // error text, no way to accept a bad certificate): the window keeps what
+  // it showed, and the listener decides.
+  PageLoadListener on_page_load;
 };
 
 enum class WindowEventKind { Moved, CloseRequested, Other };
@@ -101,7 +119,6 @@ class WindowEvent {
   bool close_cancelled_ = false;
 };
 
-class Window;
 using WindowEventListener = std::function<void(Window& window, WindowEvent& event)>;
 
 class Window {
@@ -121,6 +138,10 @@ class Window {
   virtual Status navigate(const std::string& url) = 0;
   // Runs `script` in the page; does not wait for it and discards its value.
   virtual Status eval(const std::string& script) = 0;
+  // Shows `html` in place of the page whose load just failed; reloading it
+  // (a script's location.reload(), F5) tries the failed address again. Its
+  // own load is not reported to the page-load listener.
+  virtual Status show_error_page(const std::string& html) = 0;
 
   virtual void add_event_listener(WindowEventListener listener) = 0;
 
@@ -185,6 +206,12 @@ class App {
 
   // The per-user application data directory (not created here).
   virtual Result<std::filesystem::path> app_data_dir() = 0;
+
+  // Runs `task` once on the event loop after `delay`.
+  virtual void run_later(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+  // Calls `handler` each time the system says the network has become
+  // available; never for as long as the process runs, where it cannot tell.
+  virtual void on_network_available(std::function<void()> handler) = 0;
 
   // Ends the event loop; the process exits with `code` after teardown.
   virtual void exit(int code) = 0;

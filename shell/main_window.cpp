@@ -7,6 +7,7 @@
 #include "app/service_config.h"
 #include "app/url.h"
 #include "shell/popup_hosts.h"
+#include "shell/reconnect.h"
 
 namespace tavoru::shell {
 namespace {
@@ -42,6 +43,7 @@ void create_main_window(platform::App& app, bool visible) {
   settings.centered = true;
   settings.visible = visible;
   settings.browser_keys = true;
+  settings.on_page_load = keep_reaching_service(app, settings.label, WhileUnreachable::ShowOfflinePage);
   settings.on_new_window = [&app](const std::string& url) { return handle_new_window_request(app, url); };
 
   auto built = app.build_window(std::move(settings));

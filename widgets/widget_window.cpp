@@ -5,6 +5,7 @@
 #include "app/service_config.h"
 #include "app/url.h"
 #include "shell/main_window.h"
+#include "shell/reconnect.h"
 #include "widgets/state_files.h"
 #include "widgets/widget_code.h"
 #include "widgets/widget_position.h"
@@ -35,6 +36,8 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.on_new_window = [&app](const std::string& requested) {
     return shell::handle_new_window_request(app, requested);
   };
+  // The window is transparent: until its page loads it shows the desktop.
+  settings.on_page_load = shell::keep_reaching_service(app, settings.label, shell::WhileUnreachable::ShowNothing);
   return settings;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/gtk/autostart.h"
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/main_loop_tasks.h"
 #include "platform/gtk/monitors.h"
 #include "platform/gtk/notifications.h"
 #include "platform/gtk/url_opener.h"
@@ -101,6 +102,14 @@ platform::Status BackendApp::enable_launch_at_login() {
 
 platform::Result<std::filesystem::path> BackendApp::app_data_dir() {
   return std::filesystem::path(g_get_user_data_dir()) / configuration_.identity.identifier;
+}
+
+void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {
+  gtk::run_later(delay, std::move(task));
+}
+
+void BackendApp::on_network_available(std::function<void()> handler) {
+  gtk::on_network_available(std::move(handler));
 }
 
 void BackendApp::exit(int code) {

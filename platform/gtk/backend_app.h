@@ -45,6 +45,8 @@ class BackendApp final : public platform::App, private WindowHost {
   platform::Status open_url(const std::string& url) override;
   platform::Status enable_launch_at_login() override;
   platform::Result<std::filesystem::path> app_data_dir() override;
+  void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
+  void on_network_available(std::function<void()> handler) override;
   void exit(int code) override;
 
   // Hands each later start's hand-off to `on_second_instance`.

@@ -81,6 +81,13 @@ void WebWindow::build() {
     g_signal_connect(view_, "notify::title", G_CALLBACK(on_page_title), this);
   }
 
+  if (settings_.on_page_load) {
+    page_loads_ = std::make_unique<PageLoadWatch>(view_, [this](const platform::PageLoad& load) {
+      const auto keep_alive = shared_from_this();
+      settings_.on_page_load(*this, load);
+    });
+  }
+
   if (settings_.always_on_bottom) prepare_desktop_layer(window_);
   place();
   gtk_widget_show(GTK_WIDGET(view_));
@@ -181,6 +188,11 @@ platform::Status WebWindow::eval(const std::string& script) {
   return platform::Status::success();
 }
 
+platform::Status WebWindow::show_error_page(const std::string& html) {
+  if (!page_loads_) return platform::Status::failure("the window reports no page loads");
+  return page_loads_->show_error_page(html);
+}
+
 void WebWindow::add_event_listener(platform::WindowEventListener listener) {
   if (listener) listeners_.push_back(std::move(listener));
 }
@@ -247,6 +259,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     // The view may outlive its window (a reference held elsewhere); its
     // signals must not reach this object once the host has let go of it.
     if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);
+    if (window.page_loads_) window.page_loads_->forget_view();
     window.window_ = nullptr;
     window.view_ = nullptr;
     window.host_.window_destroyed(window.settings_.label);

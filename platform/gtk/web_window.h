@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/gtk/page_load_watch.h"
 
 namespace tavoru::gtk {
 
@@ -45,6 +46,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   platform::Result<double> scale_factor() override;
   platform::Status navigate(const std::string& url) override;
   platform::Status eval(const std::string& script) override;
+  platform::Status show_error_page(const std::string& html) override;
   void add_event_listener(platform::WindowEventListener listener) override;
   platform::Status attach_to_desktop() override;
 
@@ -77,6 +79,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::vector<platform::WindowEventListener> listeners_;
+  std::unique_ptr<PageLoadWatch> page_loads_;
   platform::PhysicalPosition last_position_;
 };
 
