@@ -1,7 +1,8 @@
 #include "commands/app_version.h"
 
-#include "app/service_config.h"
-#include "app/version.h"
+#include "base/service_config.h"
+#include "base/version.h"
+#include "commands/page_reply.h"
 
 namespace tavoru::commands {
 
@@ -9,12 +10,18 @@ namespace {
 constexpr std::string_view kInstallerPath = "/baixar/tavoru-windows.exe";
 }
 
-std::string versao_app() { return app::to_string(app::application_version()); }
+std::string versao_app() { return base::to_string(base::application_version()); }
 
 std::optional<std::string> atualizar_app(platform::App& app) {
-  const platform::Status opened = app.open_url(std::string(app::kServiceOrigin) + std::string(kInstallerPath));
+  const base::Status opened = app.open_url(std::string(base::kServiceOrigin) + std::string(kInstallerPath));
   if (opened) return std::nullopt;
   return opened.error();
+}
+
+void handle_versao_app(platform::App&, const platform::PageCall& call) { call.reply(string_reply(versao_app())); }
+
+void handle_atualizar_app(platform::App& app, const platform::PageCall& call) {
+  call.reply(outcome_reply(atualizar_app(app)));
 }
 
 }  // namespace tavoru::commands

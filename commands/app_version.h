@@ -9,9 +9,11 @@ namespace tavoru::commands {
 
 // versao_app: the client's version.
 std::string versao_app();
+void handle_versao_app(platform::App& app, const platform::PageCall& call);
 
 // atualizar_app: opens the installer's download address in the browser.
 // Returns the opener's failure text, if any.
 std::optional<std::string> atualizar_app(platform::App& app);
+void handle_atualizar_app(platform::App& app, const platform::PageCall& call);
 
 }  // namespace tavoru::commands

@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 #include "commands/lone_surrogates.h"
+#include "commands/page_reply.h"
 
 namespace tavoru::commands {
 
@@ -42,7 +43,7 @@ CallArguments::CallArguments(std::string_view command, const platform::PageCallA
   if (!raw_bytes_) {
     // Repaired as the hand-off decoder repairs its text: what cannot be
     // decoded becomes U+FFFD and the rest still counts.
-    const std::string text = replace_lone_surrogate_escapes(app::to_valid_utf8(arguments.json));
+    const std::string text = replace_lone_surrogate_escapes(base::to_valid_utf8(arguments.json));
     parsed_->value = nlohmann::json::parse(text, /*cb=*/nullptr, /*allow_exceptions=*/false);
   }
 }
@@ -68,6 +69,21 @@ std::variant<std::string, ArgumentError> CallArguments::string(std::string_view 
     return failure("invalid type: " + describe_found(*member) + ", expected a string");
   }
   return member->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> string_arguments(const platform::PageCall& call,
+                                                         std::initializer_list<std::string_view> keys) {
+  const CallArguments arguments(call.command, call.arguments);
+  std::vector<std::string> values;
+  for (const std::string_view key : keys) {
+    auto decoded = arguments.string(key);
+    if (auto* error = std::get_if<ArgumentError>(&decoded)) {
+      call.reply(error_reply(error->message));
+      return std::nullopt;
+    }
+    values.push_back(std::get<std::string>(std::move(decoded)));
+  }
+  return values;
 }
 
 }  // namespace tavoru::commands

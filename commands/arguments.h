@@ -1,9 +1,12 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/api.h"
 
@@ -31,5 +34,10 @@ class CallArguments {
   bool raw_bytes_;
   std::unique_ptr<Parsed> parsed_;
 };
+
+// The string members `keys` of `call`'s arguments, decoded in order. At the
+// first that fails, replies with its error and gives nothing.
+std::optional<std::vector<std::string>> string_arguments(const platform::PageCall& call,
+                                                         std::initializer_list<std::string_view> keys);
 
 }  // namespace tavoru::commands

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
-#include "app/service_config.h"
-#include "app/url.h"
-#include "shell/main_window.h"
+#include "base/service_config.h"
+#include "base/url.h"
+#include "commands/arguments.h"
+#include "commands/page_reply.h"
+#include "main_window/main_window.h"
 
 namespace tavoru::commands {
 
@@ -17,13 +19,20 @@ bool is_service_path(std::string_view caminho) {
 
 void abrir_tavoru(platform::App& app, const std::string& caminho) {
   // The window comes forward even when the path is refused.
-  shell::show_main_window(app);
+  main_window::show_main_window(app);
   if (!is_service_path(caminho)) return;
-  const auto main_window = app.window(shell::kMainWindowLabel);
-  if (!main_window) return;
-  const auto address = app::parse_url(std::string(app::kServiceOrigin) + caminho);
+  const auto window = app.window(main_window::kMainWindowLabel);
+  if (!window) return;
+  const auto address = base::parse_url(std::string(base::kServiceOrigin) + caminho);
   if (!address) return;
-  main_window->navigate(address->href()).drop();
+  window->navigate(address->href()).drop();
+}
+
+void handle_abrir_tavoru(platform::App& app, const platform::PageCall& call) {
+  const auto arguments = string_arguments(call, {"caminho"});
+  if (!arguments) return;
+  abrir_tavoru(app, (*arguments)[0]);
+  call.reply(null_reply());
 }
 
 }  // namespace tavoru::commands

@@ -9,5 +9,6 @@ namespace tavoru::commands {
 // abrir_tavoru: brings the main window forward and opens `caminho` of the
 // service in it.
 void abrir_tavoru(platform::App& app, const std::string& caminho);
+void handle_abrir_tavoru(platform::App& app, const platform::PageCall& call);
 
 }  // namespace tavoru::commands

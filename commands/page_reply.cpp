@@ -18,4 +18,8 @@ platform::PageReply string_reply(std::string_view text) { return {true, json_str
 
 platform::PageReply error_reply(std::string_view text) { return {false, json_string(text)}; }
 
+platform::PageReply outcome_reply(const std::optional<std::string>& error_text) {
+  return error_text ? error_reply(*error_text) : null_reply();
+}
+
 }  // namespace tavoru::commands

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/api.h"
@@ -11,5 +13,8 @@ namespace tavoru::commands {
 platform::PageReply null_reply();
 platform::PageReply string_reply(std::string_view text);
 platform::PageReply error_reply(std::string_view text);
+
+// null on success, else the error text.
+platform::PageReply outcome_reply(const std::optional<std::string>& error_text);
 
 }  // namespace tavoru::commands

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-#include "widgets/state_files.h"
+#include "commands/arguments.h"
+#include "commands/page_reply.h"
+#include "state/state_files.h"
 #include "widgets/widget_code.h"
 #include "widgets/widget_window.h"
 
@@ -16,8 +18,8 @@ constexpr std::string_view kRefreshScript = "typeof window.tudoTavoru === 'funct
 
 std::optional<std::string> ligar_widget(platform::App& app, const std::string& t) {
   if (!widgets::is_valid_widget_code(t)) return std::string(kInvalidCode);
-  if (widgets::read_state_file(app, widgets::kWidgetCodeFile) != t) {
-    widgets::write_state_file(app, widgets::kWidgetCodeFile, t);
+  if (state::read_state_file(app, state::kWidgetCodeFile) != t) {
+    state::write_state_file(app, state::kWidgetCodeFile, t);
   }
   widgets::open_widget_window(app);
   return std::nullopt;
@@ -27,6 +29,17 @@ void atualizar_widgets(platform::App& app) {
   const auto widget_window = app.window(widgets::kWidgetWindowLabel);
   if (!widget_window) return;
   widget_window->eval(std::string(kRefreshScript)).drop();
+}
+
+void handle_ligar_widget(platform::App& app, const platform::PageCall& call) {
+  const auto arguments = string_arguments(call, {"t"});
+  if (!arguments) return;
+  call.reply(outcome_reply(ligar_widget(app, (*arguments)[0])));
+}
+
+void handle_atualizar_widgets(platform::App& app, const platform::PageCall& call) {
+  atualizar_widgets(app);
+  call.reply(null_reply());
 }
 
 }  // namespace tavoru::commands

@@ -10,8 +10,10 @@ namespace tavoru::commands {
 // ligar_widget: stores a valid widget code and opens the widget window on it.
 // Returns "código inválido" for a malformed code.
 std::optional<std::string> ligar_widget(platform::App& app, const std::string& t);
+void handle_ligar_widget(platform::App& app, const platform::PageCall& call);
 
 // atualizar_widgets: asks the widget page to refresh its widgets.
 void atualizar_widgets(platform::App& app);
+void handle_atualizar_widgets(platform::App& app, const platform::PageCall& call);
 
 }  // namespace tavoru::commands

@@ -16,7 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/result.h"
+#include "base/identity.h"
+#include "base/result.h"
 
 namespace tavoru::platform {
 
@@ -44,13 +45,6 @@ struct Monitor {
   PhysicalPosition position;  // top-left corner on the virtual screen
   PhysicalSize size;
   double scale_factor = 1.0;
-};
-
-// RGBA pixels, row by row, no padding.
-struct Image {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
 };
 
 // ---------------------------------------------------------------- windows
@@ -85,7 +79,6 @@ struct WindowSettings {
   bool visible = true;
   bool decorations = true;
   bool resizable = true;
-  bool shadow = true;
   bool transparent = false;  // window and web view
   bool always_on_bottom = false;
   bool skip_taskbar = false;
@@ -102,12 +95,9 @@ enum class WindowEventKind { Moved, CloseRequested, Other };
 
 class WindowEvent {
  public:
-  explicit WindowEvent(WindowEventKind kind, PhysicalPosition moved_to = {})
-      : kind_(kind), moved_to_(moved_to) {}
+  explicit WindowEvent(WindowEventKind kind) : kind_(kind) {}
 
   WindowEventKind kind() const { return kind_; }
-  // The position a Moved event reports; the program reads the window instead.
-  PhysicalPosition moved_to() const { return moved_to_; }
 
   // Keeps a close request from destroying the window.
   void cancel_close() { close_cancelled_ = true; }
@@ -115,39 +105,42 @@ class WindowEvent {
 
  private:
   WindowEventKind kind_;
-  PhysicalPosition moved_to_;
   bool close_cancelled_ = false;
 };
 
 using WindowEventListener = std::function<void(Window& window, WindowEvent& event)>;
 
+// A window exists from the moment build_window returns: it can be looked up,
+// shown, hidden, moved and listened to at once. Its page view may arrive
+// later (an engine that builds views asynchronously); navigate() and eval()
+// made before then are kept and carried out, in order, once it is ready.
 class Window {
  public:
   virtual ~Window() = default;
 
   virtual const std::string& label() const = 0;
-  virtual Status show() = 0;
-  virtual Status hide() = 0;
-  virtual Status unminimize() = 0;
-  virtual Status set_focus() = 0;
-  virtual Result<bool> is_visible() = 0;
-  virtual Result<PhysicalPosition> outer_position() = 0;
-  virtual Result<double> scale_factor() = 0;
+  virtual base::Status show() = 0;
+  virtual base::Status hide() = 0;
+  virtual base::Status unminimize() = 0;
+  virtual base::Status set_focus() = 0;
+  virtual base::Result<bool> is_visible() = 0;
+  virtual base::Result<PhysicalPosition> outer_position() = 0;
+  virtual base::Result<double> scale_factor() = 0;
 
   // Starts loading `url`; does not wait for the load.
-  virtual Status navigate(const std::string& url) = 0;
+  virtual base::Status navigate(const std::string& url) = 0;
   // Runs `script` in the page; does not wait for it and discards its value.
-  virtual Status eval(const std::string& script) = 0;
+  virtual base::Status eval(const std::string& script) = 0;
   // Shows `html` in place of the page whose load just failed; reloading it
   // (a script's location.reload(), F5) tries the failed address again. Its
   // own load is not reported to the page-load listener.
-  virtual Status show_error_page(const std::string& html) = 0;
+  virtual base::Status show_error_page(const std::string& html) = 0;
 
   virtual void add_event_listener(WindowEventListener listener) = 0;
 
   // Ties the window to the desktop's wallpaper layer (above the wallpaper,
   // below ordinary windows). Fails when the window has no native handle.
-  virtual Status attach_to_desktop() = 0;
+  virtual base::Status attach_to_desktop() = 0;
 };
 
 // ---------------------------------------------------------------- tray
@@ -155,23 +148,23 @@ class Window {
 struct MenuEntry {
   std::string id;
   std::string text;
-  bool enabled = true;
 };
 
 enum class MouseButton { Left, Right, Middle };
 enum class ButtonState { Down, Up };
 
 struct TrayIconEvent {
-  enum class Kind { Click, DoubleClick, Enter, Move, Leave };
+  enum class Kind { Click, DoubleClick };
   Kind kind = Kind::Click;
   MouseButton button = MouseButton::Left;
   ButtonState state = ButtonState::Up;
 };
 
+// The backend shows the application's own icon (the installed icon on
+// Linux, the executable's icon resource on Windows).
 struct TraySettings {
   std::string id;
   std::string tooltip;
-  std::optional<Image> icon;
   std::vector<MenuEntry> menu;
   bool menu_on_left_click = true;
   std::function<void(const std::string& entry_id)> on_menu;
@@ -188,24 +181,23 @@ class App {
   virtual const std::vector<std::string>& arguments() const = 0;
 
   virtual std::shared_ptr<Window> window(std::string_view label) = 0;
-  virtual Result<std::shared_ptr<Window>> build_window(WindowSettings settings) = 0;
+  virtual base::Result<std::shared_ptr<Window>> build_window(WindowSettings settings) = 0;
 
   virtual std::optional<Monitor> primary_monitor() = 0;
   virtual std::vector<Monitor> monitors() = 0;
-  virtual std::optional<Image> default_window_icon() = 0;
 
   // The item appears once the desktop can show it (a session bus that comes
   // up later included); fails when the desktop refuses it.
-  virtual Status build_tray(TraySettings settings) = 0;
+  virtual base::Status build_tray(TraySettings settings) = 0;
 
-  // Facilities registered at assembly.
-  virtual Status notify(const std::string& title, const std::string& body) = 0;
+  virtual base::Status notify(const std::string& title, const std::string& body) = 0;
   // Hands `url` to the system's default handler; the error describes why not.
-  virtual Status open_url(const std::string& url) = 0;
-  virtual Status enable_launch_at_login() = 0;
+  virtual base::Status open_url(const std::string& url) = 0;
+  // Starts the program at login with the program's LaunchAtLogin settings.
+  virtual base::Status enable_launch_at_login() = 0;
 
   // The per-user application data directory (not created here).
-  virtual Result<std::filesystem::path> app_data_dir() = 0;
+  virtual base::Result<std::filesystem::path> app_data_dir() = 0;
 
   // Runs `task` once on the event loop after `delay`.
   virtual void run_later(std::chrono::milliseconds delay, std::function<void()> task) = 0;
@@ -258,54 +250,50 @@ struct PageCallIntake {
   std::function<PageReply(const PageCall& call)> over_limit;
 };
 
-// ---------------------------------------------------------------- assembly
-
-struct Identity {
-  std::string product_name;
-  std::string version;
-  std::string identifier;
-};
+// ---------------------------------------------------------------- the program
 
 struct LocalAsset {
   std::string mime_type;
   std::string_view bytes;
 };
 
-struct AppConfiguration {
-  Identity identity;
-  // The program's local content: a path such as "/index.html" to its asset.
-  std::function<std::optional<LocalAsset>(std::string_view path)> local_content;
-  PageCallIntake page_call_intake;
-};
+// The program's local content: a path such as "/index.html" to its asset.
+using LocalContent = std::function<std::optional<LocalAsset>(std::string_view path)>;
 
-using SecondInstanceCallback =
+using SecondInstanceHandler =
     std::function<void(App& app, const std::vector<std::string>& arguments, const std::string& working_directory)>;
-using SetupHook = std::function<Status(App& app)>;
+using SetupHandler = std::function<base::Status(App& app)>;
 
-struct LaunchAtLoginSettings {
+struct LaunchAtLogin {
   std::string name;
   std::vector<std::string> arguments;  // passed after the executable's path
 };
 
-// Puts the application together. Plug-ins initialise in the order they were
-// added, when build() runs.
-class ApplicationBuilder {
+// Everything the program needs of a backend, handed over once. The backend
+// settles first whether another instance runs (a later start hands its
+// command line to `on_second_instance` of the running one and ends), then
+// brings up its event loop and runs `setup` once the loop is ready.
+struct Program {
+  base::Identity identity;
+  LocalContent local_content;
+  SecondInstanceHandler on_second_instance;
+  LaunchAtLogin launch_at_login;
+  PageCallHandler on_page_call;
+  PageCallIntake page_call_intake;
+  SetupHandler setup;
+};
+
+class Backend {
  public:
-  virtual ~ApplicationBuilder() = default;
-
-  virtual void add_single_instance(SecondInstanceCallback on_second_instance) = 0;
-  virtual void add_launch_at_login(LaunchAtLoginSettings settings) = 0;
-  virtual void add_notifications() = 0;
-  virtual void add_url_opener() = 0;
-  virtual void set_page_call_handler(PageCallHandler handler) = 0;
-  virtual void set_setup_hook(SetupHook hook) = 0;
-
-  // Creates the event loop and initialises the plug-ins. A later start of the
-  // program hands over to the running instance and ends the process in here.
-  virtual Status build(AppConfiguration configuration) = 0;
-  // Runs the event loop; the setup hook runs once when it is ready. Returns
-  // the exit code the application asked for.
-  virtual int run() = 0;
+  virtual ~Backend() = default;
+  // Runs `program` until it exits and returns its exit code; a failure means
+  // the program could not be started at all.
+  virtual base::Result<int> run(Program program) = 0;
+  // Tells the user that the program could not start, as the platform does
+  // for such a program (a line on standard error, a message box). Called
+  // after a failed run(), before the process ends; whatever run() still holds
+  // (the single-instance guard) is held until then.
+  virtual void report_start_failure(std::string_view report) = 0;
 };
 
 }  // namespace tavoru::platform

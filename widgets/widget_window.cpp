@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/service_config.h"
-#include "app/url.h"
-#include "shell/main_window.h"
-#include "shell/reconnect.h"
-#include "widgets/state_files.h"
+#include "base/service_config.h"
+#include "base/url.h"
+#include "main_window/main_window.h"
+#include "main_window/reconnect.h"
+#include "state/state_files.h"
 #include "widgets/widget_code.h"
 #include "widgets/widget_position.h"
 
@@ -28,16 +28,15 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.visible = true;
   settings.decorations = false;
   settings.resizable = false;
-  settings.shadow = false;
   settings.transparent = true;
   settings.always_on_bottom = true;
   settings.skip_taskbar = true;
   settings.focused = false;
   settings.on_new_window = [&app](const std::string& requested) {
-    return shell::handle_new_window_request(app, requested);
+    return main_window::handle_new_window_request(app, requested);
   };
   // The window is transparent: until its page loads it shows the desktop.
-  settings.on_page_load = shell::keep_reaching_service(app, settings.label, shell::WhileUnreachable::ShowNothing);
+  settings.on_page_load = main_window::keep_reaching_service(app, settings.label, main_window::WhileUnreachable::ShowNothing);
   return settings;
 }
 
@@ -45,7 +44,7 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
 // it (one that has been unplugged since, say).
 platform::LogicalPosition initial_position(platform::App& app) {
   const auto fallback = default_widget_position(app.primary_monitor());
-  const auto stored = parse_widget_position(read_state_file(app, kPositionFile));
+  const auto stored = parse_widget_position(state::read_state_file(app, state::kPositionFile));
   if (stored && is_on_some_monitor(*stored, app.monitors())) return *stored;
   return fallback;
 }
@@ -53,7 +52,7 @@ platform::LogicalPosition initial_position(platform::App& app) {
 }  // namespace
 
 std::string widget_page_url(std::string_view code) {
-  std::string url(app::kServiceOrigin);
+  std::string url(base::kServiceOrigin);
   url += "/mesa/?t=";
   url += code;
   return url;
@@ -78,10 +77,10 @@ bool is_on_some_monitor(platform::LogicalPosition position, const std::vector<pl
 }
 
 void open_widget_window(platform::App& app) {
-  const std::string code = read_state_file(app, kWidgetCodeFile);
+  const std::string code = state::read_state_file(app, state::kWidgetCodeFile);
   if (!is_valid_widget_code(code)) return;
 
-  const auto page = app::parse_url(widget_page_url(code));
+  const auto page = base::parse_url(widget_page_url(code));
   if (const auto existing = app.window(kWidgetWindowLabel)) {
     if (page) existing->navigate(page->href()).drop();
     existing->show().drop();
@@ -106,7 +105,7 @@ void handle_widget_window_event(platform::App& app, platform::Window& window, pl
       const auto position = window.outer_position();
       const auto scale = window.scale_factor();
       if (!position || !scale) return;
-      write_state_file(app, kPositionFile, format_widget_position(position->x / *scale, position->y / *scale));
+      state::write_state_file(app, state::kPositionFile, format_widget_position(position->x / *scale, position->y / *scale));
       return;
     }
     case platform::WindowEventKind::CloseRequested:

@@ -14,7 +14,7 @@
 namespace tavoru::gtk {
 namespace {
 
-using platform::Status;
+using base::Status;
 
 struct KeyFileDeleter {
   void operator()(GKeyFile* file) const { g_key_file_free(file); }
@@ -27,7 +27,7 @@ std::string autostart_folder() {
 
 }  // namespace
 
-Status enable_autostart(const std::string& identifier, const platform::LaunchAtLoginSettings& settings) {
+Status enable_autostart(const std::string& identifier, const platform::LaunchAtLogin& settings) {
   // The executable that is running, so that the entry works both from the
   // build folder and from the installed place.
   const auto running = running_executable();

@@ -10,6 +10,6 @@ namespace tavoru::gtk {
 
 // Writes $XDG_CONFIG_HOME/autostart/<identifier>.desktop that starts the
 // running executable with the settings' arguments.
-platform::Status enable_autostart(const std::string& identifier, const platform::LaunchAtLoginSettings& settings);
+base::Status enable_autostart(const std::string& identifier, const platform::LaunchAtLogin& settings);
 
 }  // namespace tavoru::gtk

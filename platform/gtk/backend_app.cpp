@@ -18,30 +18,20 @@ namespace {
 
 constexpr std::string_view kPopupLabelPrefix = "popup-";
 
-platform::Status not_registered(std::string_view facility) {
-  return platform::Status::failure(std::string(facility) + " was not registered");
-}
-
 }  // namespace
 
-BackendApp::BackendApp(std::vector<std::string> arguments, platform::AppConfiguration configuration,
-                       Facilities facilities, platform::PageCallHandler page_calls,
+BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program program,
                        std::unique_ptr<InstanceGuard> guard)
-    : arguments_(std::move(arguments)),
-      configuration_(std::move(configuration)),
-      facilities_(std::move(facilities)),
-      page_calls_(std::move(page_calls)),
-      guard_(std::move(guard)) {
+    : arguments_(std::move(arguments)), program_(std::move(program)), guard_(std::move(guard)) {
   WebEngineSettings engine;
-  engine.identifier = configuration_.identity.identifier;
-  engine.page_script.modified_clicks_open_new_windows = facilities_.url_opener;
-  engine.page_script.deny_page_notifications = facilities_.notifications;
+  engine.identifier = program_.identity.identifier;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
-  engine.bridge.intake = configuration_.page_call_intake;
-  engine.local_content = configuration_.local_content;
+  engine.bridge.intake = program_.page_call_intake;
+  engine.local_content = program_.local_content;
   engine_ = create_web_engine(std::move(engine));
   if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
+  listen_for_handoffs();
 }
 
 BackendApp::~BackendApp() { teardown(); }
@@ -51,8 +41,8 @@ std::shared_ptr<platform::Window> BackendApp::window(std::string_view label) {
   return found == windows_.end() ? nullptr : found->second;
 }
 
-platform::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platform::WindowSettings settings) {
-  using Built = platform::Result<std::shared_ptr<platform::Window>>;
+base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platform::WindowSettings settings) {
+  using Built = base::Result<std::shared_ptr<platform::Window>>;
   if (settings.label.empty()) return Built::failure("a window needs a label");
   if (windows_.contains(settings.label)) return Built::failure("a window labelled " + settings.label + " exists");
   const std::string label = settings.label;
@@ -75,33 +65,30 @@ std::optional<platform::Monitor> BackendApp::primary_monitor() { return gtk::pri
 
 std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
 
-std::optional<platform::Image> BackendApp::default_window_icon() { return to_image(load_window_icon().get()); }
-
-platform::Status BackendApp::build_tray(platform::TraySettings settings) {
-  auto created = TrayKeeper::create(std::move(settings));
+base::Status BackendApp::build_tray(platform::TraySettings settings) {
+  // The installed icon, by the application's identifier.
+  TrayIcon icon{program_.identity.identifier, to_image(load_window_icon().get())};
+  auto created = TrayKeeper::create(std::move(settings), std::move(icon));
   if (!created) return created.status();
   tray_ = std::move(created).value();
-  return platform::Status::success();
+  return base::Status::success();
 }
 
-platform::Status BackendApp::notify(const std::string& title, const std::string& body) {
-  if (!facilities_.notifications) return not_registered("the notification facility");
-  send_notification({configuration_.identity.product_name, configuration_.identity.identifier}, title, body);
-  return platform::Status::success();
+base::Status BackendApp::notify(const std::string& title, const std::string& body) {
+  send_notification({program_.identity.product_name, program_.identity.identifier}, title, body);
+  return base::Status::success();
 }
 
-platform::Status BackendApp::open_url(const std::string& url) {
-  if (!facilities_.url_opener) return not_registered("the URL opener");
+base::Status BackendApp::open_url(const std::string& url) {
   return open_with_default_handler(url);
 }
 
-platform::Status BackendApp::enable_launch_at_login() {
-  if (!facilities_.launch_at_login) return not_registered("launch at login");
-  return enable_autostart(configuration_.identity.identifier, *facilities_.launch_at_login);
+base::Status BackendApp::enable_launch_at_login() {
+  return enable_autostart(program_.identity.identifier, program_.launch_at_login);
 }
 
-platform::Result<std::filesystem::path> BackendApp::app_data_dir() {
-  return std::filesystem::path(g_get_user_data_dir()) / configuration_.identity.identifier;
+base::Result<std::filesystem::path> BackendApp::app_data_dir() {
+  return std::filesystem::path(g_get_user_data_dir()) / program_.identity.identifier;
 }
 
 void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {
@@ -118,15 +105,15 @@ void BackendApp::exit(int code) {
   if (loop_) g_main_loop_quit(loop_);
 }
 
-void BackendApp::listen_for_handoffs(platform::SecondInstanceCallback on_second_instance) {
-  if (!guard_ || !on_second_instance) return;
-  guard_->listen([this, on_second_instance = std::move(on_second_instance)](app::Handoff handoff) {
-    guard_callback("hand-off", [&] { on_second_instance(*this, handoff.arguments, handoff.working_directory); });
+void BackendApp::listen_for_handoffs() {
+  if (!guard_ || !program_.on_second_instance) return;
+  guard_->listen([this](base::Handoff handoff) {
+    guard_callback("hand-off",
+                   [&] { program_.on_second_instance(*this, handoff.arguments, handoff.working_directory); });
   });
 }
 
-int BackendApp::run(platform::SetupHook setup) {
-  setup_ = std::move(setup);
+int BackendApp::run() {
   loop_ = g_main_loop_new(nullptr, FALSE);
   g_idle_add(run_setup, this);
   if (!exit_requested_) g_main_loop_run(loop_);
@@ -137,8 +124,8 @@ int BackendApp::run(platform::SetupHook setup) {
 gboolean BackendApp::run_setup(gpointer self) {
   auto& app = *static_cast<BackendApp*>(self);
   guard_callback("setup", [&] {
-    if (!app.setup_) return;
-    const platform::Status done = app.setup_(app);
+    if (!app.program_.setup) return;
+    const base::Status done = app.program_.setup(app);
     if (done) return;
     std::fprintf(stderr, "setup failed: %s\n", done.error().c_str());
     std::fflush(stderr);
@@ -186,11 +173,11 @@ std::string BackendApp::label_of(WebKitWebView* view) const {
 }
 
 void BackendApp::deliver_page_call(platform::PageCall call) {
-  if (!page_calls_) {
+  if (!program_.on_page_call) {
     call.reply({false, R"("no page call handler")"});
     return;
   }
-  page_calls_(*this, std::move(call));
+  program_.on_page_call(*this, std::move(call));
 }
 
 }  // namespace tavoru::gtk

@@ -11,12 +11,12 @@
 
 namespace tavoru::gtk {
 
-platform::Result<BackendEntry> load_backend() {
+base::Result<BackendEntry> load_backend() {
   namespace fs = std::filesystem;
   // Only places tied to the executable itself are searched: no environment
   // variable can make the program load other code.
   const auto running = running_executable();
-  if (!running) return platform::Result<BackendEntry>::failure("the running executable's path is unknown");
+  if (!running) return base::Result<BackendEntry>::failure("the running executable's path is unknown");
   const fs::path& executable = *running;
   std::error_code error;
 
@@ -35,7 +35,7 @@ platform::Result<BackendEntry> load_backend() {
     note(candidate.string() + " has no backend entry");
   }
   if (reasons.empty()) reasons = std::string(kBackendModuleName) + " was not found beside " + executable.string();
-  return platform::Result<BackendEntry>::failure("cannot load the desktop backend: " + reasons);
+  return base::Result<BackendEntry>::failure("cannot load the desktop backend: " + reasons);
 }
 
 }  // namespace tavoru::gtk

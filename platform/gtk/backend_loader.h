@@ -4,10 +4,10 @@
 // beside it in a build folder, or in the installed library folder.
 
 #include "platform/gtk/backend_module.h"
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace tavoru::gtk {
 
-platform::Result<BackendEntry> load_backend();
+base::Result<BackendEntry> load_backend();
 
 }  // namespace tavoru::gtk

@@ -1,17 +1,20 @@
 #include "platform/gtk/backend_module.h"
 
+#include <exception>
 #include <utility>
 
-#include "platform/gtk/backend_builder.h"
+#include "platform/gtk/backend_run.h"
 
-extern "C" __attribute__((visibility("default"))) tavoru::platform::ApplicationBuilder* tavoru_gtk_backend_builder(
-    tavoru::gtk::BackendRequest* request) {
+extern "C" __attribute__((visibility("default"))) void tavoru_gtk_run_backend(tavoru::gtk::BackendRequest* request) {
   try {
-    return new tavoru::gtk::BackendBuilder(std::move(request->arguments), std::move(request->guard));
+    request->outcome =
+        tavoru::gtk::run_backend(std::move(request->program), std::move(request->arguments), std::move(request->guard));
+  } catch (const std::exception& error) {
+    request->outcome = tavoru::base::Result<int>::failure(error.what());
   } catch (...) {
-    return nullptr;
+    request->outcome = tavoru::base::Result<int>::failure("the desktop backend failed");
   }
 }
 
 // Checked here so that the loader and the module cannot drift apart.
-static_assert(std::is_same_v<decltype(&tavoru_gtk_backend_builder), tavoru::gtk::BackendEntry>);
+static_assert(std::is_same_v<decltype(&tavoru_gtk_run_backend), tavoru::gtk::BackendEntry>);

@@ -14,13 +14,15 @@
 namespace tavoru::gtk {
 
 struct BackendRequest {
+  platform::Program program;
   std::vector<std::string> arguments;    // the command line, program path first
-  std::unique_ptr<InstanceGuard> guard;  // null when no single-instance guard was asked for
+  std::unique_ptr<InstanceGuard> guard;  // this process's hold on being the running instance
+  // Set by the module: the program's exit code, or why it could not start.
+  base::Result<int> outcome = base::Result<int>::failure("the desktop backend did not run");
 };
 
-// The module's one exported function. It never throws; null means the
-// backend could not be made.
-using BackendEntry = platform::ApplicationBuilder* (*)(BackendRequest* request);
-inline constexpr const char* kBackendEntryName = "tavoru_gtk_backend_builder";
+// The module's one exported function: runs the program. It never throws.
+using BackendEntry = void (*)(BackendRequest* request);
+inline constexpr const char* kBackendEntryName = "tavoru_gtk_run_backend";
 
 }  // namespace tavoru::gtk

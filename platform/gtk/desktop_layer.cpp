@@ -14,7 +14,7 @@
 namespace tavoru::gtk {
 namespace {
 
-using platform::Status;
+using base::Status;
 
 constexpr const char* kLayerNamespace = "tavoru-widgets";
 

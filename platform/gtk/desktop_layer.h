@@ -5,7 +5,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace tavoru::gtk {
 
@@ -14,6 +14,6 @@ namespace tavoru::gtk {
 void prepare_desktop_layer(GtkWindow* window);
 
 // Called once after the window is created and mapped.
-platform::Status attach_to_desktop_layer(GtkWindow* window);
+base::Status attach_to_desktop_layer(GtkWindow* window);
 
 }  // namespace tavoru::gtk

@@ -138,9 +138,9 @@ FileDescriptor connect_to_running(const std::string& socket_path) {
 // Delivers the hand-off and waits for the answer, all within the policy's
 // time-out. Whether it arrived is not examined: the later start ends anyway.
 void hand_over(const std::string& socket_path, const std::vector<std::string>& arguments) {
-  const auto& policy = app::kHandoffPolicy;
+  const auto& policy = base::kHandoffPolicy;
   FileDescriptor connection;
-  const bool found = app::find_running_instance(
+  const bool found = base::find_running_instance(
       [&] {
         connection = connect_to_running(socket_path);
         return static_cast<bool>(connection);
@@ -149,8 +149,8 @@ void hand_over(const std::string& socket_path, const std::vector<std::string>& a
   if (!found) return;
 
   const auto deadline = Clock::now() + policy.send_timeout;
-  const std::string payload = app::encode_handoff_payload(working_directory(), arguments);
-  if (!send_all(connection.get(), encode_handoff_frame(app::kHandoffKindNul, payload), deadline)) return;
+  const std::string payload = base::encode_handoff_payload(working_directory(), arguments);
+  if (!send_all(connection.get(), encode_handoff_frame(base::kHandoffKindNul, payload), deadline)) return;
   if (!wait_until(connection.get(), POLLIN, deadline)) return;
   std::uint8_t answer = 0;
   [[maybe_unused]] const ssize_t ignored = recv(connection.get(), &answer, 1, 0);
@@ -178,7 +178,7 @@ class SocketInstanceGuard final : public InstanceGuard {
     if (listener_) unlinkat(folder_.get(), socket_name_.c_str(), 0);
   }
 
-  void listen(std::function<void(app::Handoff)> on_handoff) override {
+  void listen(std::function<void(base::Handoff)> on_handoff) override {
     on_handoff_ = std::move(on_handoff);
     if (!listener_ || accept_source_ != 0) return;
     accept_source_ = g_unix_fd_add(listener_.get(), G_IO_IN, &SocketInstanceGuard::on_acceptable, this);
@@ -270,7 +270,7 @@ class SocketInstanceGuard final : public InstanceGuard {
   void finish(Connection* connection) { connections_.erase(connection); }
 
   void deliver(std::uint64_t kind, const std::string& payload) {
-    auto handoff = app::decode_handoff(kind, reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+    auto handoff = base::decode_handoff(kind, reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
     if (!handoff || !on_handoff_) return;
     try {
       on_handoff_(std::move(*handoff));
@@ -284,7 +284,7 @@ class SocketInstanceGuard final : public InstanceGuard {
   FileDescriptor listener_;
   std::string socket_name_;
   guint accept_source_ = 0;
-  std::function<void(app::Handoff)> on_handoff_;
+  std::function<void(base::Handoff)> on_handoff_;
   std::map<Connection*, std::unique_ptr<Connection>> connections_;
 };
 
@@ -307,7 +307,7 @@ FileDescriptor bind_listener(int folder, const std::string& address_path, const 
 
 std::unique_ptr<InstanceGuard> acquire_instance(const std::string& identifier,
                                                 const std::vector<std::string>& arguments) {
-  const app::InstanceNames names = app::instance_names(identifier);
+  const base::InstanceNames names = base::instance_names(identifier);
   const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
   const std::string folder =
       runtime_folder_path(runtime_dir ? std::optional<std::string_view>(runtime_dir) : std::nullopt, getuid(),

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handoff.h"
+#include "base/handoff.h"
 
 namespace tavoru::gtk {
 
@@ -19,7 +19,7 @@ class InstanceGuard {
 
   // Starts accepting hand-offs on the default GLib main context; each one is
   // decoded and given to `on_handoff` on the main thread.
-  virtual void listen(std::function<void(app::Handoff)> on_handoff) = 0;
+  virtual void listen(std::function<void(base::Handoff)> on_handoff) = 0;
 };
 
 // Becomes the running instance (returns the guard, which holds the lock until

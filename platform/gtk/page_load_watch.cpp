@@ -36,14 +36,14 @@ void PageLoadWatch::forget_view() {
   view_ = nullptr;
 }
 
-platform::Status PageLoadWatch::show_error_page(const std::string& html) {
-  if (!view_) return platform::Status::failure("the window no longer exists");
-  if (failed_uri_.empty()) return platform::Status::failure("no load has failed");
+base::Status PageLoadWatch::show_error_page(const std::string& html) {
+  if (!view_) return base::Status::failure("the window no longer exists");
+  if (failed_uri_.empty()) return base::Status::failure("no load has failed");
   // Loaded once the failed load has ended, so that its end is not taken
   // for the error page's.
   error_page_ = html;
   if (error_page_source_ == 0) error_page_source_ = g_idle_add(load_error_page, this);
-  return platform::Status::success();
+  return base::Status::success();
 }
 
 gboolean PageLoadWatch::load_error_page(gpointer self) {

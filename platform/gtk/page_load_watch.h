@@ -21,7 +21,7 @@ class PageLoadWatch {
 
   // Shows `html` under the address that failed last, so that a reload tries
   // that address again.
-  platform::Status show_error_page(const std::string& html);
+  base::Status show_error_page(const std::string& html);
   // The view is going away with its window.
   void forget_view();
 

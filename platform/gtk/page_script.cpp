@@ -100,13 +100,13 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-std::string page_script(const PageScriptOptions& options) {
+std::string page_script() {
   std::string script = "(() => {\n  'use strict';\n  if (Object.prototype.hasOwnProperty.call(window, 'tavoru')) return;\n";
   script += "  const endpoint = " + quoted(kBridgeEndpoint) + ";\n";
   script += "  const bytesQuery = " + quoted(kBridgeBytesQuery) + ";\n";
   script += kBridge;
-  if (options.modified_clicks_open_new_windows) script += kModifiedLinkClicks;
-  if (options.deny_page_notifications) script += kNotificationsDenied;
+  script += kModifiedLinkClicks;
+  script += kNotificationsDenied;
   script += "})();\n";
   return script;
 }

@@ -1,19 +1,14 @@
 #pragma once
 
 // The script every frame of every page gets before its own scripts run: the
-// global `tavoru` object and the page-side parts of the enabled facilities.
+// global `tavoru` object; Ctrl- and Shift-clicks on links that go through
+// the new-window handling; and a Notification interface that reports the
+// permission as denied, since notifications come from the program only.
 
 #include <string>
 
 namespace tavoru::gtk {
 
-struct PageScriptOptions {
-  // Ctrl- and Shift-clicks on links go through the new-window handling.
-  bool modified_clicks_open_new_windows = false;
-  // The page's Notification interface reports the permission as denied.
-  bool deny_page_notifications = false;
-};
-
-std::string page_script(const PageScriptOptions& options);
+std::string page_script();
 
 }  // namespace tavoru::gtk

@@ -18,7 +18,7 @@
 namespace tavoru::gtk {
 namespace {
 
-using platform::Result;
+using base::Result;
 using platform::TrayIconEvent;
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
@@ -72,11 +72,12 @@ struct Pixmap {
 
 class DbusStatusNotifier final : public StatusNotifier {
  public:
-  explicit DbusStatusNotifier(platform::TraySettings settings) : settings_(std::move(settings)) {
-    if (settings_.icon) {
-      if (auto argb = tray_pixmap(*settings_.icon)) {
-        pixmap_ = Pixmap{static_cast<std::int32_t>(settings_.icon->width),
-                         static_cast<std::int32_t>(settings_.icon->height), std::move(*argb)};
+  DbusStatusNotifier(platform::TraySettings settings, TrayIcon icon)
+      : settings_(std::move(settings)), icon_name_(std::move(icon.name)) {
+    if (icon.pixels) {
+      if (auto argb = tray_pixmap(*icon.pixels)) {
+        pixmap_ = Pixmap{static_cast<std::int32_t>(icon.pixels->width),
+                         static_cast<std::int32_t>(icon.pixels->height), std::move(*argb)};
       }
     }
   }
@@ -98,25 +99,25 @@ class DbusStatusNotifier final : public StatusNotifier {
     }
   }
 
-  platform::Status start() {
+  base::Status start() {
     g_autoptr(GError) error = nullptr;
     connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (connection_ == nullptr) return platform::Status::failure(std::string("session bus: ") + error->message);
+    if (connection_ == nullptr) return base::Status::failure(std::string("session bus: ") + error->message);
 
     build_menu();
 
     g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(kItemInterfaceXml, &error);
-    if (node == nullptr) return platform::Status::failure(error->message);
+    if (node == nullptr) return base::Status::failure(error->message);
     static const GDBusInterfaceVTable vtable = {&DbusStatusNotifier::on_method_call,
                                                 &DbusStatusNotifier::on_get_property, nullptr, {}};
     registration_id_ =
         g_dbus_connection_register_object(connection_, kItemPath, node->interfaces[0], &vtable, this, nullptr, &error);
-    if (registration_id_ == 0) return platform::Status::failure(std::string("tray item: ") + error->message);
+    if (registration_id_ == 0) return base::Status::failure(std::string("tray item: ") + error->message);
 
     bus_name_ = next_bus_name();
     owner_id_ = g_bus_own_name_on_connection(connection_, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
                                              &DbusStatusNotifier::on_name_acquired, nullptr, this, nullptr);
-    return platform::Status::success();
+    return base::Status::success();
   }
 
  private:
@@ -126,7 +127,6 @@ class DbusStatusNotifier final : public StatusNotifier {
     for (const platform::MenuEntry& entry : settings_.menu) {
       DbusmenuMenuitem* item = dbusmenu_menuitem_new();
       dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, dbusmenu_label(entry.text).c_str());
-      dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED, entry.enabled);
       dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_VISIBLE, TRUE);
       g_object_set_data_full(G_OBJECT(item), "tavoru-entry-id", g_strdup(entry.id.c_str()), g_free);
       g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, G_CALLBACK(&DbusStatusNotifier::on_item_activated),
@@ -216,7 +216,8 @@ class DbusStatusNotifier final : public StatusNotifier {
     if (name == "WindowId") return g_variant_new_int32(0);
     if (name == "IconPixmap") return self->pixmap_variant();
     if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return empty_pixmaps();
-    if (name == "IconThemePath" || name == "IconName" || name == "OverlayIconName" || name == "AttentionIconName" ||
+    if (name == "IconName") return g_variant_new_string(self->icon_name_.c_str());
+    if (name == "IconThemePath" || name == "OverlayIconName" || name == "AttentionIconName" ||
         name == "AttentionMovieName") {
       return g_variant_new_string("");
     }
@@ -230,6 +231,7 @@ class DbusStatusNotifier final : public StatusNotifier {
   }
 
   platform::TraySettings settings_;
+  std::string icon_name_;
   std::optional<Pixmap> pixmap_;
   GDBusConnection* connection_ = nullptr;
   DbusmenuServer* menu_server_ = nullptr;
@@ -243,9 +245,9 @@ class DbusStatusNotifier final : public StatusNotifier {
 
 }  // namespace
 
-Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings) {
-  auto notifier = std::make_unique<DbusStatusNotifier>(std::move(settings));
-  if (platform::Status started = notifier->start(); !started) {
+Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings, TrayIcon icon) {
+  auto notifier = std::make_unique<DbusStatusNotifier>(std::move(settings), std::move(icon));
+  if (base::Status started = notifier->start(); !started) {
     return Result<std::unique_ptr<StatusNotifier>>::failure(started.error());
   }
   return std::unique_ptr<StatusNotifier>(std::move(notifier));

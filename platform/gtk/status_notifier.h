@@ -4,8 +4,11 @@
 // over com.canonical.dbusmenu.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/api.h"
+#include "platform/gtk/tray_pixmap.h"
 
 namespace tavoru::gtk {
 
@@ -14,8 +17,15 @@ class StatusNotifier {
   virtual ~StatusNotifier() = default;  // removes the item from the bus
 };
 
+// The item's icon: the name of the installed icon, and its pixels for hosts
+// that cannot find that name in their theme (a build that is not installed).
+struct TrayIcon {
+  std::string name;
+  std::optional<RgbaImage> pixels;
+};
+
 // Exports the item and registers it with the watcher whenever one is present.
 // Handlers run on the main thread.
-platform::Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings);
+base::Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings, TrayIcon icon);
 
 }  // namespace tavoru::gtk

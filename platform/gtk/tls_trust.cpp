@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/service_config.h"
+#include "base/service_config.h"
 #include "platform/gtk/dev_certificate.h"
 
 namespace tavoru::gtk {
@@ -17,7 +17,7 @@ void trust_development_certificate(WebKitWebContext* context) {
     std::fprintf(stderr, "tavoru: development certificate %s not loaded: %s\n", path.c_str(), error->message);
     return;
   }
-  for (const auto origin : app::kAllowedOrigins) {
+  for (const auto origin : base::kAllowedOrigins) {
     g_autoptr(GUri) uri = g_uri_parse(std::string(origin).c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!uri || !g_uri_get_host(uri)) continue;
     webkit_web_context_allow_tls_certificate_for_host(context, certificate, g_uri_get_host(uri));

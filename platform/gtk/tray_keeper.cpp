@@ -28,12 +28,12 @@ TrayKeeper::~TrayKeeper() {
   if (retry_source_ != 0) g_source_remove(retry_source_);
 }
 
-platform::Result<std::unique_ptr<TrayKeeper>> TrayKeeper::create(platform::TraySettings settings) {
-  std::unique_ptr<TrayKeeper> keeper(new TrayKeeper(std::move(settings)));
+base::Result<std::unique_ptr<TrayKeeper>> TrayKeeper::create(platform::TraySettings settings, TrayIcon icon) {
+  std::unique_ptr<TrayKeeper> keeper(new TrayKeeper(std::move(settings), std::move(icon)));
   std::string error;
   switch (keeper->attempt(error)) {
     case Attempt::Refused:
-      return platform::Result<std::unique_ptr<TrayKeeper>>::failure(error);
+      return base::Result<std::unique_ptr<TrayKeeper>>::failure(error);
     case Attempt::NoBus:
       keeper->retry_source_ = g_timeout_add_seconds(kBusRetrySeconds, on_retry, keeper.get());
       break;
@@ -45,7 +45,7 @@ platform::Result<std::unique_ptr<TrayKeeper>> TrayKeeper::create(platform::TrayS
 
 TrayKeeper::Attempt TrayKeeper::attempt(std::string& error) {
   if (!session_bus_reachable()) return Attempt::NoBus;
-  auto created = create_status_notifier(settings_);
+  auto created = create_status_notifier(settings_, icon_);
   if (!created) {
     error = created.error();
     return Attempt::Refused;

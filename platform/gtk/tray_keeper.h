@@ -21,15 +21,16 @@ class TrayKeeper {
 
   // Shows the item now, or as soon as the session bus can be reached; fails
   // only when the bus is there and refuses the item.
-  static platform::Result<std::unique_ptr<TrayKeeper>> create(platform::TraySettings settings);
+  static base::Result<std::unique_ptr<TrayKeeper>> create(platform::TraySettings settings, TrayIcon icon);
 
  private:
-  explicit TrayKeeper(platform::TraySettings settings) : settings_(std::move(settings)) {}
+  TrayKeeper(platform::TraySettings settings, TrayIcon icon) : settings_(std::move(settings)), icon_(std::move(icon)) {}
   enum class Attempt { Shown, NoBus, Refused };
   Attempt attempt(std::string& error);
   static gboolean on_retry(gpointer self);
 
   platform::TraySettings settings_;
+  TrayIcon icon_;
   std::unique_ptr<StatusNotifier> item_;
   guint retry_source_ = 0;
 };

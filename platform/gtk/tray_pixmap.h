@@ -1,6 +1,6 @@
 #pragma once
 
-// The tray image as a StatusNotifierItem icon pixmap: 32-bit ARGB pixels in
+// An image as a StatusNotifierItem icon pixmap: 32-bit ARGB pixels in
 // network byte order (A, R, G, B per pixel), row by row.
 
 #include <cstddef>
@@ -8,13 +8,18 @@
 #include <optional>
 #include <vector>
 
-#include "platform/api.h"
-
 namespace tavoru::gtk {
+
+// RGBA pixels, row by row, no padding.
+struct RgbaImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
 
 // Nothing when the image is empty or its pixel buffer does not match its
 // size: such an image cannot be shown, and the item goes without one.
-inline std::optional<std::vector<std::uint8_t>> tray_pixmap(const platform::Image& image) {
+inline std::optional<std::vector<std::uint8_t>> tray_pixmap(const RgbaImage& image) {
   const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
   if (pixels == 0 || image.width > INT32_MAX || image.height > INT32_MAX || image.rgba.size() != pixels * 4) {
     return std::nullopt;

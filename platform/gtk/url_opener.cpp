@@ -4,10 +4,10 @@
 
 namespace tavoru::gtk {
 
-platform::Status open_with_default_handler(const std::string& url) {
+base::Status open_with_default_handler(const std::string& url) {
   g_autoptr(GError) error = nullptr;
-  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return platform::Status::success();
-  return platform::Status::failure(error ? error->message : "no handler for " + url);
+  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return base::Status::success();
+  return base::Status::failure(error ? error->message : "no handler for " + url);
 }
 
 }  // namespace tavoru::gtk

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace tavoru::gtk {
 
 // Hands `url` to the desktop's default handler for its scheme.
-platform::Status open_with_default_handler(const std::string& url);
+base::Status open_with_default_handler(const std::string& url);
 
 }  // namespace tavoru::gtk

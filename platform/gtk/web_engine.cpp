@@ -42,7 +42,7 @@ WebEngine create_web_engine(WebEngineSettings settings) {
   trust_development_certificate(engine.context.get());
 
   engine.content.reset(webkit_user_content_manager_new());
-  const std::string source = page_script(settings.page_script);
+  const std::string source = page_script();
   g_autoptr(WebKitUserScript) script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

@@ -25,7 +25,6 @@ struct WebEngine {
 
 struct WebEngineSettings {
   std::string identifier;  // names the engine's storage folders
-  PageScriptOptions page_script;
   PageBridge bridge;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
 };

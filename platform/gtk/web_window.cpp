@@ -14,7 +14,7 @@ namespace {
 
 int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
-platform::Status gone() { return platform::Status::failure("the window no longer exists"); }
+base::Status gone() { return base::Status::failure("the window no longer exists"); }
 
 }  // namespace
 
@@ -135,61 +135,61 @@ void WebWindow::destroy() {
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
-platform::Status WebWindow::show() {
+base::Status WebWindow::show() {
   if (!window_) return gone();
   gtk_widget_show(GTK_WIDGET(window_));
-  return platform::Status::success();
+  return base::Status::success();
 }
 
-platform::Status WebWindow::hide() {
+base::Status WebWindow::hide() {
   if (!window_) return gone();
   gtk_widget_hide(GTK_WIDGET(window_));
-  return platform::Status::success();
+  return base::Status::success();
 }
 
-platform::Status WebWindow::unminimize() {
+base::Status WebWindow::unminimize() {
   if (!window_) return gone();
   gtk_window_deiconify(window_);
-  return platform::Status::success();
+  return base::Status::success();
 }
 
-platform::Status WebWindow::set_focus() {
+base::Status WebWindow::set_focus() {
   if (!window_) return gone();
   gtk_window_present_with_time(window_, activation_time(window_));
   if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
-  return platform::Status::success();
+  return base::Status::success();
 }
 
-platform::Result<bool> WebWindow::is_visible() {
-  if (!window_) return platform::Result<bool>::failure(gone().error());
+base::Result<bool> WebWindow::is_visible() {
+  if (!window_) return base::Result<bool>::failure(gone().error());
   return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window_)));
 }
 
-platform::Result<platform::PhysicalPosition> WebWindow::outer_position() {
-  if (!window_) return platform::Result<platform::PhysicalPosition>::failure(gone().error());
+base::Result<platform::PhysicalPosition> WebWindow::outer_position() {
+  if (!window_) return base::Result<platform::PhysicalPosition>::failure(gone().error());
   return current_position();
 }
 
-platform::Result<double> WebWindow::scale_factor() {
-  if (!window_) return platform::Result<double>::failure(gone().error());
+base::Result<double> WebWindow::scale_factor() {
+  if (!window_) return base::Result<double>::failure(gone().error());
   return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
 }
 
-platform::Status WebWindow::navigate(const std::string& url) {
+base::Status WebWindow::navigate(const std::string& url) {
   if (!view_) return gone();
   webkit_web_view_load_uri(view_, url.c_str());
-  return platform::Status::success();
+  return base::Status::success();
 }
 
-platform::Status WebWindow::eval(const std::string& script) {
+base::Status WebWindow::eval(const std::string& script) {
   if (!view_) return gone();
   webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
-  return platform::Status::success();
+  return base::Status::success();
 }
 
-platform::Status WebWindow::show_error_page(const std::string& html) {
-  if (!page_loads_) return platform::Status::failure("the window reports no page loads");
+base::Status WebWindow::show_error_page(const std::string& html) {
+  if (!page_loads_) return base::Status::failure("the window reports no page loads");
   return page_loads_->show_error_page(html);
 }
 
@@ -197,7 +197,7 @@ void WebWindow::add_event_listener(platform::WindowEventListener listener) {
   if (listener) listeners_.push_back(std::move(listener));
 }
 
-platform::Status WebWindow::attach_to_desktop() {
+base::Status WebWindow::attach_to_desktop() {
   if (!window_) return gone();
   return attach_to_desktop_layer(window_);
 }
@@ -218,7 +218,7 @@ gboolean WebWindow::on_configure(GtkWidget*, GdkEvent*, gpointer self) {
     const platform::PhysicalPosition now = window.current_position();
     if (now.x == window.last_position_.x && now.y == window.last_position_.y) return;
     window.last_position_ = now;
-    platform::WindowEvent event(platform::WindowEventKind::Moved, now);
+    platform::WindowEvent event(platform::WindowEventKind::Moved);
     window.emit(event);
   });
   return FALSE;

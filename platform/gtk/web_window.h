@@ -37,18 +37,18 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   WebWindow& operator=(const WebWindow&) = delete;
 
   const std::string& label() const override { return settings_.label; }
-  platform::Status show() override;
-  platform::Status hide() override;
-  platform::Status unminimize() override;
-  platform::Status set_focus() override;
-  platform::Result<bool> is_visible() override;
-  platform::Result<platform::PhysicalPosition> outer_position() override;
-  platform::Result<double> scale_factor() override;
-  platform::Status navigate(const std::string& url) override;
-  platform::Status eval(const std::string& script) override;
-  platform::Status show_error_page(const std::string& html) override;
+  base::Status show() override;
+  base::Status hide() override;
+  base::Status unminimize() override;
+  base::Status set_focus() override;
+  base::Result<bool> is_visible() override;
+  base::Result<platform::PhysicalPosition> outer_position() override;
+  base::Result<double> scale_factor() override;
+  base::Status navigate(const std::string& url) override;
+  base::Status eval(const std::string& script) override;
+  base::Status show_error_page(const std::string& html) override;
   void add_event_listener(platform::WindowEventListener listener) override;
-  platform::Status attach_to_desktop() override;
+  base::Status attach_to_desktop() override;
 
   WebKitWebView* view() const { return view_; }
   Kind kind() const { return kind_; }

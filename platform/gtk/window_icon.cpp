@@ -29,11 +29,11 @@ GObjectPtr<GdkPixbuf> load_window_icon() {
   return GObjectPtr<GdkPixbuf>(pixbuf ? GDK_PIXBUF(g_object_ref(pixbuf)) : nullptr);
 }
 
-std::optional<platform::Image> to_image(GdkPixbuf* pixbuf) {
+std::optional<RgbaImage> to_image(GdkPixbuf* pixbuf) {
   if (!pixbuf) return std::nullopt;
   g_autoptr(GdkPixbuf) rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
   if (!rgba || gdk_pixbuf_get_bits_per_sample(rgba) != 8 || gdk_pixbuf_get_n_channels(rgba) != 4) return std::nullopt;
-  platform::Image image;
+  RgbaImage image;
   image.width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(rgba));
   image.height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(rgba));
   const std::size_t row_bytes = std::size_t{image.width} * 4;

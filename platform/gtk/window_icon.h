@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/api.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/tray_pixmap.h"
 
 namespace tavoru::gtk {
 
@@ -13,6 +13,6 @@ namespace tavoru::gtk {
 GObjectPtr<GdkPixbuf> load_window_icon();
 
 // The icon's pixels as RGBA rows without padding.
-std::optional<platform::Image> to_image(GdkPixbuf* pixbuf);
+std::optional<RgbaImage> to_image(GdkPixbuf* pixbuf);
 
 }  // namespace tavoru::gtk

@@ -9,7 +9,7 @@
 
 namespace tavoru::win32 {
 
-platform::Result<std::filesystem::path> app_data_directory(std::string_view identifier) {
+base::Result<std::filesystem::path> app_data_directory(std::string_view identifier) {
   PWSTR roaming = nullptr;
   const HRESULT found = SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &roaming);
   // The buffer is the caller's to free even when the call fails.
@@ -17,7 +17,7 @@ platform::Result<std::filesystem::path> app_data_directory(std::string_view iden
   if (SUCCEEDED(found) && roaming != nullptr) directory = roaming;
   CoTaskMemFree(roaming);
   if (directory.empty()) {
-    return platform::Result<std::filesystem::path>::failure(
+    return base::Result<std::filesystem::path>::failure(
         "the roaming application data folder is unknown: " + describe_system_error(static_cast<unsigned long>(found)));
   }
   return directory / std::filesystem::path(to_wide(identifier));

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace tavoru::win32 {
 
 // The roaming application-data folder joined with `identifier`; not created
 // here. Fails when the system cannot name the roaming folder.
-platform::Result<std::filesystem::path> app_data_directory(std::string_view identifier);
+base::Result<std::filesystem::path> app_data_directory(std::string_view identifier);
 
 }  // namespace tavoru::win32

@@ -15,7 +15,7 @@ int standard_icon_metric(int index) {
 
 }  // namespace
 
-std::optional<platform::Image> load_default_window_icon() {
+std::optional<RgbaImage> load_default_window_icon() {
   auto* icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVORU_APPLICATION_ICON),
                                              IMAGE_ICON, standard_icon_metric(SM_CXICON),
                                              standard_icon_metric(SM_CYICON), LR_DEFAULTCOLOR));
@@ -23,6 +23,12 @@ std::optional<platform::Image> load_default_window_icon() {
   auto image = icon_to_image(icon);
   DestroyIcon(icon);
   return image;
+}
+
+HICON load_small_application_icon() {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVORU_APPLICATION_ICON), IMAGE_ICON,
+                                       standard_icon_metric(SM_CXSMICON), standard_icon_metric(SM_CYSMICON),
+                                       LR_DEFAULTCOLOR));
 }
 
 }  // namespace tavoru::win32

@@ -40,8 +40,8 @@ struct IconBitmaps {
   }
 };
 
-platform::Image to_rgba(LONG width, LONG height, const std::vector<std::uint32_t>& bgra) {
-  platform::Image image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
+RgbaImage to_rgba(LONG width, LONG height, const std::vector<std::uint32_t>& bgra) {
+  RgbaImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
   image.rgba.reserve(bgra.size() * 4);
   for (const std::uint32_t pixel : bgra) {
     image.rgba.push_back(static_cast<std::uint8_t>(pixel >> 16));
@@ -54,7 +54,7 @@ platform::Image to_rgba(LONG width, LONG height, const std::vector<std::uint32_t
 
 }  // namespace
 
-std::optional<platform::Image> icon_to_image(HICON icon) {
+std::optional<RgbaImage> icon_to_image(HICON icon) {
   IconBitmaps bitmaps;
   if (icon == nullptr || !GetIconInfo(icon, &bitmaps.info)) return std::nullopt;
   BITMAP mask{};
@@ -89,7 +89,7 @@ std::optional<platform::Image> icon_to_image(HICON icon) {
   return to_rgba(width, height, *color);
 }
 
-HICON image_to_icon(const platform::Image& image) {
+HICON image_to_icon(const RgbaImage& image) {
   const auto width = static_cast<LONG>(image.width);
   const auto height = static_cast<LONG>(image.height);
   if (width <= 0 || height <= 0 || image.rgba.size() != std::size_t{image.width} * image.height * 4) return nullptr;

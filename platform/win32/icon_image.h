@@ -4,17 +4,24 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
-
-#include "platform/api.h"
+#include <vector>
 
 namespace tavoru::win32 {
 
+// RGBA pixels, row by row, no padding.
+struct RgbaImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
 // The icon's pixels with straight alpha. An icon without an alpha channel
 // takes its transparency from its mask.
-std::optional<platform::Image> icon_to_image(HICON icon);
+std::optional<RgbaImage> icon_to_image(HICON icon);
 
 // A new icon the caller destroys; null when `image` is empty or malformed.
-HICON image_to_icon(const platform::Image& image);
+HICON image_to_icon(const RgbaImage& image);
 
 }  // namespace tavoru::win32

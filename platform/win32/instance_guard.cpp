@@ -14,19 +14,19 @@ void hand_over(HWND running) {
   // Lets the running instance bring its main window to the front.
   if (process != 0) AllowSetForegroundWindow(process);
 
-  std::string payload = app::encode_handoff_payload(current_directory(), command_line_arguments());
+  std::string payload = base::encode_handoff_payload(current_directory(), command_line_arguments());
   COPYDATASTRUCT copy{};
-  copy.dwData = static_cast<ULONG_PTR>(app::kHandoffKindNul);
+  copy.dwData = static_cast<ULONG_PTR>(base::kHandoffKindNul);
   copy.cbData = static_cast<DWORD>(payload.size());
   copy.lpData = payload.empty() ? nullptr : payload.data();
   // Delivered, refused or timed out: the later start ends all the same.
   SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL,
-                      static_cast<UINT>(app::kHandoffPolicy.send_timeout.count()), nullptr);
+                      static_cast<UINT>(base::kHandoffPolicy.send_timeout.count()), nullptr);
 }
 
 }  // namespace
 
-InstanceGuard::InstanceGuard(HANDLE mutex, const app::InstanceNames& names, HandoffHandler on_handoff)
+InstanceGuard::InstanceGuard(HANDLE mutex, const base::InstanceNames& names, HandoffHandler on_handoff)
     : mutex_(mutex), on_handoff_(std::move(on_handoff)) {
   const std::wstring class_name = to_wide(names.window_class);
   const std::wstring title = to_wide(names.window_title);
@@ -61,7 +61,7 @@ LRESULT CALLBACK InstanceGuard::window_procedure(HWND window, UINT message, WPAR
     const auto* guard = reinterpret_cast<const InstanceGuard*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
     if (guard != nullptr && copy != nullptr) {
-      auto handoff = app::decode_handoff(copy->dwData, static_cast<const std::uint8_t*>(copy->lpData),
+      auto handoff = base::decode_handoff(copy->dwData, static_cast<const std::uint8_t*>(copy->lpData),
                                          copy->lpData == nullptr ? 0 : copy->cbData);
       if (handoff) guard->deliver(std::move(*handoff));
     }
@@ -71,7 +71,7 @@ LRESULT CALLBACK InstanceGuard::window_procedure(HWND window, UINT message, WPAR
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void InstanceGuard::deliver(app::Handoff handoff) const {
+void InstanceGuard::deliver(base::Handoff handoff) const {
   if (!on_handoff_) return;
   try {
     on_handoff_(std::move(handoff));
@@ -81,7 +81,7 @@ void InstanceGuard::deliver(app::Handoff handoff) const {
 }
 
 std::unique_ptr<InstanceGuard> acquire_instance(std::string_view identifier, HandoffHandler on_handoff) {
-  const app::InstanceNames names = app::instance_names(identifier);
+  const base::InstanceNames names = base::instance_names(identifier);
   const std::wstring mutex_name = to_wide(names.lock);
   HANDLE mutex = CreateMutexW(nullptr, TRUE, mutex_name.c_str());
   if (mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -89,7 +89,7 @@ std::unique_ptr<InstanceGuard> acquire_instance(std::string_view identifier, Han
     const std::wstring class_name = to_wide(names.window_class);
     const std::wstring title = to_wide(names.window_title);
     HWND running = nullptr;
-    const bool found = app::find_running_instance(
+    const bool found = base::find_running_instance(
         [&] {
           running = FindWindowW(class_name.c_str(), title.c_str());
           return running != nullptr;

@@ -10,16 +10,16 @@
 #include <memory>
 #include <string_view>
 
-#include "app/handoff.h"
+#include "base/handoff.h"
 
 namespace tavoru::win32 {
 
-using HandoffHandler = std::function<void(app::Handoff handoff)>;
+using HandoffHandler = std::function<void(base::Handoff handoff)>;
 
 class InstanceGuard {
  public:
   // Takes over `mutex` (owned, may be null) and creates the hand-off window.
-  InstanceGuard(HANDLE mutex, const app::InstanceNames& names, HandoffHandler on_handoff);
+  InstanceGuard(HANDLE mutex, const base::InstanceNames& names, HandoffHandler on_handoff);
   // Destroys the hand-off window, then releases and closes the mutex.
   ~InstanceGuard();
   InstanceGuard(const InstanceGuard&) = delete;
@@ -31,7 +31,7 @@ class InstanceGuard {
 
  private:
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  void deliver(app::Handoff handoff) const;
+  void deliver(base::Handoff handoff) const;
 
   HANDLE mutex_;
   HandoffHandler on_handoff_;

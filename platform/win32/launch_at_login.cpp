@@ -43,20 +43,20 @@ std::wstring launch_command(std::wstring_view executable, const std::vector<std:
   return command;
 }
 
-platform::Status enable_launch_at_login(const platform::LaunchAtLoginSettings& settings) {
+base::Status enable_launch_at_login(const platform::LaunchAtLogin& settings) {
   const std::wstring executable = executable_path();
-  if (executable.empty()) return platform::Status::failure("the path of the running executable is unknown");
+  if (executable.empty()) return base::Status::failure("the path of the running executable is unknown");
   const std::wstring command = launch_command(executable, settings.arguments);
   const std::wstring name = to_wide(settings.name);
   HKEY key = nullptr;
   LSTATUS status =
       RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
-  if (status != ERROR_SUCCESS) return platform::Status::failure(describe_system_error(status));
+  if (status != ERROR_SUCCESS) return base::Status::failure(describe_system_error(status));
   status = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                           static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
-  if (status != ERROR_SUCCESS) return platform::Status::failure(describe_system_error(status));
-  return platform::Status::success();
+  if (status != ERROR_SUCCESS) return base::Status::failure(describe_system_error(status));
+  return base::Status::success();
 }
 
 }  // namespace tavoru::win32

@@ -18,6 +18,6 @@ std::wstring launch_command(std::wstring_view executable, const std::vector<std:
 // Sets the value named after the settings under
 // HKCU\Software\Microsoft\Windows\CurrentVersion\Run to start the running
 // executable with the settings' arguments.
-platform::Status enable_launch_at_login(const platform::LaunchAtLoginSettings& settings);
+base::Status enable_launch_at_login(const platform::LaunchAtLogin& settings);
 
 }  // namespace tavoru::win32

@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "platform/win32/icon_image.h"
+#include "platform/win32/default_icon.h"
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
 
@@ -46,7 +46,6 @@ std::optional<platform::TrayIconEvent> icon_event(UINT mouse_message) {
     case WM_LBUTTONDBLCLK: return platform::TrayIconEvent{Kind::DoubleClick, MouseButton::Left, ButtonState::Up};
     case WM_RBUTTONDBLCLK: return platform::TrayIconEvent{Kind::DoubleClick, MouseButton::Right, ButtonState::Up};
     case WM_MBUTTONDBLCLK: return platform::TrayIconEvent{Kind::DoubleClick, MouseButton::Middle, ButtonState::Up};
-    case WM_MOUSEMOVE: return platform::TrayIconEvent{Kind::Move, MouseButton::Left, ButtonState::Up};
     default: return std::nullopt;
   }
 }
@@ -64,8 +63,8 @@ bool register_window_class() {
 
 TrayIcon::TrayIcon(platform::TraySettings settings) : settings_(std::move(settings)) {}
 
-platform::Result<std::unique_ptr<TrayIcon>> TrayIcon::create(platform::TraySettings settings) {
-  using Created = platform::Result<std::unique_ptr<TrayIcon>>;
+base::Result<std::unique_ptr<TrayIcon>> TrayIcon::create(platform::TraySettings settings) {
+  using Created = base::Result<std::unique_ptr<TrayIcon>>;
   std::unique_ptr<TrayIcon> tray(new TrayIcon(std::move(settings)));
   if (!register_window_class()) return Created::failure("tray window class: " + describe_system_error(GetLastError()));
   // A hidden top-level window rather than a message-only one: the menu needs
@@ -80,13 +79,13 @@ platform::Result<std::unique_ptr<TrayIcon>> TrayIcon::create(platform::TraySetti
   if (tray->menu_ == nullptr) return Created::failure("tray menu: " + describe_system_error(GetLastError()));
   for (std::size_t i = 0; i < tray->settings_.menu.size(); ++i) {
     const auto& entry = tray->settings_.menu[i];
-    if (!AppendMenuW(tray->menu_, MF_STRING | (entry.enabled ? MF_ENABLED : MF_GRAYED), i + 1,
+    if (!AppendMenuW(tray->menu_, MF_STRING, i + 1,
                      menu_text(entry.text).c_str())) {
       return Created::failure("tray menu entry \"" + entry.id + "\": " + describe_system_error(GetLastError()));
     }
   }
-  // An image that cannot be made into an icon leaves the icon without one.
-  if (tray->settings_.icon) tray->icon_ = image_to_icon(*tray->settings_.icon);
+  // The executable's own icon; without one the item goes without an image.
+  tray->icon_ = load_small_application_icon();
   // The shell announces a restart of the taskbar with this message; the icon
   // is then added again.
   tray->taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
@@ -121,16 +120,16 @@ bool TrayIcon::add() {
   return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
-platform::Status TrayIcon::show_balloon(const std::string& title, const std::string& body) {
+base::Status TrayIcon::show_balloon(const std::string& title, const std::string& body) {
   NOTIFYICONDATAW data = icon_data(NIF_INFO);
   copy_text(data.szInfoTitle, to_wide(title));
   // An empty text would take a balloon away instead of showing one.
   copy_text(data.szInfo, body.empty() ? std::wstring(L" ") : to_wide(body));
   data.dwInfoFlags = NIIF_NONE;
   if (!Shell_NotifyIconW(NIM_MODIFY, &data)) {
-    return platform::Status::failure("the notification area did not show the balloon");
+    return base::Status::failure("the notification area did not show the balloon");
   }
-  return platform::Status::success();
+  return base::Status::success();
 }
 
 LRESULT CALLBACK TrayIcon::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -21,7 +21,7 @@ class TrayIcon {
  public:
   // Adds the icon. Call it on the thread that dispatches messages: clicks and
   // menu choices reach the settings' handlers there.
-  static platform::Result<std::unique_ptr<TrayIcon>> create(platform::TraySettings settings);
+  static base::Result<std::unique_ptr<TrayIcon>> create(platform::TraySettings settings);
   // Removes the icon.
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;
@@ -29,7 +29,7 @@ class TrayIcon {
 
   // A balloon from the icon. Title and body are cut, at a character
   // boundary, to what the system's fields hold (63 and 255 UTF-16 units).
-  platform::Status show_balloon(const std::string& title, const std::string& body);
+  base::Status show_balloon(const std::string& title, const std::string& body);
 
   // The window that receives the icon's notifications.
   HWND message_window() const { return window_; }

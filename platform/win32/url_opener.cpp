@@ -37,12 +37,12 @@ std::string describe_shell_execute_failure(std::intptr_t code) {
   return "the address could not be opened" + suffix;
 }
 
-platform::Status open_url(const std::string& url) {
+base::Status open_url(const std::string& url) {
   const std::wstring address = to_wide(url);
   const auto result = reinterpret_cast<std::intptr_t>(
       ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32) return platform::Status::failure(describe_shell_execute_failure(result));
-  return platform::Status::success();
+  if (result <= 32) return base::Status::failure(describe_shell_execute_failure(result));
+  return base::Status::success();
 }
 
 }  // namespace tavoru::win32

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace tavoru::win32 {
 
@@ -14,6 +14,6 @@ std::string describe_shell_execute_failure(std::intptr_t code);
 
 // Opens `url` with the "open" verb; the failure describes why not. Call it
 // on a thread with an apartment-threaded COM: handlers may use COM.
-platform::Status open_url(const std::string& url);
+base::Status open_url(const std::string& url);
 
 }  // namespace tavoru::win32

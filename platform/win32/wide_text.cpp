@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 
 namespace tavoru::win32 {
 namespace {
@@ -43,7 +43,7 @@ void append_utf16(std::wstring& out, char32_t cp) {
 }  // namespace
 
 std::wstring to_wide(std::string_view utf8) {
-  const std::string valid = app::to_valid_utf8(utf8);
+  const std::string valid = base::to_valid_utf8(utf8);
   std::wstring out;
   out.reserve(valid.size());
   for (std::size_t i = 0; i < valid.size();) {

@@ -16,8 +16,15 @@ if [ "${1:-}" != "--inside-session" ]; then
     -DTAVORU_DEV_CERTIFICATE="$cert" >/dev/null
   cmake --build "$build" --target tavoru gtk_backend_tests -j"$(nproc)"
   export TAVORU_BINARY="$build/tavoru" TAVORU_DEVSERVER_CERT_DIR="$build/devserver"
+  # The demo service listens on fixed loopback ports. Run as root (as in CI),
+  # the suite gets a network of its own, so that runs side by side and the
+  # machine's own services never meet.
+  isolate=()
+  if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+    isolate=(unshare --net -- sh -c 'ip link set lo up && exec "$@"' isolate)
+  fi
   # The whole run is bounded; each test also has its own limit below.
-  exec timeout --kill-after=20 840 \
+  exec "${isolate[@]}" timeout --kill-after=20 840 \
     dbus-run-session --config-file="$root/tests/e2e/support/session-bus.conf" -- \
     xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --inside-session "$@"
 fi

@@ -10,6 +10,7 @@ import pytest
 
 from desktop_support import (IDENTIFIER, MAIN_TITLE, binary, desktop_env, sni_watcher,
                              wait_for, windows_named, x_property)
+from support.product import VERSION
 
 __all__ = ["desktop_env", "sni_watcher"]
 
@@ -53,6 +54,7 @@ def test_install_holds_executable_entry_and_icons(installed):
     assert values["Name"] == "Tavoru"
     assert values["Exec"] == "tavoru"
     assert values["Icon"] == IDENTIFIER
+    assert values["X-Tavoru-Version"] == VERSION
 
     icons = installed / "share" / "icons" / "hicolor"
     for size in ICON_SIZES:

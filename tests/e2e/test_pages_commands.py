@@ -2,6 +2,7 @@
 replies, argument errors and the bridge's refusals, exactly as the page sees them."""
 
 import pytest
+from support.product import VERSION
 
 FULFILLED, REJECTED = "fulfilled", "rejected"
 
@@ -19,10 +20,10 @@ def test_replies_and_argument_errors(client):
     page = client.main
     cases = [
         # command, arguments (omitted when absent), expected settlement
-        ("versao_app", (), (FULFILLED, "2.0.11")),
-        ("versao_app", ({},), (FULFILLED, "2.0.11")),
-        ("versao_app", ({"qualquer": 1, "t": None},), (FULFILLED, "2.0.11")),
-        ("versao_app", ([1, 2],), (FULFILLED, "2.0.11")),
+        ("versao_app", (), (FULFILLED, VERSION)),
+        ("versao_app", ({},), (FULFILLED, VERSION)),
+        ("versao_app", ({"qualquer": 1, "t": None},), (FULFILLED, VERSION)),
+        ("versao_app", ([1, 2],), (FULFILLED, VERSION)),
         ("atualizar_widgets", (), (FULFILLED, None)),
         ("atualizar_widgets", ({"extra": "x"},), (FULFILLED, None)),
         ("avisar", ({},), missing("avisar", "titulo")),
@@ -62,7 +63,7 @@ def test_raw_byte_arguments_are_refused_per_first_key(client):
     assert page.invoke("ligar_widget", raw_bytes=b"abc") == bytes_payload("ligar_widget", "t")
     assert page.invoke("abrir_tavoru", raw_bytes=b"/") == bytes_payload("abrir_tavoru", "caminho")
     # Commands without arguments never look at them.
-    assert page.invoke("versao_app", raw_bytes=b"\xff") == (FULFILLED, "2.0.11")
+    assert page.invoke("versao_app", raw_bytes=b"\xff") == (FULFILLED, VERSION)
 
 
 @pytest.mark.parametrize("name", ["Avisar", "avisar ", " avisar", "AVISAR", "versao-app", "avisar_", "nao_existe", ""])
@@ -74,4 +75,4 @@ def test_names_other_than_the_six_are_refused_by_the_bridge(client, notification
 def test_identity_of_the_application(client):
     page = client.main
     assert page.eval("return [await tavoru.app.name(), await tavoru.app.version(), await tavoru.app.identifier()]") \
-        == ["Tavoru", "2.0.11", "app.tavoru.windows"]
+        == ["Tavoru", VERSION, "app.tavoru.windows"]

@@ -4,6 +4,7 @@ a foreign origin, plain HTTP and a foreign frame inside a service page may not."
 import pytest
 
 from support.devserver import ALTERNATE, FOREIGN, PLAIN_HTTP, TEST_ORIGIN
+from support.product import VERSION
 
 NOTICE = {"titulo": "De fora", "corpo": "não deveria aparecer"}
 
@@ -17,7 +18,7 @@ def open_in_main_window(client, url, **where):
 @pytest.mark.parametrize("origin", [ALTERNATE, TEST_ORIGIN])
 def test_other_service_deployments_have_the_same_rights(client, notifications, origin):
     page = open_in_main_window(client, origin + "/conta", origin=origin)
-    assert page.invoke("versao_app") == ("fulfilled", "2.0.11")
+    assert page.invoke("versao_app") == ("fulfilled", VERSION)
     assert page.invoke("avisar", {"titulo": origin, "corpo": "ok"}) == ("fulfilled", None)
     assert [e["summary"] for e in notifications.wait(1)] == [origin]
     assert page.invoke("ligar_widget", {"t": "x"}) == ("rejected", "código inválido")
@@ -45,4 +46,4 @@ def test_foreign_frame_inside_a_service_page_is_refused(client, notifications):
     assert frame.invoke("versao_app") == ("rejected", "Command versao_app not allowed by ACL")
     assert notifications.none_within(1.0)
     # The page around it keeps its rights.
-    assert service_page.invoke("versao_app") == ("fulfilled", "2.0.11")
+    assert service_page.invoke("versao_app") == ("fulfilled", VERSION)

@@ -2,6 +2,8 @@
 
 import time
 
+from support.product import VERSION
+
 INSTALLER = "https://127.0.0.1:8443/baixar/tavoru-windows.exe"
 
 
@@ -25,4 +27,4 @@ def test_without_a_handler_the_page_gets_the_failure_and_the_client_goes_on(laun
     assert isinstance(error, str) and error.strip()
     assert opened_urls.urls() == []
     assert client.running()
-    assert client.main.invoke("versao_app") == ("fulfilled", "2.0.11")
+    assert client.main.invoke("versao_app") == ("fulfilled", VERSION)

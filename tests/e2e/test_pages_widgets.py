@@ -4,6 +4,7 @@ service's widget page; `atualizar_widgets` makes that page refresh."""
 from support import x11
 from support.waiting import stays_false, wait_until
 from support.windows import WIDGETS_TITLE, windows_titled, wait_window
+from support.product import VERSION
 
 CODE = "demo01.0123456789abcdefABCDEF0123456789"
 OTHER = "Agenda7.abcdefghijklmnopqrstuvwxyz-_0123"
@@ -19,7 +20,7 @@ def test_switching_on_stores_the_code_and_opens_the_widget_page_top_right(client
     assert client.state_text("widget.txt") == CODE
     assert devserver.wait_request(mark, target=f"/mesa/?t={CODE}")["host"] == "127.0.0.1:8443"
     page = widget_page(client, CODE, after)
-    assert page.invoke("versao_app") == ("fulfilled", "2.0.11")
+    assert page.invoke("versao_app") == ("fulfilled", VERSION)
 
     window = wait_window(client, WIDGETS_TITLE)
     info = x11.window_info(window)

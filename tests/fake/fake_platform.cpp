@@ -1,13 +1,14 @@
 #include "tests/fake/fake_platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <random>
 
 namespace tavoru::fake {
 
-using platform::Result;
-using platform::Status;
+using base::Result;
+using base::Status;
 
 namespace {
 Status outcome(bool fail, const char* what) {
@@ -118,7 +119,7 @@ bool FakeWindow::request_close() {
 
 void FakeWindow::fire_moved(platform::PhysicalPosition to) {
   position = to;
-  platform::WindowEvent event(platform::WindowEventKind::Moved, to);
+  platform::WindowEvent event(platform::WindowEventKind::Moved);
   for (auto& l : listeners) l(*this, event);
 }
 
@@ -170,8 +171,6 @@ std::optional<platform::Monitor> FakeApp::primary_monitor() {
 }
 
 std::vector<platform::Monitor> FakeApp::monitors() { return monitor_list; }
-
-std::optional<platform::Image> FakeApp::default_window_icon() { return icon; }
 
 Status FakeApp::build_tray(platform::TraySettings settings) {
   calls.push_back("build_tray");
@@ -228,55 +227,36 @@ void FakeApp::exit(int code) {
   exit_code = code;
 }
 
-void FakeBuilder::add_single_instance(platform::SecondInstanceCallback cb) {
-  steps.push_back("single_instance");
-  on_second_instance = std::move(cb);
+Result<int> FakeBackend::run(platform::Program given) {
+  program = std::move(given);
+  if (start_error) return Result<int>::failure(*start_error);
+  if (app && program->setup) program->setup(*app).drop();
+  return exit_code;
 }
 
-void FakeBuilder::add_launch_at_login(platform::LaunchAtLoginSettings settings) {
-  steps.push_back("launch_at_login");
-  launch_at_login = std::move(settings);
+void FakeBackend::report_start_failure(std::string_view report) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(report.size()), report.data());
 }
 
-void FakeBuilder::add_notifications() { steps.push_back("notifications"); }
-void FakeBuilder::add_url_opener() { steps.push_back("url_opener"); }
-
-void FakeBuilder::set_page_call_handler(platform::PageCallHandler handler) {
-  steps.push_back("page_call_handler");
-  page_call_handler = std::move(handler);
-}
-
-void FakeBuilder::set_setup_hook(platform::SetupHook hook) {
-  steps.push_back("setup_hook");
-  setup_hook = std::move(hook);
-}
-
-Status FakeBuilder::build(platform::AppConfiguration config) {
-  steps.push_back("build");
-  configuration = std::move(config);
-  if (build_error) return Status::failure(*build_error);
-  return Status::success();
-}
-
-int FakeBuilder::run() {
-  steps.push_back("run");
-  if (app && setup_hook) setup_hook(*app).drop();
-  return run_exit_code;
-}
-
-CapturedReply call_page(platform::App& app, const platform::PageCallHandler& handler, std::string command,
-                        std::string json_args, std::string window_label, platform::CallerFrame caller) {
-  auto captured = std::make_shared<CapturedReply>();
+platform::PageCall page_call(std::string command, std::string json_args, std::string window_label,
+                             platform::CallerFrame caller, std::function<void(platform::PageReply)> reply) {
   platform::PageCall call;
   call.command = std::move(command);
   call.arguments = {false, std::move(json_args)};
   call.window_label = std::move(window_label);
   call.caller = std::move(caller);
-  call.reply = [captured](platform::PageReply r) {
-    ++captured->count;
-    captured->reply = std::move(r);
-  };
-  handler(app, std::move(call));
+  call.reply = std::move(reply);
+  return call;
+}
+
+CapturedReply call_page(platform::App& app, const platform::PageCallHandler& handler, std::string command,
+                        std::string json_args, std::string window_label, platform::CallerFrame caller) {
+  auto captured = std::make_shared<CapturedReply>();
+  handler(app, page_call(std::move(command), std::move(json_args), std::move(window_label), std::move(caller),
+                         [captured](platform::PageReply r) {
+                           ++captured->count;
+                           captured->reply = std::move(r);
+                         }));
   return *captured;
 }
 

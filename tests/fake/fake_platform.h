@@ -1,10 +1,11 @@
 #pragma once
 
 // A recording stand-in for the platform: windows, tray, facilities and the
-// application builder. Every request the program makes is logged in
+// backend the program is handed to. Every request the program makes is logged in
 // `calls` ("window main show", "notify", ...) so tests can check order.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,18 +24,18 @@ class FakeWindow : public platform::Window {
 
   // platform::Window
   const std::string& label() const override { return settings.label; }
-  platform::Status show() override;
-  platform::Status hide() override;
-  platform::Status unminimize() override;
-  platform::Status set_focus() override;
-  platform::Result<bool> is_visible() override;
-  platform::Result<platform::PhysicalPosition> outer_position() override;
-  platform::Result<double> scale_factor() override;
-  platform::Status navigate(const std::string& url) override;
-  platform::Status eval(const std::string& script) override;
-  platform::Status show_error_page(const std::string& html) override;
+  base::Status show() override;
+  base::Status hide() override;
+  base::Status unminimize() override;
+  base::Status set_focus() override;
+  base::Result<bool> is_visible() override;
+  base::Result<platform::PhysicalPosition> outer_position() override;
+  base::Result<double> scale_factor() override;
+  base::Status navigate(const std::string& url) override;
+  base::Status eval(const std::string& script) override;
+  base::Status show_error_page(const std::string& html) override;
   void add_event_listener(platform::WindowEventListener listener) override;
-  platform::Status attach_to_desktop() override;
+  base::Status attach_to_desktop() override;
 
   // Test side: tell the page-load listener how a load ended.
   void fire_page_load(platform::PageLoadOutcome outcome, const std::string& url);
@@ -77,15 +78,14 @@ class FakeApp : public platform::App {
   // platform::App
   const std::vector<std::string>& arguments() const override { return args; }
   std::shared_ptr<platform::Window> window(std::string_view label) override;
-  platform::Result<std::shared_ptr<platform::Window>> build_window(platform::WindowSettings settings) override;
+  base::Result<std::shared_ptr<platform::Window>> build_window(platform::WindowSettings settings) override;
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
-  std::optional<platform::Image> default_window_icon() override;
-  platform::Status build_tray(platform::TraySettings settings) override;
-  platform::Status notify(const std::string& title, const std::string& body) override;
-  platform::Status open_url(const std::string& url) override;
-  platform::Status enable_launch_at_login() override;
-  platform::Result<std::filesystem::path> app_data_dir() override;
+  base::Status build_tray(platform::TraySettings settings) override;
+  base::Status notify(const std::string& title, const std::string& body) override;
+  base::Status open_url(const std::string& url) override;
+  base::Status enable_launch_at_login() override;
+  base::Result<std::filesystem::path> app_data_dir() override;
   void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
   void on_network_available(std::function<void()> handler) override;
   void exit(int code) override;
@@ -114,7 +114,6 @@ class FakeApp : public platform::App {
   std::vector<std::string> calls;  // the log of requests, in order
   std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows;
   std::vector<platform::Monitor> monitor_list{{{0, 0}, {1920, 1080}, 1.0}};
-  std::optional<platform::Image> icon = platform::Image{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
   std::optional<platform::TraySettings> tray;
   std::vector<Notification> notifications;
   std::vector<std::string> opened_urls;
@@ -127,28 +126,23 @@ class FakeApp : public platform::App {
   std::optional<std::string> open_url_error;  // set: open_url fails with it
 };
 
-// Records the assembly; build() and run() do what the test sets up.
-class FakeBuilder : public platform::ApplicationBuilder {
+// Records the program it is handed; run() does what the test sets up.
+class FakeBackend : public platform::Backend {
  public:
-  void add_single_instance(platform::SecondInstanceCallback cb) override;
-  void add_launch_at_login(platform::LaunchAtLoginSettings settings) override;
-  void add_notifications() override;
-  void add_url_opener() override;
-  void set_page_call_handler(platform::PageCallHandler handler) override;
-  void set_setup_hook(platform::SetupHook hook) override;
-  platform::Status build(platform::AppConfiguration configuration) override;
-  int run() override;
+  base::Result<int> run(platform::Program program) override;
+  // Writes the report and a line end to standard error, as the Linux
+  // backend does.
+  void report_start_failure(std::string_view report) override;
 
-  std::vector<std::string> steps;
-  platform::SecondInstanceCallback on_second_instance;
-  std::optional<platform::LaunchAtLoginSettings> launch_at_login;
-  platform::PageCallHandler page_call_handler;
-  platform::SetupHook setup_hook;
-  std::optional<platform::AppConfiguration> configuration;
-  std::optional<std::string> build_error;  // set: build() fails with it
-  FakeApp* app = nullptr;                  // run() calls the setup hook on it
-  int run_exit_code = 0;
+  std::optional<platform::Program> program;
+  std::optional<std::string> start_error;  // set: the program cannot be started
+  FakeApp* app = nullptr;                  // run() calls the setup on it
+  int exit_code = 0;
 };
+
+// A page call as a backend delivers it; `reply` receives the answers.
+platform::PageCall page_call(std::string command, std::string json_args, std::string window_label,
+                             platform::CallerFrame caller, std::function<void(platform::PageReply)> reply);
 
 // Delivers a page call through the program's gate and returns the reply.
 struct CapturedReply {

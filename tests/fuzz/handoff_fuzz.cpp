@@ -9,16 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "app/handoff.h"
-#include "app/utf8.h"
+#include "base/handoff.h"
+#include "base/utf8.h"
 
 namespace {
 
-using tavoru::app::Handoff;
+using tavoru::base::Handoff;
 
 void check_pieces(const Handoff& handoff, char separator) {
   const auto check = [separator](const std::string& piece) {
-    if (!tavoru::app::is_valid_utf8(piece) || piece.find(separator) != std::string::npos) std::abort();
+    if (!tavoru::base::is_valid_utf8(piece) || piece.find(separator) != std::string::npos) std::abort();
   };
   check(handoff.working_directory);
   std::for_each(handoff.arguments.begin(), handoff.arguments.end(), check);
@@ -28,8 +28,8 @@ void check_pieces(const Handoff& handoff, char separator) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
-    for (const auto kind : {tavoru::app::kHandoffKindPipe, tavoru::app::kHandoffKindNul}) {
-      const auto decoded = tavoru::app::decode_handoff(kind, nullptr, 0);
+    for (const auto kind : {tavoru::base::kHandoffKindPipe, tavoru::base::kHandoffKindNul}) {
+      const auto decoded = tavoru::base::decode_handoff(kind, nullptr, 0);
       if (!decoded || !decoded->working_directory.empty() || !decoded->arguments.empty()) std::abort();
     }
     return 0;
@@ -40,20 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (payload_size != 0) std::memcpy(payload.get(), data + 1, payload_size);
   const std::string_view bytes(reinterpret_cast<const char*>(payload.get()), payload_size);
 
-  const std::uint64_t kinds[] = {tavoru::app::kHandoffKindPipe, tavoru::app::kHandoffKindNul, 1544, selector};
+  const std::uint64_t kinds[] = {tavoru::base::kHandoffKindPipe, tavoru::base::kHandoffKindNul, 1544, selector};
   const std::uint64_t kind = kinds[selector % 4];
-  const auto decoded = tavoru::app::decode_handoff(kind, payload.get(), payload_size);
+  const auto decoded = tavoru::base::decode_handoff(kind, payload.get(), payload_size);
 
-  if (kind == tavoru::app::kHandoffKindNul) {
+  if (kind == tavoru::base::kHandoffKindNul) {
     if (!decoded) std::abort();
     check_pieces(*decoded, '\0');
     if (decoded->arguments.size() != static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'))) {
       std::abort();
     }
     const std::string encoded =
-        tavoru::app::encode_handoff_payload(decoded->working_directory, decoded->arguments);
-    if (tavoru::app::is_valid_utf8(bytes) && encoded != bytes) std::abort();
-  } else if (kind == tavoru::app::kHandoffKindPipe) {
+        tavoru::base::encode_handoff_payload(decoded->working_directory, decoded->arguments);
+    if (tavoru::base::is_valid_utf8(bytes) && encoded != bytes) std::abort();
+  } else if (kind == tavoru::base::kHandoffKindPipe) {
     if (!decoded) std::abort();
     check_pieces(*decoded, '|');
     const std::string_view text = bytes.substr(0, bytes.find('\0'));

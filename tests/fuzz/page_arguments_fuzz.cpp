@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "app/utf8.h"
+#include "base/utf8.h"
 #include "commands/arguments.h"
 
 namespace {
@@ -29,7 +29,7 @@ void decode_all(const std::string& text, bool raw_bytes) {
     for (const char* key : entry.keys) {
       const auto decoded = arguments.string(key);
       if (const auto* value = std::get_if<std::string>(&decoded)) {
-        if (raw_bytes || !tavoru::app::is_valid_utf8(*value)) std::abort();
+        if (raw_bytes || !tavoru::base::is_valid_utf8(*value)) std::abort();
         continue;
       }
       const std::string& message = std::get<tavoru::commands::ArgumentError>(decoded).message;

@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/url.h"
+#include "base/url.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto url = tavoru::app::parse_url(input);
+  const auto url = tavoru::base::parse_url(input);
   if (!url) return 0;
 
   const std::string href = url->href();
   for (char c : href) {
     if (c < 0x20 || c > 0x7E) std::abort();
   }
-  const auto again = tavoru::app::parse_url(href);
+  const auto again = tavoru::base::parse_url(href);
   if (!again || again->href() != href || again->origin() != url->origin()) std::abort();
 
   if (url->is_special()) {
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string origin = url->origin();
   if (origin != "null") {
-    const auto parsed_origin = tavoru::app::parse_url(origin);
+    const auto parsed_origin = tavoru::base::parse_url(origin);
     if (!parsed_origin || parsed_origin->origin() != origin) std::abort();
   }
   return 0;

@@ -10,17 +10,17 @@ namespace tavoru::gtk {
 namespace {
 
 TEST(TrayPixmap, ReordersEachPixelToAlphaFirst) {
-  const platform::Image image{2, 1, {0x10, 0x20, 0x30, 0xff, 0x01, 0x02, 0x03, 0x80}};
+  const RgbaImage image{2, 1, {0x10, 0x20, 0x30, 0xff, 0x01, 0x02, 0x03, 0x80}};
   const auto argb = tray_pixmap(image);
   ASSERT_TRUE(argb.has_value());
   EXPECT_EQ(*argb, (std::vector<std::uint8_t>{0xff, 0x10, 0x20, 0x30, 0x80, 0x01, 0x02, 0x03}));
 }
 
 TEST(TrayPixmap, GivesNothingForImagesThatCannotBeShown) {
-  EXPECT_FALSE(tray_pixmap(platform::Image{}).has_value());
-  EXPECT_FALSE(tray_pixmap(platform::Image{2, 2, std::vector<std::uint8_t>(15)}).has_value());
-  EXPECT_FALSE(tray_pixmap(platform::Image{2, 2, std::vector<std::uint8_t>(17)}).has_value());
-  EXPECT_FALSE(tray_pixmap(platform::Image{0, 4, {}}).has_value());
+  EXPECT_FALSE(tray_pixmap(RgbaImage{}).has_value());
+  EXPECT_FALSE(tray_pixmap(RgbaImage{2, 2, std::vector<std::uint8_t>(15)}).has_value());
+  EXPECT_FALSE(tray_pixmap(RgbaImage{2, 2, std::vector<std::uint8_t>(17)}).has_value());
+  EXPECT_FALSE(tray_pixmap(RgbaImage{0, 4, {}}).has_value());
 }
 
 TEST(MenuLabel, ShowsUnderscoresAsWritten) {

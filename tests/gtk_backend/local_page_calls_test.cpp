@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/local_page.h"
-#include "platform/gtk/backend_builder.h"
+#include "assets/local_content.h"
+#include "base/product_version.h"
+#include "platform/gtk/backend_run.h"
 
 namespace {
 
@@ -41,17 +42,19 @@ struct Probe {
 
 TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
   Probe probe;
-  gtk::BackendBuilder builder({"local_page_calls_test"}, nullptr);
-  builder.set_page_call_handler([&probe](platform::App& app, platform::PageCall call) {
+  platform::Program program;
+  program.identity = {"Tavoru", std::string(base::kVersionText), "app.tavoru.windows.backend-test"};
+  program.local_content = assets::lookup_local_content;
+  program.on_page_call = [&probe](platform::App& app, platform::PageCall call) {
     probe.calls.push_back({call.command, call.arguments.json, call.window_label, call.caller});
     if (call.command == "versao_app") {
-      call.reply({true, "\"2.0.11\""});
+      call.reply({true, "\"" + std::string(base::kVersionText) + "\""});
     } else {
       call.reply({true, "null"});
       app.exit(0);
     }
-  });
-  builder.set_setup_hook([&probe](platform::App& app) {
+  };
+  program.setup = [&probe](platform::App& app) {
     probe.app = &app;
     platform::WindowSettings settings;
     settings.label = "main";
@@ -68,14 +71,12 @@ TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
       static_cast<Probe*>(data)->app->exit(1);
       return G_SOURCE_REMOVE;
     }, &probe);
-    return platform::Status::success();
-  });
+    return base::Status::success();
+  };
 
-  platform::AppConfiguration configuration;
-  configuration.identity = {"Tavoru", "2.0.11", "app.tavoru.windows.backend-test"};
-  configuration.local_content = app::lookup_local_content;
-  ASSERT_TRUE(builder.build(std::move(configuration))) << "needs a display";
-  ASSERT_EQ(builder.run(), 0) << "the page's calls did not arrive in time";
+  const base::Result<int> ended = gtk::run_backend(std::move(program), {"local_page_calls_test"}, nullptr);
+  ASSERT_TRUE(ended) << "needs a display";
+  ASSERT_EQ(*ended, 0) << "the page's calls did not arrive in time";
 
   ASSERT_EQ(probe.calls.size(), 2u);
   for (const auto& call : probe.calls) {
@@ -86,7 +87,8 @@ TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
   EXPECT_EQ(probe.calls[1].command, "resultado");
   // The start page itself, served for a path it has no entry of its own for.
   EXPECT_EQ(probe.calls[1].arguments,
-            "{\"value\":\"2.0.11\",\"title\":\"Tavoru\",\"text\":\"Abrindo o Tavoru\xE2\x80\xA6\"}");
+            "{\"value\":\"" + std::string(base::kVersionText) +
+                "\",\"title\":\"Tavoru\",\"text\":\"Abrindo o Tavoru\xE2\x80\xA6\"}");
 }
 
 }  // namespace

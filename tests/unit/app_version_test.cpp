@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "app/service_config.h"
+#include "base/service_config.h"
 #include "tests/fake/fake_platform.h"
+#include "base/product_version.h"
 
 namespace tavoru::commands {
 namespace {
 
-TEST(VersaoApp, IsTheBareVersion) { EXPECT_EQ(versao_app(), "2.0.11"); }
+TEST(VersaoApp, IsTheBareVersion) { EXPECT_EQ(versao_app(), base::kVersionText); }
 
 TEST(AtualizarApp, OpensTheInstallerAddressEachTime) {
   fake::TempDir temp;
   fake::FakeApp app(temp.path());
-  const std::string address = std::string(app::kServiceOrigin) + "/baixar/tavoru-windows.exe";
+  const std::string address = std::string(base::kServiceOrigin) + "/baixar/tavoru-windows.exe";
   EXPECT_EQ(atualizar_app(app), std::nullopt);
   EXPECT_EQ(atualizar_app(app), std::nullopt);
   EXPECT_EQ(app.opened_urls, (std::vector<std::string>{address, address}));

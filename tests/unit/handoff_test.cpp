@@ -1,4 +1,4 @@
-#include "app/handoff.h"
+#include "base/handoff.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/identity.h"
+#include "base/identity.h"
 
-namespace tavoru::app {
+namespace tavoru::base {
 namespace {
 
 using namespace std::string_literals;
@@ -139,4 +139,4 @@ TEST(Handoff, FindingTheRunningInstanceTriesAndSleeps) {
 }
 
 }  // namespace
-}  // namespace tavoru::app
+}  // namespace tavoru::base

@@ -1,14 +1,14 @@
-#include "shell/main_window.h"
+#include "main_window/main_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/service_config.h"
+#include "base/service_config.h"
 #include "tests/fake/fake_platform.h"
 
-namespace tavoru::shell {
+namespace tavoru::main_window {
 namespace {
 
 using platform::NewWindowDecision;
@@ -28,7 +28,7 @@ TEST_F(MainWindow, CreatedOnTheServiceRootWithItsSettings) {
     ASSERT_NE(main(), nullptr);
     const auto& s = main()->settings;
     EXPECT_EQ(s.label, "main");
-    EXPECT_EQ(s.url, std::string(app::kServiceOrigin) + "/");
+    EXPECT_EQ(s.url, std::string(base::kServiceOrigin) + "/");
     EXPECT_EQ(s.title, "Tavoru");
     EXPECT_EQ(s.inner_size.width, 1180);
     EXPECT_EQ(s.inner_size.height, 780);
@@ -42,7 +42,6 @@ TEST_F(MainWindow, CreatedOnTheServiceRootWithItsSettings) {
     // Everything else as for any ordinary window.
     EXPECT_TRUE(s.decorations);
     EXPECT_TRUE(s.resizable);
-    EXPECT_TRUE(s.shadow);
     EXPECT_FALSE(s.transparent);
     EXPECT_FALSE(s.always_on_bottom);
     EXPECT_FALSE(s.skip_taskbar);
@@ -109,7 +108,7 @@ TEST_F(MainWindow, CloseHidesAndKeepsTheWindow) {
 
   show_main_window(app);
   EXPECT_TRUE(main()->visible);
-  EXPECT_EQ(main()->current_url, std::string(app::kServiceOrigin) + "/");
+  EXPECT_EQ(main()->current_url, std::string(base::kServiceOrigin) + "/");
   EXPECT_EQ(app.windows.size(), 1u);
 }
 
@@ -167,4 +166,4 @@ TEST_F(MainWindow, AFailingOpenerStillDenies) {
 }
 
 }  // namespace
-}  // namespace tavoru::shell
+}  // namespace tavoru::main_window

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/service_config.h"
-#include "shell/main_window.h"
+#include "base/service_config.h"
+#include "main_window/main_window.h"
 #include "tests/fake/fake_platform.h"
 
 namespace tavoru::commands {
 namespace {
 
-const std::string kOrigin(app::kServiceOrigin);
+const std::string kOrigin(base::kServiceOrigin);
 const std::vector<std::string> kShowSteps = {"window main unminimize", "window main show", "window main focus"};
 
 class Navigation : public ::testing::Test {
@@ -22,7 +22,7 @@ class Navigation : public ::testing::Test {
   fake::FakeWindow* main() { return app.fake_window("main"); }
 
   void SetUp() override {
-    shell::create_main_window(app, false);
+    main_window::create_main_window(app, false);
     app.calls.clear();
   }
 };

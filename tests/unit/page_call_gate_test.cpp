@@ -1,4 +1,4 @@
-#include "app/page_call_gate.h"
+#include "assembly/page_call_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/service_config.h"
+#include "base/product_version.h"
+#include "base/service_config.h"
 #include "tests/fake/fake_platform.h"
 
-namespace tavoru::app {
+namespace tavoru::assembly {
 namespace {
 
 using platform::CallerFrame;
 
-const CallerFrame kServicePage{false, std::string(kServiceOrigin)};
+const CallerFrame kServicePage{false, std::string(base::kServiceOrigin)};
 
 std::string shown(const fake::CapturedReply& captured) {
   return std::to_string(captured.count) + (captured.reply.ok ? " ok " : " error ") + captured.reply.json;
@@ -32,8 +33,8 @@ class PageCallGate : public ::testing::Test {
 };
 
 TEST_F(PageCallGate, GrantedPagesReachTheCommands) {
-  const CallerFrame callers[] = {kServicePage, {false, std::string(kAlternateOrigin)},
-                                 {false, std::string(kTestOrigin)}, {true, ""}};
+  const CallerFrame callers[] = {kServicePage, {false, std::string(base::kAlternateOrigin)},
+                                 {false, std::string(base::kTestOrigin)}, {true, ""}};
   for (const auto& caller : callers) {
     for (const char* window : {"main", "widgets"}) {
       EXPECT_EQ(deliver("avisar", R"({"titulo":"t","corpo":"c"})", window, caller), "1 ok null")
@@ -75,7 +76,7 @@ TEST_F(PageCallGate, ARefusedNameThatIsNotUtf8StillGetsAJsonString) {
 
 TEST_F(PageCallGate, TheApplicationsIdentityIsAvailableToGrantedPages) {
   EXPECT_EQ(deliver("app:name", "{}"), "1 ok \"Tavoru\"");
-  EXPECT_EQ(deliver("app:version", "{}"), "1 ok \"2.0.11\"");
+  EXPECT_EQ(deliver("app:version", "{}"), "1 ok \"" + std::string(base::kVersionText) + "\"");
   EXPECT_EQ(deliver("app:identifier", "{}", "widgets"), "1 ok \"app.tavoru.windows\"");
   EXPECT_EQ(deliver("app:version", "{}", "main", {false, "https://outro.example"}),
             "1 error \"Command app:version not allowed by ACL\"");
@@ -84,8 +85,8 @@ TEST_F(PageCallGate, TheApplicationsIdentityIsAvailableToGrantedPages) {
 class ThrowingApp : public fake::FakeApp {
  public:
   using FakeApp::FakeApp;
-  platform::Status notify(const std::string&, const std::string&) override { throw std::runtime_error("boom"); }
-  platform::Result<std::filesystem::path> app_data_dir() override { throw 42; }
+  base::Status notify(const std::string&, const std::string&) override { throw std::runtime_error("boom"); }
+  base::Result<std::filesystem::path> app_data_dir() override { throw 42; }
 };
 
 TEST(PageCallGateFaults, AThrowingCommandStillGetsOneAnswerAndNothingEscapes) {
@@ -105,15 +106,10 @@ TEST(PageCallGateFaults, AFailingReplyChannelIsUsedOnceAndNothingEscapes) {
   fake::TempDir temp;
   fake::FakeApp app(temp.path());
   int attempts = 0;
-  platform::PageCall call;
-  call.command = "versao_app";
-  call.arguments = {false, "{}"};
-  call.window_label = "main";
-  call.caller = kServicePage;
-  call.reply = [&attempts](platform::PageReply) {
+  platform::PageCall call = fake::page_call("versao_app", "{}", "main", kServicePage, [&attempts](platform::PageReply) {
     ++attempts;
     throw std::runtime_error("the page went away");
-  };
+  });
   EXPECT_NO_THROW(deliver_page_call(app, call));
   EXPECT_EQ(attempts, 1);
 
@@ -156,29 +152,5 @@ TEST(PageCallIntake, RefusesBeforeTheBodyWhatThePermissionCheckWouldRefuse) {
   EXPECT_EQ(over.json, "\"Command avisar arguments exceed 4194304 bytes\"");
 }
 
-TEST(OnceOnlyReply, ALateOrRepeatedReplyIsSafeAndSentOnce) {
-  auto count = std::make_shared<int>(0);
-  std::function<void(platform::PageReply)> kept;
-  {
-    // The wrapper outlives the scope that made it, as a reply sent from a
-    // later event does.
-    std::string local = "scope";
-    kept = once_only_reply([count, local](platform::PageReply reply) {
-      EXPECT_EQ(reply.json, "null");
-      ++*count;
-    });
-  }
-  kept({true, "null"});
-  kept({true, "again"});
-  EXPECT_EQ(*count, 1);
-  std::function<void(platform::PageReply)> reentrant;
-  reentrant = once_only_reply([&](platform::PageReply reply) {
-    ++*count;
-    reentrant(reply);
-  });
-  reentrant({true, "null"});
-  EXPECT_EQ(*count, 2);
-}
-
 }  // namespace
-}  // namespace tavoru::app
+}  // namespace tavoru::assembly

@@ -1,13 +1,13 @@
-#include "app/permissions.h"
+#include "commands/permissions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/service_config.h"
-#include "app/url.h"
+#include "base/service_config.h"
+#include "base/url.h"
 
-namespace tavoru::app {
+namespace tavoru::commands {
 namespace {
 
 constexpr const char* kCommands[] = {"abrir_tavoru", "atualizar_app", "atualizar_widgets", "avisar",
@@ -17,30 +17,30 @@ constexpr const char* kCommands[] = {"abrir_tavoru", "atualizar_app", "atualizar
 platform::CallerFrame remote(std::string origin) { return platform::CallerFrame{false, std::move(origin)}; }
 platform::CallerFrame local_page() { return platform::CallerFrame{true, {}}; }
 
-Url service() { return *parse_url(kServiceOrigin); }
+base::Url service() { return *base::parse_url(base::kServiceOrigin); }
 
 // The service's host and scheme with another port.
 std::string service_on_other_port() {
-  const Url url = service();
+  const base::Url url = service();
   return url.scheme + "://" + *url.host + ":" + std::to_string(*url.effective_port() + 1);
 }
 
 // The service's host and port, spelled out even when it is the default one.
 std::string service_with_explicit_port() {
-  const Url url = service();
+  const base::Url url = service();
   return url.scheme + "://" + *url.host + ":" + std::to_string(*url.effective_port());
 }
 
 std::string service_over_plain_http() {
-  const Url url = service();
+  const base::Url url = service();
   std::string origin = "http://" + *url.host;
   if (url.port) origin += ":" + std::to_string(*url.port);
   return origin;
 }
 
 TEST(Permissions, EveryGrantedNameFromEveryAllowedPageAndWindow) {
-  const platform::CallerFrame callers[] = {remote(std::string(kServiceOrigin)), remote(std::string(kAlternateOrigin)),
-                                           remote(std::string(kTestOrigin)), remote(service_with_explicit_port()),
+  const platform::CallerFrame callers[] = {remote(std::string(base::kServiceOrigin)), remote(std::string(base::kAlternateOrigin)),
+                                           remote(std::string(base::kTestOrigin)), remote(service_with_explicit_port()),
                                            local_page()};
   for (const char* command : kCommands) {
     for (const auto& caller : callers) {
@@ -93,7 +93,7 @@ TEST(Permissions, OnlyExactNamesAndWindowLabels) {
       {"avisar", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(is_call_permitted(c.command, c.window, remote(std::string(kServiceOrigin))))
+    EXPECT_FALSE(is_call_permitted(c.command, c.window, remote(std::string(base::kServiceOrigin))))
         << '"' << c.command << "\" in \"" << c.window << '"';
     EXPECT_FALSE(is_call_permitted(c.command, c.window, local_page()))
         << '"' << c.command << "\" in \"" << c.window << "\" from the local page";
@@ -101,4 +101,4 @@ TEST(Permissions, OnlyExactNamesAndWindowLabels) {
 }
 
 }  // namespace
-}  // namespace tavoru::app
+}  // namespace tavoru::commands

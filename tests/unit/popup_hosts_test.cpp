@@ -1,13 +1,13 @@
-#include "shell/popup_hosts.h"
+#include "main_window/popup_hosts.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string_view>
 
-#include "app/service_config.h"
+#include "base/service_config.h"
 
-namespace tavoru::shell {
+namespace tavoru::main_window {
 namespace {
 
 constexpr std::array<std::string_view, 3> kEntries = {"login.example", ".apps.example", ".example.org"};
@@ -36,14 +36,14 @@ TEST(PopupHosts, ExactEntriesAndDottedSuffixes) {
 }
 
 TEST(PopupHosts, CompiledInListHasOneHostAndTwoDomains) {
-  ASSERT_EQ(app::kPopupHosts.size(), 3u);
-  EXPECT_FALSE(app::kPopupHosts[0].starts_with('.'));
-  EXPECT_TRUE(app::kPopupHosts[1].starts_with('.'));
-  EXPECT_TRUE(app::kPopupHosts[2].starts_with('.'));
-  EXPECT_TRUE(host_matches_popup_hosts(app::kPopupHosts[0], app::kPopupHosts));
-  EXPECT_FALSE(host_matches_popup_hosts(app::kPopupHosts[1].substr(1), app::kPopupHosts));
-  EXPECT_FALSE(host_matches_popup_hosts(app::kPopupHosts[2].substr(1), app::kPopupHosts));
+  ASSERT_EQ(base::kPopupHosts.size(), 3u);
+  EXPECT_FALSE(base::kPopupHosts[0].starts_with('.'));
+  EXPECT_TRUE(base::kPopupHosts[1].starts_with('.'));
+  EXPECT_TRUE(base::kPopupHosts[2].starts_with('.'));
+  EXPECT_TRUE(host_matches_popup_hosts(base::kPopupHosts[0], base::kPopupHosts));
+  EXPECT_FALSE(host_matches_popup_hosts(base::kPopupHosts[1].substr(1), base::kPopupHosts));
+  EXPECT_FALSE(host_matches_popup_hosts(base::kPopupHosts[2].substr(1), base::kPopupHosts));
 }
 
 }  // namespace
-}  // namespace tavoru::shell
+}  // namespace tavoru::main_window

@@ -1,16 +1,16 @@
-#include "shell/reconnect.h"
+#include "main_window/reconnect.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "app/service_config.h"
-#include "shell/main_window.h"
+#include "base/service_config.h"
+#include "main_window/main_window.h"
 #include "tests/fake/fake_platform.h"
 #include "widgets/widget_window.h"
 
-namespace tavoru::shell {
+namespace tavoru::main_window {
 namespace {
 
 using platform::PageLoadOutcome;
@@ -20,8 +20,8 @@ class Reconnect : public ::testing::Test {
  protected:
   fake::TempDir temp;
   fake::FakeApp app{temp.path()};
-  const std::string root = std::string(app::kServiceOrigin) + "/";
-  const std::string wanted = std::string(app::kServiceOrigin) + "/painel";
+  const std::string root = std::string(base::kServiceOrigin) + "/";
+  const std::string wanted = std::string(base::kServiceOrigin) + "/painel";
 
   fake::FakeWindow& main_window() {
     create_main_window(app, true);
@@ -118,4 +118,4 @@ TEST_F(Reconnect, TheWidgetWindowStaysEmptyAndRetriesTheSameWay) {
 }
 
 }  // namespace
-}  // namespace tavoru::shell
+}  // namespace tavoru::main_window

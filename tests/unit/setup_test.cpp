@@ -1,4 +1,4 @@
-#include "shell/setup.h"
+#include "assembly/setup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,30 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake/fake_platform.h"
+#include "tests/fake/stored_state.h"
 
-namespace tavoru::shell {
+namespace tavoru::assembly {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCode = "painel01.0123456789abcdef-_CDEF0123456789";
-
-class Setup : public ::testing::Test {
+class Setup : public fake::StoredStateTest {
  protected:
-  fake::TempDir temp;
-  fs::path dir = temp.path() / "app.tavoru.windows";
-  fake::FakeApp app{dir};
-
-  void store(const std::string& name, const std::string& bytes) {
-    fs::create_directories(dir);
-    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string stored(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   void run() { ASSERT_TRUE(run_setup(app).ok()); }
 };
 
@@ -120,7 +105,7 @@ TEST_F(Setup, OnlyTheExactMarkerStartsHidden) {
 }
 
 TEST_F(Setup, WindowsComeUpBeforeTheTray) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   app.args = {"tavoru", "--minimizado"};
   run();
   std::vector<std::string> steps;
@@ -133,7 +118,7 @@ TEST_F(Setup, WindowsComeUpBeforeTheTray) {
 }
 
 TEST_F(Setup, AMissingMainWindowDoesNotStopTheRest) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   app.fail_build_window = true;
   run();
   EXPECT_TRUE(app.windows.empty());
@@ -141,13 +126,13 @@ TEST_F(Setup, AMissingMainWindowDoesNotStopTheRest) {
 }
 
 TEST_F(Setup, ATrayFailureLeavesTheClientRunningWithItsWindows) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   app.fail_tray = true;
-  const platform::Status status = run_setup(app);
+  const base::Status status = run_setup(app);
   EXPECT_TRUE(status.ok());
   EXPECT_NE(app.fake_window("main"), nullptr);
   EXPECT_NE(app.fake_window("widgets"), nullptr);
 }
 
 }  // namespace
-}  // namespace tavoru::shell
+}  // namespace tavoru::assembly

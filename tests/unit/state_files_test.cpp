@@ -1,4 +1,4 @@
-#include "widgets/state_files.h"
+#include "state/state_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "tests/fake/fake_platform.h"
 
-namespace tavoru::widgets {
+namespace tavoru::state {
 namespace {
 
 namespace fs = std::filesystem;
@@ -148,4 +148,4 @@ TEST_F(StateFiles, UnknownDataDirectoryMeansTheWorkingDirectory) {
 }
 
 }  // namespace
-}  // namespace tavoru::widgets
+}  // namespace tavoru::state

@@ -1,33 +1,23 @@
-#include "shell/tray.h"
+#include "tray/tray.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "shell/main_window.h"
-#include "tests/fake/fake_platform.h"
+#include "main_window/main_window.h"
+#include "tests/fake/stored_state.h"
 
-namespace tavoru::shell {
+namespace tavoru::tray {
 namespace {
 
 using platform::ButtonState;
 using platform::MouseButton;
 using platform::TrayIconEvent;
 
-const std::string kCode = "painel01.0123456789abcdef-_CDEF0123456789";
-
-class Tray : public ::testing::Test {
+class Tray : public fake::StoredStateTest {
  protected:
-  fake::TempDir temp;
-  fake::FakeApp app{temp.path()};
-
-  void store_code() {
-    std::ofstream out(temp.path() / "widget.txt", std::ios::binary);
-    out << kCode;
-  }
+  void store_code() { store("widget.txt", fake::kWidgetCode); }
   fake::FakeWindow* widget() { return app.fake_window("widgets"); }
   fake::FakeWindow* main() { return app.fake_window("main"); }
   const platform::TraySettings& built() {
@@ -36,14 +26,10 @@ class Tray : public ::testing::Test {
   }
 };
 
-TEST_F(Tray, IconAndMenuAsBuilt) {
+TEST_F(Tray, TooltipAndMenuAsBuilt) {
   const auto& tray = built();
   EXPECT_EQ(tray.id, "tavoru");
   EXPECT_EQ(tray.tooltip, "Tavoru");
-  ASSERT_TRUE(tray.icon);
-  EXPECT_EQ(tray.icon->width, app.icon->width);
-  EXPECT_EQ(tray.icon->height, app.icon->height);
-  EXPECT_EQ(tray.icon->rgba, app.icon->rgba);
   EXPECT_FALSE(tray.menu_on_left_click);
   EXPECT_TRUE(tray.on_menu);
   EXPECT_TRUE(tray.on_icon_event);
@@ -54,19 +40,13 @@ TEST_F(Tray, IconAndMenuAsBuilt) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(tray.menu[i].id, entries[i].first);
     EXPECT_EQ(tray.menu[i].text, entries[i].second);
-    EXPECT_TRUE(tray.menu[i].enabled);
   }
   EXPECT_TRUE(app.windows.empty());  // building opens nothing
 }
 
-TEST_F(Tray, NoDefaultIconMeansAnIconWithoutImage) {
-  app.icon.reset();
-  EXPECT_FALSE(built().icon);
-}
-
 TEST_F(Tray, ABuildFailureIsReturned) {
   app.fail_tray = true;
-  const platform::Status status = build_tray(app);
+  const base::Status status = build_tray(app);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "tray failed");
 }
@@ -108,9 +88,6 @@ TEST_F(Tray, OnlyALeftButtonReleaseShowsTheMainWindow) {
       {TrayIconEvent::Kind::Click, MouseButton::Right, ButtonState::Down},
       {TrayIconEvent::Kind::Click, MouseButton::Middle, ButtonState::Up},
       {TrayIconEvent::Kind::DoubleClick, MouseButton::Left, ButtonState::Up},
-      {TrayIconEvent::Kind::Enter, MouseButton::Left, ButtonState::Up},
-      {TrayIconEvent::Kind::Move, MouseButton::Left, ButtonState::Up},
-      {TrayIconEvent::Kind::Leave, MouseButton::Left, ButtonState::Up},
   };
   app.calls.clear();
   for (const auto& event : ignored) tray.on_icon_event(event);
@@ -146,4 +123,4 @@ TEST_F(Tray, ToggleWithoutWindowOrCodeDoesNothing) {
 }
 
 }  // namespace
-}  // namespace tavoru::shell
+}  // namespace tavoru::tray

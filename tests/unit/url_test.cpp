@@ -1,12 +1,12 @@
-#include "app/url.h"
+#include "base/url.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/service_config.h"
+#include "base/service_config.h"
 
-namespace tavoru::app {
+namespace tavoru::base {
 namespace {
 
 using namespace std::string_literals;
@@ -311,4 +311,4 @@ TEST(Url, PathsJoinedToTheServiceOrigin) {
 }
 
 }  // namespace
-}  // namespace tavoru::app
+}  // namespace tavoru::base

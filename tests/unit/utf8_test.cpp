@@ -1,10 +1,10 @@
-#include "app/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tavoru::app {
+namespace tavoru::base {
 namespace {
 
 using namespace std::string_literals;
@@ -100,4 +100,4 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnlyAtTheEnds) {
 }
 
 }  // namespace
-}  // namespace tavoru::app
+}  // namespace tavoru::base

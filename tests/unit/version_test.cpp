@@ -1,10 +1,11 @@
-#include "app/version.h"
+#include "base/version.h"
 
 #include <gtest/gtest.h>
 
-#include "app/identity.h"
+#include "base/identity.h"
+#include "base/product_version.h"
 
-namespace tavoru::app {
+namespace tavoru::base {
 namespace {
 
 TEST(Version, FormatsEverySemanticVersionPiece) {
@@ -12,7 +13,7 @@ TEST(Version, FormatsEverySemanticVersionPiece) {
     SemanticVersion version;
     const char* text;
   } cases[] = {
-      {{2, 0, 11, {}, {}}, "2.0.11"},
+      {{3, 14, 159, {}, {}}, "3.14.159"},
       {{1, 2, 3, {"rc", "1"}, {}}, "1.2.3-rc.1"},
       {{1, 2, 3, {}, "build.7"}, "1.2.3+build.7"},
       {{0, 0, 0, {"alpha"}, "sha.5114f85"}, "0.0.0-alpha+sha.5114f85"},
@@ -23,9 +24,9 @@ TEST(Version, FormatsEverySemanticVersionPiece) {
 TEST(Version, ApplicationIdentity) {
   auto id = identity();
   EXPECT_EQ(id.product_name, "Tavoru");
-  EXPECT_EQ(id.version, "2.0.11");
+  EXPECT_EQ(id.version, kVersionText);
   EXPECT_EQ(id.identifier, "app.tavoru.windows");
 }
 
 }  // namespace
-}  // namespace tavoru::app
+}  // namespace tavoru::base

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/service_config.h"
-#include "tests/fake/fake_platform.h"
+#include "base/service_config.h"
+#include "tests/fake/stored_state.h"
 
 namespace tavoru::widgets {
 namespace {
@@ -18,27 +18,14 @@ namespace fs = std::filesystem;
 using platform::LogicalPosition;
 using platform::Monitor;
 
-const std::string kCode = "painel01.0123456789abcdef-_CDEF0123456789";
 const std::string kOtherCode = "outro99.ZYXWVUTSRQPONMLKJIHGFEDCBA987654";
 
-std::string page_for(const std::string& code) { return std::string(app::kServiceOrigin) + "/mesa/?t=" + code; }
+std::string page_for(const std::string& code) { return std::string(base::kServiceOrigin) + "/mesa/?t=" + code; }
 
-class WidgetWindow : public ::testing::Test {
+class WidgetWindow : public fake::StoredStateTest {
  protected:
-  fake::TempDir temp;
-  fs::path dir = temp.path() / "app.tavoru.windows";
-  fake::FakeApp app{dir};
-
   void SetUp() override { fs::create_directories(dir); }
 
-  void store(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string stored(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   fake::FakeWindow* widget() { return app.fake_window("widgets"); }
   // The position the window was created at.
   LogicalPosition created_at() {
@@ -104,13 +91,13 @@ TEST(IsOnSomeMonitor, TheWindowRectangleMustMeetAMonitor) {
 }
 
 TEST_F(WidgetWindow, CreatesTheWindowWithItsSettings) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
 
   ASSERT_NE(widget(), nullptr);
   const auto& s = widget()->settings;
   EXPECT_EQ(s.label, "widgets");
-  EXPECT_EQ(s.url, page_for(kCode));
+  EXPECT_EQ(s.url, page_for(fake::kWidgetCode));
   EXPECT_EQ(s.title, "Tavoru \xC2\xB7 Widgets");
   EXPECT_EQ(s.inner_size.width, 660);
   EXPECT_EQ(s.inner_size.height, 470);
@@ -122,7 +109,6 @@ TEST_F(WidgetWindow, CreatesTheWindowWithItsSettings) {
   EXPECT_TRUE(s.visible);
   EXPECT_FALSE(s.decorations);
   EXPECT_FALSE(s.resizable);
-  EXPECT_FALSE(s.shadow);
   EXPECT_TRUE(s.transparent);
   EXPECT_TRUE(s.always_on_bottom);
   EXPECT_TRUE(s.skip_taskbar);
@@ -138,8 +124,8 @@ TEST_F(WidgetWindow, CreatesTheWindowWithItsSettings) {
 }
 
 TEST_F(WidgetWindow, NothingHappensWithoutAValidStoredCode) {
-  for (const std::string& content : {std::string(), std::string("   \n"), "\xEF\xBB\xBF" + kCode, kCode.substr(3),
-                                    kCode + "x", "abcde." + kCode.substr(9), "\xFF" + kCode}) {
+  for (const std::string& content : {std::string(), std::string("   \n"), "\xEF\xBB\xBF" + fake::kWidgetCode, fake::kWidgetCode.substr(3),
+                                    fake::kWidgetCode + "x", "abcde." + fake::kWidgetCode.substr(9), "\xFF" + fake::kWidgetCode}) {
     store("widget.txt", content);
     open_widget_window(app);
     EXPECT_TRUE(app.calls.empty()) << content;
@@ -151,19 +137,19 @@ TEST_F(WidgetWindow, NothingHappensWithoutAValidStoredCode) {
 }
 
 TEST_F(WidgetWindow, AStoredCodeWithSurroundingBlanksIsTheCodeAlone) {
-  store("widget.txt", "  " + kCode + "\r\n");
+  store("widget.txt", "  " + fake::kWidgetCode + "\r\n");
   open_widget_window(app);
   ASSERT_NE(widget(), nullptr);
-  EXPECT_EQ(widget()->settings.url, page_for(kCode));
+  EXPECT_EQ(widget()->settings.url, page_for(fake::kWidgetCode));
 }
 
 TEST_F(WidgetWindow, AnInvalidCodeLeavesAnExistingWindowAlone) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
   widget()->hide().drop();
   app.calls.clear();
 
-  store("widget.txt", "abcde." + kCode.substr(9));  // 5-character identifier
+  store("widget.txt", "abcde." + fake::kWidgetCode.substr(9));  // 5-character identifier
   open_widget_window(app);
   EXPECT_TRUE(app.calls.empty());
   EXPECT_FALSE(widget()->visible);
@@ -171,7 +157,7 @@ TEST_F(WidgetWindow, AnInvalidCodeLeavesAnExistingWindowAlone) {
 }
 
 TEST_F(WidgetWindow, AnExistingWindowIsReloadedAndShownInPlace) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
   widget()->fire_moved({100, 100});
   widget()->hide().drop();
@@ -182,7 +168,7 @@ TEST_F(WidgetWindow, AnExistingWindowIsReloadedAndShownInPlace) {
   open_widget_window(app);
 
   EXPECT_EQ(app.windows.size(), 1u);
-  EXPECT_EQ(app.calls, (std::vector<std::string>{"window widgets navigate " + page_for(kCode), "window widgets show",
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"window widgets navigate " + page_for(fake::kWidgetCode), "window widgets show",
                                                  "window widgets navigate " + page_for(kOtherCode),
                                                  "window widgets show"}));
   EXPECT_TRUE(widget()->visible);
@@ -193,7 +179,7 @@ TEST_F(WidgetWindow, AnExistingWindowIsReloadedAndShownInPlace) {
 }
 
 TEST_F(WidgetWindow, AFailedNavigationStillShowsTheWindow) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
   widget()->hide().drop();
   widget()->fail_navigate = true;
@@ -221,7 +207,7 @@ TEST_F(WidgetWindow, StoredPositionIsUsedWhenItShowsOnAMonitor) {
   };
   for (const auto& c : cases) {
     app.windows.clear();
-    store("widget.txt", kCode);
+    store("widget.txt", fake::kWidgetCode);
     store("posicao.txt", c.stored);
     open_widget_window(app);
     const auto at = created_at();
@@ -233,7 +219,7 @@ TEST_F(WidgetWindow, StoredPositionIsUsedWhenItShowsOnAMonitor) {
 
 TEST_F(WidgetWindow, APositionOnAMonitorBesideThePrimaryIsKept) {
   app.monitor_list = {{{0, 0}, {1920, 1080}, 1.0}, {{-1920, 0}, {1920, 1080}, 1.0}};
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   store("posicao.txt", "-1500,200");
   open_widget_window(app);
   EXPECT_EQ(created_at().x, -1500);
@@ -242,7 +228,7 @@ TEST_F(WidgetWindow, APositionOnAMonitorBesideThePrimaryIsKept) {
 
 TEST_F(WidgetWindow, NoMonitorAtAllGivesTheFallbackPosition) {
   app.monitor_list.clear();
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   store("posicao.txt", "100,200");
   open_widget_window(app);
   EXPECT_EQ(created_at().x, 40);
@@ -250,7 +236,7 @@ TEST_F(WidgetWindow, NoMonitorAtAllGivesTheFallbackPosition) {
 }
 
 TEST_F(WidgetWindow, AFailedBuildIsTriedAgainNextTime) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   app.fail_build_window = true;
   open_widget_window(app);
   EXPECT_EQ(widget(), nullptr);
@@ -261,7 +247,7 @@ TEST_F(WidgetWindow, AFailedBuildIsTriedAgainNextTime) {
 }
 
 TEST_F(WidgetWindow, AnUnattachableWindowStillRemembersItsMoves) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   app.new_windows_fail_attach = true;
   open_widget_window(app);
   ASSERT_NE(widget(), nullptr);
@@ -280,7 +266,7 @@ TEST_F(WidgetWindow, MovesAreStoredInLogicalPixels) {
       {{1854, 36}, 1.5, "1236,24"}, {{3, 5}, 2.0, "2,2"},       {{-1500, 200}, 1.0, "-1500,200"},
       {{-1, 0}, 4.0, "-0,0"},       {{1235, 23}, 1.0, "1235,23"}, {{2471, 47}, 2.0, "1236,24"},
   };
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
   for (const auto& c : cases) {
     widget()->scale = c.scale;
@@ -290,16 +276,16 @@ TEST_F(WidgetWindow, MovesAreStoredInLogicalPixels) {
 }
 
 TEST_F(WidgetWindow, AMoveReadsTheWindowNotTheEvent) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
   widget()->position = {300, 400};
-  platform::WindowEvent moved(platform::WindowEventKind::Moved, {9, 9});
+  platform::WindowEvent moved(platform::WindowEventKind::Moved);
   handle_widget_window_event(app, *widget(), moved);
   EXPECT_EQ(stored("posicao.txt"), "300,400");
 }
 
 TEST_F(WidgetWindow, NothingIsStoredWhenTheWindowCannotTellWhereItIs) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
   store("posicao.txt", "1,1");
   widget()->fail_position = true;
@@ -319,7 +305,7 @@ TEST_F(WidgetWindow, NothingIsStoredWhenTheWindowCannotTellWhereItIs) {
 }
 
 TEST_F(WidgetWindow, CloseRequestsHideTheWindowInsteadOfClosingIt) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
   widget()->fire_moved({500, 60});
   EXPECT_TRUE(widget()->request_close());
@@ -333,13 +319,13 @@ TEST_F(WidgetWindow, CloseRequestsHideTheWindowInsteadOfClosingIt) {
 
   app.calls.clear();
   open_widget_window(app);
-  EXPECT_EQ(app.calls, (std::vector<std::string>{"window widgets navigate " + page_for(kCode), "window widgets show"}));
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"window widgets navigate " + page_for(fake::kWidgetCode), "window widgets show"}));
   EXPECT_EQ(widget()->position.x, 500);
   EXPECT_EQ(widget()->position.y, 60);
 }
 
 TEST_F(WidgetWindow, NewWindowRequestsFollowTheMainWindowsRules) {
-  store("widget.txt", kCode);
+  store("widget.txt", fake::kWidgetCode);
   open_widget_window(app);
   EXPECT_EQ(widget()->request_new_window("https://accounts.google.com/o/oauth2"), platform::NewWindowDecision::Allow);
   EXPECT_EQ(widget()->request_new_window("https://example.com/x"), platform::NewWindowDecision::Deny);

@@ -2,7 +2,7 @@
 // instance identifier. Ends with the hand-off exit code after handing over,
 // or with kBecameRunningInstance when no instance was running.
 
-#include "app/handoff.h"
+#include "base/handoff.h"
 #include "platform/win32/instance_guard.h"
 #include "platform/win32/process_context.h"
 
@@ -14,7 +14,7 @@ constexpr int kUsage = 2;
 int wmain() {
   const auto arguments = tavoru::win32::command_line_arguments();
   if (arguments.size() < 2) return kUsage;
-  auto guard = tavoru::win32::acquire_instance(arguments[1], [](tavoru::app::Handoff) {});
-  if (!guard) return tavoru::app::kHandoffPolicy.later_start_exit_code;
+  auto guard = tavoru::win32::acquire_instance(arguments[1], [](tavoru::base::Handoff) {});
+  if (!guard) return tavoru::base::kHandoffPolicy.later_start_exit_code;
   return kBecameRunningInstance;
 }

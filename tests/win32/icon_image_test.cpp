@@ -11,7 +11,7 @@ namespace {
 TEST(IconImage, RgbaSurvivesTheTripThroughAnIcon) {
   // Clear, opaque red, half-covering blue, opaque white, and an odd width
   // so that the mask's row padding counts.
-  const platform::Image image{3, 2, {0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 128,
+  const RgbaImage image{3, 2, {0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 128,
                                      255, 255, 255, 255, 10, 20, 30, 255, 0, 0, 0, 0}};
   HICON icon = image_to_icon(image);
   ASSERT_NE(icon, nullptr);
@@ -24,7 +24,7 @@ TEST(IconImage, RgbaSurvivesTheTripThroughAnIcon) {
 }
 
 TEST(IconImage, MalformedImagesMakeNoIcon) {
-  const platform::Image malformed[] = {
+  const RgbaImage malformed[] = {
       {0, 0, {}},
       {2, 2, std::vector<std::uint8_t>(15, 255)},
       {1, 1, std::vector<std::uint8_t>(8, 255)},

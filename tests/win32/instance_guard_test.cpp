@@ -32,8 +32,8 @@ const std::vector<std::wstring> kPeerArguments = {L"--minimizado", L"com espa\u0
 
 TEST(InstanceGuard, LaterStartHandsItsDirectoryAndArgumentsToTheRunningInstanceAndEnds) {
   const std::string id = unique_identifier("app.tavoru.guard");
-  std::vector<app::Handoff> received;
-  const auto guard = acquire_instance(id, [&](app::Handoff handoff) { received.push_back(std::move(handoff)); });
+  std::vector<base::Handoff> received;
+  const auto guard = acquire_instance(id, [&](base::Handoff handoff) { received.push_back(std::move(handoff)); });
   ASSERT_TRUE(guard) << "the first start is the running instance";
   ASSERT_NE(guard->handoff_window(), nullptr);
   // The window a later start looks for: a hidden top-level window, found by
@@ -103,22 +103,22 @@ struct MessageCase {
   ULONG_PTR kind;
   std::string payload;
   bool null_data;
-  std::optional<app::Handoff> delivered;
+  std::optional<base::Handoff> delivered;
 };
 
 TEST(InstanceGuard, AcceptsBothKindsAndAcknowledgesAndIgnoresOthers) {
   using namespace std::string_literals;
   const MessageCase cases[] = {
       {"pipe kind ends at its first NUL", 1542, "C:\\pasta|a.exe|--minimizado\0|ignored"s, false,
-       app::Handoff{"C:\\pasta", {"a.exe", "--minimizado"}}},
-      {"NUL kind with an empty payload", 1543, "", false, app::Handoff{"", {}}},
-      {"NUL kind without data", 1543, "abc", true, app::Handoff{"", {}}},
-      {"NUL kind with a final separator", 1543, "C:\\x\0a.exe\0"s, false, app::Handoff{"C:\\x", {"a.exe", ""}}},
+       base::Handoff{"C:\\pasta", {"a.exe", "--minimizado"}}},
+      {"NUL kind with an empty payload", 1543, "", false, base::Handoff{"", {}}},
+      {"NUL kind without data", 1543, "abc", true, base::Handoff{"", {}}},
+      {"NUL kind with a final separator", 1543, "C:\\x\0a.exe\0"s, false, base::Handoff{"C:\\x", {"a.exe", ""}}},
       {"unknown kind", 1544, "C:\\x\0a.exe"s, false, std::nullopt},
   };
-  std::vector<app::Handoff> received;
+  std::vector<base::Handoff> received;
   const auto guard = acquire_instance(unique_identifier("app.tavoru.kinds"),
-                                      [&](app::Handoff handoff) { received.push_back(std::move(handoff)); });
+                                      [&](base::Handoff handoff) { received.push_back(std::move(handoff)); });
   ASSERT_TRUE(guard);
   for (const auto& c : cases) {
     received.clear();
@@ -142,7 +142,7 @@ TEST(InstanceGuard, AcceptsBothKindsAndAcknowledgesAndIgnoresOthers) {
 
 TEST(InstanceGuard, AThrowingHandlerDoesNotTakeTheProcessDown) {
   const auto guard = acquire_instance(unique_identifier("app.tavoru.throw"),
-                                      [](app::Handoff) { throw std::runtime_error("handler failed"); });
+                                      [](base::Handoff) { throw std::runtime_error("handler failed"); });
   ASSERT_TRUE(guard);
   COPYDATASTRUCT copy{1543, 0, nullptr};
   EXPECT_EQ(SendMessageW(guard->handoff_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), TRUE);
@@ -163,7 +163,7 @@ TEST(InstanceGuard, LaterStartThatFindsNoWindowGivesUpAfterAboutOneSecond) {
 
 TEST(InstanceGuard, AfterTheRunningInstanceEndsTheNextStartRunsAgain) {
   const std::string id = unique_identifier("app.tavoru.again");
-  auto guard = acquire_instance(id, [](app::Handoff) {});
+  auto guard = acquire_instance(id, [](base::Handoff) {});
   ASSERT_TRUE(guard);
   const auto while_running = run_program(peer_program(), {to_wide(id)}, working_folder());
   ASSERT_TRUE(while_running);

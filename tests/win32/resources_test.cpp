@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/identity.h"
-#include "app/version.h"
+#include "base/identity.h"
+#include "base/version.h"
 #include "platform/win32/default_icon.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/wide_text.h"
@@ -117,12 +117,12 @@ TEST(VersionResource, NamesTheProductAndTheProgramVersion) {
   wchar_t prefix[64];
   swprintf(prefix, 64, L"\\StringFileInfo\\%04x%04x\\", translation->language, translation->code_page);
 
-  const std::string version = app::to_string(app::application_version());
+  const std::string version = base::to_string(base::application_version());
   EXPECT_EQ(version, "2.0.11");
   const std::pair<const wchar_t*, std::string> expected[] = {
-      {L"CompanyName", std::string(app::kProductName)},
-      {L"FileDescription", std::string(app::kProductName)},
-      {L"ProductName", std::string(app::kProductName)},
+      {L"CompanyName", std::string(base::kProductName)},
+      {L"FileDescription", std::string(base::kProductName)},
+      {L"ProductName", std::string(base::kProductName)},
       {L"FileVersion", version},
       {L"ProductVersion", version},
   };
@@ -136,7 +136,7 @@ TEST(VersionResource, NamesTheProductAndTheProgramVersion) {
 
   VS_FIXEDFILEINFO* fixed = nullptr;
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  const auto& v = app::application_version();
+  const auto& v = base::application_version();
   EXPECT_EQ(fixed->dwFileVersionMS, (v.major << 16) | v.minor);
   EXPECT_EQ(fixed->dwFileVersionLS, v.patch << 16);
   EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/win32/default_icon.h"
 #include "test_support.h"
 
 namespace tavoru::win32 {
@@ -20,10 +19,7 @@ platform::TraySettings settings_recording_into(Recorded& recorded) {
   platform::TraySettings settings;
   settings.id = "tavoru";
   settings.tooltip = "Tavoru";
-  settings.icon = load_default_window_icon();
-  settings.menu = {{"abrir", "Abrir o Tavoru", true},
-                   {"widgets", "Mostrar/ocultar widgets", true},
-                   {"sair", "Sair", true}};
+  settings.menu = {{"abrir", "Abrir o Tavoru"}, {"widgets", "Mostrar/ocultar widgets"}, {"sair", "Sair"}};
   settings.menu_on_left_click = false;
   settings.on_menu = [&recorded](const std::string& id) { recorded.choices.push_back(id); };
   settings.on_icon_event = [&recorded](const platform::TrayIconEvent& event) { recorded.events.push_back(event); };
@@ -43,7 +39,7 @@ TEST(TrayIcon, IsAddedAndShowsBalloonsOfAnyLength) {
       {long_title, std::string(300, 'x')},
   };
   for (const auto& [title, body] : balloons) {
-    const platform::Status shown = tray.value()->show_balloon(title, body);
+    const base::Status shown = tray.value()->show_balloon(title, body);
     EXPECT_TRUE(shown.ok()) << title.size() << " bytes of title: " << (shown.ok() ? "" : shown.error());
   }
 }

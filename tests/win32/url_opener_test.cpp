@@ -26,7 +26,7 @@ TEST(UrlOpener, FailureCodesAreDescribedWithTheirNumber) {
 
 TEST(UrlOpener, AnAddressNoProgramHandlesIsAFailure) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const platform::Status opened = open_url("tavoru-nothing-handles-this:x");
+  const base::Status opened = open_url("tavoru-nothing-handles-this:x");
   ASSERT_FALSE(opened.ok());
   EXPECT_NE(opened.error().find("ShellExecute code"), std::string::npos) << opened.error();
   CoUninitialize();

@@ -39,7 +39,7 @@ TEST(LaunchCommand, QuotesThePathAndSplitsBackIntoTheSameArguments) {
 }
 
 TEST(LaunchAtLogin, RunValueStartsThisProgramHidden) {
-  const platform::LaunchAtLoginSettings settings{"Tavoru", {"--minimizado"}};
+  const platform::LaunchAtLogin settings{"Tavoru", {"--minimizado"}};
   ASSERT_TRUE(enable_launch_at_login(settings).ok());
   // Enabling again replaces the value rather than adding one.
   ASSERT_TRUE(enable_launch_at_login(settings).ok());

@@ -1,0 +1,70 @@
+#include "assembly/page_call_gate.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/page_commands.h"
+#include "commands/page_reply.h"
+#include "commands/permissions.h"
+
+namespace tavoru::assembly {
+
+namespace {
+
+constexpr std::string_view kInternalError = "erro interno";
+
+platform::PageReply not_allowed(const std::string& command) {
+  return commands::error_reply("Command " + command + " not allowed by ACL");
+}
+
+void dispatch(platform::App& app, const platform::PageCall& call) {
+  if (!commands::is_call_permitted(call.command, call.window_label, call.caller)) {
+    call.reply(not_allowed(call.command));
+    return;
+  }
+  if (commands::handle_page_command(app, call)) return;
+  call.reply(commands::error_reply("Command " + call.command + " not found"));
+}
+
+}  // namespace
+
+void deliver_page_call(platform::App& app, platform::PageCall call) {
+  // The page gets one answer whatever happens below, and nothing is thrown
+  // back into the backend's event loop.
+  // The one-shot channel is owned by the reply itself, so a handler may
+  // answer after this function has returned.
+  auto channel = std::make_shared<std::function<void(platform::PageReply)>>(std::move(call.reply));
+  call.reply = [channel](platform::PageReply reply) {
+    auto send = std::move(*channel);
+    *channel = nullptr;
+    if (send) send(std::move(reply));
+  };
+  try {
+    dispatch(app, call);
+  } catch (...) {
+    try {
+      call.reply(commands::error_reply(kInternalError));
+    } catch (...) {
+      // The reply channel itself failed: there is nobody left to tell.
+    }
+  }
+}
+
+platform::PageCallIntake page_call_intake() {
+  platform::PageCallIntake intake;
+  intake.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    if (commands::is_call_permitted(call.command, call.window_label, call.caller)) return std::nullopt;
+    return not_allowed(call.command);
+  };
+  intake.max_body_bytes = kMaxPageCallBody;
+  intake.over_limit = [](const platform::PageCall& call) {
+    return commands::error_reply("Command " + call.command + " arguments exceed " +
+                                 std::to_string(kMaxPageCallBody) + " bytes");
+  };
+  return intake;
+}
+
+}  // namespace tavoru::assembly

@@ -1,0 +1,50 @@
+#include "assembly/run_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "assembly/page_call_gate.h"
+#include "assembly/setup.h"
+#include "assets/local_content.h"
+#include "base/identity.h"
+#include "main_window/main_window.h"
+
+namespace tavoru::assembly {
+
+namespace {
+constexpr std::string_view kStartFailure = "erro ao iniciar o Tavoru";
+}  // namespace
+
+platform::Program describe_program() {
+  // The description is a handful of compiled-in values, built right here.
+  return platform::Program{
+      .identity = base::identity(),
+      .local_content = assets::lookup_local_content,
+      .on_second_instance = on_second_instance,
+      .launch_at_login = {std::string(base::kProductName), {std::string(kMinimizedArgument)}},
+      .on_page_call = deliver_page_call,
+      .page_call_intake = page_call_intake(),
+      .setup = run_setup,
+  };
+}
+
+int run_program(platform::Backend& backend) {
+  const base::Result<int> ended = backend.run(describe_program());
+  if (!ended) {
+    backend.report_start_failure(std::string(kStartFailure) + ": " + ended.error());
+    end_process_now(1);
+  }
+  return *ended;
+}
+
+void on_second_instance(platform::App& app, const std::vector<std::string>&, const std::string&) {
+  main_window::show_main_window(app);
+}
+
+void end_process_now(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace tavoru::assembly

@@ -1,0 +1,37 @@
+#include "assembly/setup.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "main_window/main_window.h"
+#include "state/state_files.h"
+#include "tray/tray.h"
+#include "widgets/widget_window.h"
+
+namespace tavoru::assembly {
+namespace {
+
+constexpr std::string_view kFirstStartDone = "1";
+
+bool started_minimized(const std::vector<std::string>& arguments) {
+  return std::ranges::find(arguments, kMinimizedArgument) != arguments.end();
+}
+
+}  // namespace
+
+base::Status run_setup(platform::App& app) {
+  // Once recorded, launch at login is left alone, so a user who switched it
+  // off stays switched off; a failure to enable it is not retried either.
+  if (state::read_state_file(app, state::kAutostartFile).empty()) {
+    app.enable_launch_at_login().drop();
+    state::write_state_file(app, state::kAutostartFile, kFirstStartDone);
+  }
+  main_window::create_main_window(app, !started_minimized(app.arguments()));
+  widgets::open_widget_window(app);
+  // The windows and page commands work without a tray: a desktop that
+  // cannot show one gets a client without it.
+  tray::build_tray(app).drop();
+  return base::Status::success();
+}
+
+}  // namespace tavoru::assembly

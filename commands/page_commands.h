@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "commands/callers.h"
+#include "platform/api.h"
+
+namespace tavoru::commands {
+
+// Decodes the call's arguments, does the command and replies exactly once.
+using CommandHandler = void (*)(platform::App& app, const platform::PageCall& call);
+
+// One name a page may call: who may call it and what answers it.
+struct PageCommand {
+  std::string_view name;
+  std::span<const CallerContext> callers;
+  CommandHandler handle;
+};
+
+// Every name a page may call. A name that is missing here is refused, which
+// covers the launch-at-login, notification and URL-opener facilities: pages
+// reach those only through these commands.
+std::span<const PageCommand> page_commands();
+
+// The row named `name`; null for any other name.
+const PageCommand* find_page_command(std::string_view name);
+
+// Runs the command the call names, without a permission check. Returns
+// false, without replying, for a name that is not in the table.
+bool handle_page_command(platform::App& app, const platform::PageCall& call);
+
+}  // namespace tavoru::commands

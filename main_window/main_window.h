@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/api.h"
+
+namespace tavoru::main_window {
+
+inline constexpr std::string_view kMainWindowLabel = "main";
+
+// Builds the main window on the service's root page; failures are silent.
+void create_main_window(platform::App& app, bool visible);
+
+// Restores, shows and focuses the main window, creating it when missing.
+void show_main_window(platform::App& app);
+
+// Close requests hide the window instead of closing it.
+void handle_main_close_request(platform::Window& window, platform::WindowEvent& event);
+
+// Sign-in pop-ups of the allowed hosts open in the app; other web, mail and
+// phone addresses go to the system's default handler; anything else is denied.
+platform::NewWindowDecision handle_new_window_request(platform::App& app, const std::string& url);
+
+}  // namespace tavoru::main_window

@@ -1,0 +1,39 @@
+#include "platform/gtk/backend_run.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/gtk/backend_app.h"
+
+namespace tavoru::gtk {
+
+namespace {
+
+// Names the program's windows to the desktop (WM_CLASS, application id), so
+// its desktop entry's StartupWMClass finds them.
+constexpr const char* kProgramName = "tavoru";
+
+void prepare_process(const std::string& product_name) {
+  g_set_prgname(kProgramName);
+  g_set_application_name(product_name.c_str());
+  // Without a GPU the compositing path costs memory and start-up time and
+  // buys nothing; whoever set it on purpose keeps their choice.
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
+}
+
+}  // namespace
+
+base::Result<int> run_backend(platform::Program program, std::vector<std::string> arguments,
+                              std::unique_ptr<InstanceGuard> guard) {
+  prepare_process(program.identity.product_name);
+  if (!gtk_init_check(nullptr, nullptr)) return base::Result<int>::failure("cannot open the display");
+  // Set after GTK's own start-up, which derives a capitalised class.
+  gdk_set_program_class(kProgramName);
+
+  BackendApp app(std::move(arguments), std::move(program), std::move(guard));
+  return app.run();
+}
+
+}  // namespace tavoru::gtk

@@ -1,0 +1,153 @@
+#include "commands/page_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/service_config.h"
+#include "tests/fake/fake_platform.h"
+#include "base/product_version.h"
+
+namespace tavoru::commands {
+namespace {
+
+const std::string kCode = "painel01.0123456789abcdef-_CDEF0123456789";
+
+struct Outcome {
+  bool handled = false;
+  std::vector<platform::PageReply> replies;
+};
+
+class PageCommands : public ::testing::Test {
+ protected:
+  fake::TempDir temp;
+  fake::FakeApp app{temp.path()};
+
+  Outcome call(const std::string& command, const std::string& json, bool raw_bytes = false) {
+    Outcome outcome;
+    platform::PageCall call = fake::page_call(
+        command, json, "main", {false, std::string(base::kServiceOrigin)},
+        [&outcome](platform::PageReply reply) { outcome.replies.push_back(std::move(reply)); });
+    call.arguments.raw_bytes = raw_bytes;
+    outcome.handled = handle_page_command(app, call);
+    return outcome;
+  }
+  // The one reply of a handled call, as "ok <json>" or "error <json>".
+  std::string reply_of(const std::string& command, const std::string& json, bool raw_bytes = false) {
+    const Outcome outcome = call(command, json, raw_bytes);
+    EXPECT_TRUE(outcome.handled) << command;
+    EXPECT_EQ(outcome.replies.size(), 1u) << command << " " << json;
+    if (outcome.replies.size() != 1) return "(no single reply)";
+    return (outcome.replies[0].ok ? "ok " : "error ") + outcome.replies[0].json;
+  }
+  bool nothing_done() { return app.calls.empty() && app.windows.empty() && std::filesystem::is_empty(temp.path()); }
+};
+
+TEST_F(PageCommands, EachCommandAnswersExactlyOnce) {
+  struct Case {
+    const char* command;
+    const char* json;
+    std::string reply;
+  } cases[] = {
+      {"avisar", R"({"titulo":"Oi","corpo":"Tudo certo"})", "ok null"},
+      {"versao_app", "{}", "ok \"" + std::string(base::kVersionText) + "\""},
+      {"abrir_tavoru", R"({"caminho":"/"})", "ok null"},
+      {"ligar_widget", R"({"t":"painel01.0123456789abcdef-_CDEF0123456789"})", "ok null"},
+      {"atualizar_widgets", "{}", "ok null"},
+      {"atualizar_app", "{}", "ok null"},
+      {"app:name", "{}", "ok \"Tavoru\""},
+      {"app:identifier", "{}", "ok \"app.tavoru.windows\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(reply_of(c.command, c.json), c.reply) << c.command;
+}
+
+TEST_F(PageCommands, OtherNamesAreNotHandledAndGetNoReply) {
+  for (const std::string name : {"Avisar", "avisar ", " avisar", "AVISAR", "avisa", "avisarr", "", "versao-app",
+                                 "app:nome", "abrir", "plugin:notification|notify", "ligar_widget\n"}) {
+    const Outcome outcome = call(name, R"({"titulo":"a","corpo":"b","t":"x","caminho":"/"})");
+    EXPECT_FALSE(outcome.handled) << name;
+    EXPECT_TRUE(outcome.replies.empty()) << name;
+  }
+  const Outcome embedded_nul = call(std::string("avisar\0", 7), R"({"titulo":"a","corpo":"b"})");
+  EXPECT_FALSE(embedded_nul.handled);
+  EXPECT_TRUE(nothing_done());
+}
+
+TEST_F(PageCommands, ArgumentErrorsStopTheCommand) {
+  struct Case {
+    const char* command;
+    const char* json;
+    bool raw_bytes;
+    const char* error;
+  } cases[] = {
+      {"avisar", "{}", false, "invalid args `titulo` for command `avisar`: command avisar missing required key titulo"},
+      {"avisar", R"({"corpo":"b"})", false,
+       "invalid args `titulo` for command `avisar`: command avisar missing required key titulo"},
+      {"avisar", R"({"titulo":5,"corpo":5})", false,
+       "invalid args `titulo` for command `avisar`: invalid type: integer `5`, expected a string"},
+      {"avisar", R"({"titulo":"a"})", false,
+       "invalid args `corpo` for command `avisar`: command avisar missing required key corpo"},
+      {"avisar", R"({"titulo":"a","corpo":null})", false,
+       "invalid args `corpo` for command `avisar`: invalid type: null, expected a string"},
+      {"avisar", R"({"titulo":"a","corpo":"b"})", true,
+       "invalid args `titulo` for command `avisar`: command avisar expected a value for key titulo but the IPC "
+       "call used a bytes payload"},
+      {"abrir_tavoru", "[]", false,
+       "invalid args `caminho` for command `abrir_tavoru`: command abrir_tavoru missing required key caminho"},
+      {"abrir_tavoru", R"({"caminho":["/"]})", false,
+       "invalid args `caminho` for command `abrir_tavoru`: invalid type: sequence, expected a string"},
+      {"ligar_widget", R"({"t":null})", false,
+       "invalid args `t` for command `ligar_widget`: invalid type: null, expected a string"},
+      {"ligar_widget", R"({"T":"x"})", false,
+       "invalid args `t` for command `ligar_widget`: command ligar_widget missing required key t"},
+      {"ligar_widget", "not json", true,
+       "invalid args `t` for command `ligar_widget`: command ligar_widget expected a value for key t but the IPC "
+       "call used a bytes payload"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reply_of(c.command, c.json, c.raw_bytes), std::string("error \"") + c.error + "\"") << c.json;
+  }
+  EXPECT_TRUE(nothing_done());  // no notification, no window, no file
+}
+
+TEST_F(PageCommands, CommandsWithoutArgumentsIgnoreWhateverIsSent) {
+  for (const auto& [json, raw_bytes] : std::vector<std::pair<std::string, bool>>{
+           {"{}", false}, {"", false}, {"null", false}, {"[1,2]", false}, {R"({"x":{"y":1}})", false},
+           {"not json", false}, {"\x01\x02", true}}) {
+    EXPECT_EQ(reply_of("versao_app", json, raw_bytes), "ok \"" + std::string(base::kVersionText) + "\"") << json;
+    EXPECT_EQ(reply_of("atualizar_widgets", json, raw_bytes), "ok null") << json;
+  }
+}
+
+TEST_F(PageCommands, CommandErrorsAreJsonStrings) {
+  EXPECT_EQ(reply_of("ligar_widget", R"({"t":""})"), "error \"c\xC3\xB3" "digo inv\xC3\xA1lido\"");
+  EXPECT_EQ(reply_of("ligar_widget", R"({"t":" painel01.0123456789abcdef-_CDEF0123456789"})"),
+            "error \"c\xC3\xB3" "digo inv\xC3\xA1lido\"");
+
+  app.open_url_error = "nenhum programa \"padr\xC3\xA3o\" para https";
+  EXPECT_EQ(reply_of("atualizar_app", "{}"), "error \"nenhum programa \\\"padr\xC3\xA3o\\\" para https\"");
+  app.open_url_error = "bad \xFF byte";
+  EXPECT_EQ(reply_of("atualizar_app", "{}"), "error \"bad \xEF\xBF\xBD byte\"");
+}
+
+TEST_F(PageCommands, FailuresInsideCommandsAreSwallowed) {
+  app.fail_notify = true;
+  EXPECT_EQ(reply_of("avisar", R"({"titulo":"","corpo":""})"), "ok null");
+  app.fail_build_window = true;
+  EXPECT_EQ(reply_of("abrir_tavoru", R"({"caminho":"/x"})"), "ok null");
+  EXPECT_EQ(reply_of("ligar_widget", R"({"t":"painel01.0123456789abcdef-_CDEF0123456789"})"), "ok null");
+  EXPECT_EQ(reply_of("atualizar_widgets", "{}"), "ok null");
+}
+
+TEST_F(PageCommands, ArgumentsReachTheCommandAsDecoded) {
+  EXPECT_EQ(reply_of("avisar", R"({"corpo":"  linha\nlinha ","extra":1,"titulo":"Ol\u00e1 \ud83d\ude00"})"), "ok null");
+  ASSERT_EQ(app.notifications.size(), 1u);
+  EXPECT_EQ(app.notifications[0].title, "Ol\xC3\xA1 \xF0\x9F\x98\x80");
+  EXPECT_EQ(app.notifications[0].body, "  linha\nlinha ");
+}
+
+}  // namespace
+}  // namespace tavoru::commands
