@@ -60,8 +60,13 @@ std::string widget_page_url(std::string_view code) {
 
 platform::LogicalPosition default_widget_position(const std::optional<platform::Monitor>& primary) {
   if (!primary) return kPositionWithoutMonitor;
-  const double logical_width = primary->size.width / primary->scale_factor;
-  return {std::max(logical_width - kWidgetWidth - kEdgeMargin, 0.0), kEdgeMargin};
+  // The top-right corner of the primary monitor, wherever it lies on the
+  // desktop: a primary that is not at the desktop's origin keeps the widgets.
+  const double s = primary->scale_factor;
+  const double left = primary->position.x / s;
+  const double top = primary->position.y / s;
+  const double logical_width = primary->size.width / s;
+  return {left + std::max(logical_width - kWidgetWidth - kEdgeMargin, 0.0), top + kEdgeMargin};
 }
 
 bool is_on_some_monitor(platform::LogicalPosition position, const std::vector<platform::Monitor>& monitors) {

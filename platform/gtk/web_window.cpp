@@ -16,6 +16,18 @@ int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
 base::Status gone() { return base::Status::failure("the window no longer exists"); }
 
+// Moves the window so that a frame of `width` by `height` (a window's
+// position is its frame's corner) sits in the middle of the primary monitor.
+void centre_on_primary(GtkWindow* window, int width, int height) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor_at_point(display, 0, 0);
+  if (!monitor) return;
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
 }  // namespace
 
 std::shared_ptr<WebWindow> WebWindow::create(WindowHost& host, WebKitWebView* view, platform::WindowSettings settings,
@@ -103,15 +115,22 @@ void WebWindow::place() {
     return;
   }
   if (!settings_.centered) return;
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor_at_point(display, 0, 0);
-  if (!monitor) return;
-  GdkRectangle area{};
-  gdk_monitor_get_geometry(monitor, &area);
-  const int width = pixels(settings_.inner_size.width);
-  const int height = pixels(settings_.inner_size.height);
-  gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  centre_on_primary(window_, pixels(settings_.inner_size.width), pixels(settings_.inner_size.height));
+  // The frame the window manager adds is known once the window is mapped;
+  // the window is centred again then, frame included.
+  g_signal_connect(GTK_WIDGET(window_), "map-event", G_CALLBACK(on_first_map), this);
+}
+
+gboolean WebWindow::on_first_map(GtkWidget* widget, GdkEvent*, gpointer self) {
+  guard_callback("window mapped", [&] {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(on_first_map), self);
+    GdkWindow* native = gtk_widget_get_window(widget);
+    if (!native) return;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    centre_on_primary(GTK_WINDOW(widget), frame.width, frame.height);
+  });
+  return FALSE;
 }
 
 platform::PhysicalPosition WebWindow::current_position() const {
