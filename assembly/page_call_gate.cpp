@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,13 @@ namespace {
 
 constexpr std::string_view kInternalError = "erro interno";
 
+platform::PageReply not_allowed(const std::string& command) {
+  return commands::error_reply("Command " + command + " not allowed by ACL");
+}
+
 void dispatch(platform::App& app, const platform::PageCall& call) {
   if (!commands::is_call_permitted(call.command, call.window_label, call.caller)) {
-    call.reply(commands::error_reply("Command " + call.command + " not allowed by ACL"));
+    call.reply(not_allowed(call.command));
     return;
   }
   if (commands::handle_page_command(app, call)) return;
@@ -46,6 +51,20 @@ void deliver_page_call(platform::App& app, platform::PageCall call) {
       // The reply channel itself failed: there is nobody left to tell.
     }
   }
+}
+
+platform::PageCallIntake page_call_intake() {
+  platform::PageCallIntake intake;
+  intake.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    if (commands::is_call_permitted(call.command, call.window_label, call.caller)) return std::nullopt;
+    return not_allowed(call.command);
+  };
+  intake.max_body_bytes = kMaxPageCallBody;
+  intake.over_limit = [](const platform::PageCall& call) {
+    return commands::error_reply("Command " + call.command + " arguments exceed " +
+                                 std::to_string(kMaxPageCallBody) + " bytes");
+  };
+  return intake;
 }
 
 }  // namespace tavoru::assembly

@@ -24,6 +24,7 @@ platform::Program describe_program() {
       .on_second_instance = on_second_instance,
       .launch_at_login = {std::string(base::kProductName), {std::string(kMinimizedArgument)}},
       .on_page_call = deliver_page_call,
+      .page_call_intake = page_call_intake(),
       .setup = run_setup,
   };
 }

@@ -28,7 +28,10 @@ base::Status run_setup(platform::App& app) {
   }
   main_window::create_main_window(app, !started_minimized(app.arguments()));
   widgets::open_widget_window(app);
-  return tray::build_tray(app);
+  // The windows and page commands work without a tray: a desktop that
+  // cannot show one gets a client without it.
+  tray::build_tray(app).drop();
+  return base::Status::success();
 }
 
 }  // namespace tavoru::assembly

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.h"
+#include "commands/lone_surrogates.h"
 #include "commands/page_reply.h"
 
 namespace tavoru::commands {
@@ -39,7 +41,10 @@ std::string describe_found(const nlohmann::json& value) {
 CallArguments::CallArguments(std::string_view command, const platform::PageCallArguments& arguments)
     : command_(command), raw_bytes_(arguments.raw_bytes), parsed_(std::make_unique<Parsed>()) {
   if (!raw_bytes_) {
-    parsed_->value = nlohmann::json::parse(arguments.json, /*cb=*/nullptr, /*allow_exceptions=*/false);
+    // Repaired as the hand-off decoder repairs its text: what cannot be
+    // decoded becomes U+FFFD and the rest still counts.
+    const std::string text = replace_lone_surrogate_escapes(base::to_valid_utf8(arguments.json));
+    parsed_->value = nlohmann::json::parse(text, /*cb=*/nullptr, /*allow_exceptions=*/false);
   }
 }
 

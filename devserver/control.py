@@ -45,6 +45,17 @@ class Control:
         self._results = {}
         self._requests = []
         self._events = []
+        self._unreachable = set()
+
+    # ------------------------------------------------------------ outages
+
+    def set_unreachable(self, site, unreachable):
+        with self._lock:
+            (self._unreachable.add if unreachable else self._unreachable.discard)(site)
+
+    def unreachable(self, site):
+        with self._lock:
+            return site in self._unreachable
 
     # ------------------------------------------------------------ page side
 

@@ -4,7 +4,9 @@ import http.server
 import json
 import pathlib
 import re
+import socket
 import ssl
+import struct
 import urllib.parse
 
 import widget_data
@@ -54,6 +56,10 @@ def make_handler(site, secure, control, control_mode):
             pass
 
         def handle(self):
+            if control.unreachable(site):
+                # Reset at once, as a host whose service is down answers.
+                self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                return
             try:
                 super().handle()
             except (ssl.SSLError, ConnectionError, TimeoutError):
@@ -169,6 +175,10 @@ def make_handler(site, secure, control, control_mode):
                 return self.send(204)
             if path == "/e2e/event" and self.command == "POST":
                 control.event(site, self.body_json() or {})
+                return self.send(204)
+            if path == "/e2e/unreachable" and self.command == "POST":
+                request = self.body_json() or {}
+                control.set_unreachable(str(request.get("site")), bool(request.get("unreachable")))
                 return self.send(204)
             if path == "/e2e/agents":
                 return self.send_json(control.agents())

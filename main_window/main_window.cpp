@@ -4,6 +4,7 @@
 #include "base/service_config.h"
 #include "base/url.h"
 #include "main_window/page_guard.h"
+#include "main_window/reconnect.h"
 
 namespace tavoru::main_window {
 
@@ -19,6 +20,8 @@ void create_main_window(platform::App& app, bool visible) {
   settings.min_inner_size = platform::LogicalSize{380, 560};
   settings.centered = true;
   settings.visible = visible;
+  settings.browser_keys = true;
+  settings.on_page_load = keep_reaching_service(app, settings.label, WhileUnreachable::ShowOfflinePage);
   guard_pages(app, settings);
 
   auto built = app.build_window(std::move(settings));

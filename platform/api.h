@@ -5,6 +5,8 @@
 // the program never talks to a toolkit directly. Product rules (texts,
 // limits, file names, permissions) live in the program, never in a backend.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -109,6 +111,19 @@ struct PageHandlers {
   std::function<PageGoneDecision()> on_page_gone;
 };
 
+// How a load of the window's page ended. Only the page itself counts (not
+// its frames), and a load that was cancelled or turned into a download is
+// none of these.
+enum class PageLoadOutcome { Loaded, Unreachable, Insecure };  // Insecure: the certificate did not verify
+
+struct PageLoad {
+  PageLoadOutcome outcome = PageLoadOutcome::Loaded;
+  std::string url;  // the address that loaded or failed
+};
+
+class Window;
+using PageLoadListener = std::function<void(Window& window, const PageLoad& load)>;
+
 struct WindowSettings {
   std::string label;
   std::string url;  // absolute URL of the page to load
@@ -124,8 +139,13 @@ struct WindowSettings {
   bool always_on_bottom = false;
   bool skip_taskbar = false;
   bool focused = true;  // false: shown without activation, view takes no focus
+  bool browser_keys = false;  // zoom (Ctrl +, Ctrl -, Ctrl 0) and reload (F5, Ctrl R) as in a browser
   NewWindowHandler on_new_window;  // empty: the engine's default
   PageHandlers page;               // pop-ups opened from the window inherit them
+  // With a listener, a failed load shows nothing of the engine's own (no
+  // error text, no way to accept a bad certificate): the window keeps what
+  // it showed, and the listener decides.
+  PageLoadListener on_page_load;
 };
 
 enum class WindowEventKind { Moved, CloseRequested, Other };
@@ -145,7 +165,6 @@ class WindowEvent {
   bool close_cancelled_ = false;
 };
 
-class Window;
 using WindowEventListener = std::function<void(Window& window, WindowEvent& event)>;
 
 // A window exists from the moment build_window returns: it can be looked up,
@@ -169,6 +188,10 @@ class Window {
   virtual base::Status navigate(const std::string& url) = 0;
   // Runs `script` in the page; does not wait for it and discards its value.
   virtual base::Status eval(const std::string& script) = 0;
+  // Shows `html` in place of the page whose load just failed; reloading it
+  // (a script's location.reload(), F5) tries the failed address again. Its
+  // own load is not reported to the page-load listener.
+  virtual base::Status show_error_page(const std::string& html) = 0;
 
   virtual void add_event_listener(WindowEventListener listener) = 0;
 
@@ -220,6 +243,8 @@ class App {
   virtual std::optional<Monitor> primary_monitor() = 0;
   virtual std::vector<Monitor> monitors() = 0;
 
+  // The item appears once the desktop can show it (a session bus that comes
+  // up later included); fails when the desktop refuses it.
   virtual base::Status build_tray(TraySettings settings) = 0;
 
   virtual base::Status notify(const std::string& title, const std::string& body) = 0;
@@ -232,6 +257,12 @@ class App {
   virtual base::Result<std::filesystem::path> app_data_dir() = 0;
   // The user's folder for downloaded files (not created here).
   virtual base::Result<std::filesystem::path> download_dir() = 0;
+
+  // Runs `task` once on the event loop after `delay`.
+  virtual void run_later(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+  // Calls `handler` each time the system says the network has become
+  // available; never for as long as the process runs, where it cannot tell.
+  virtual void on_network_available(std::function<void()> handler) = 0;
 
   // Ends the event loop; the process exits with `code` after teardown.
   virtual void exit(int code) = 0;
@@ -266,6 +297,18 @@ struct PageCall {
 
 using PageCallHandler = std::function<void(App& app, PageCall call)>;
 
+// What a backend checks before it reads a call's body, so that a page cannot
+// make it buffer what the program would refuse anyway.
+struct PageCallIntake {
+  // Given the call without arguments and reply: the refusal to send at once,
+  // or nothing to read the body and deliver the call.
+  std::function<std::optional<PageReply>(const PageCall& call)> screen;
+  // A body longer than this is not read further; the call is answered with
+  // `over_limit` and never delivered. Zero: no limit.
+  std::size_t max_body_bytes = 0;
+  std::function<PageReply(const PageCall& call)> over_limit;
+};
+
 // ---------------------------------------------------------------- the program
 
 struct LocalAsset {
@@ -295,6 +338,7 @@ struct Program {
   SecondInstanceHandler on_second_instance;
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
+  PageCallIntake page_call_intake;
   SetupHandler setup;
 };
 

@@ -5,8 +5,9 @@
 #include "base/service_config.h"
 #include "base/url.h"
 #include "main_window/main_window.h"
-#include "state/state_files.h"
 #include "main_window/page_guard.h"
+#include "main_window/reconnect.h"
+#include "state/state_files.h"
 #include "widgets/widget_code.h"
 #include "widgets/widget_position.h"
 
@@ -33,6 +34,8 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.skip_taskbar = true;
   settings.focused = false;
   main_window::guard_pages(app, settings);
+  // The window is transparent: until its page loads it shows the desktop.
+  settings.on_page_load = main_window::keep_reaching_service(app, settings.label, main_window::WhileUnreachable::ShowNothing);
   return settings;
 }
 
@@ -56,8 +59,13 @@ std::string widget_page_url(std::string_view code) {
 
 platform::LogicalPosition default_widget_position(const std::optional<platform::Monitor>& primary) {
   if (!primary) return kPositionWithoutMonitor;
-  const double logical_width = primary->size.width / primary->scale_factor;
-  return {std::max(logical_width - kWidgetWidth - kEdgeMargin, 0.0), kEdgeMargin};
+  // The top-right corner of the primary monitor, wherever it lies on the
+  // desktop: a primary that is not at the desktop's origin keeps the widgets.
+  const double s = primary->scale_factor;
+  const double left = primary->position.x / s;
+  const double top = primary->position.y / s;
+  const double logical_width = primary->size.width / s;
+  return {left + std::max(logical_width - kWidgetWidth - kEdgeMargin, 0.0), top + kEdgeMargin};
 }
 
 bool is_on_some_monitor(platform::LogicalPosition position, const std::vector<platform::Monitor>& monitors) {

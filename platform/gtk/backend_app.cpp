@@ -7,6 +7,7 @@
 #include "platform/gtk/autostart.h"
 #include "platform/gtk/dialog_tag.h"
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/main_loop_tasks.h"
 #include "platform/gtk/monitors.h"
 #include "platform/gtk/notifications.h"
 #include "platform/gtk/url_opener.h"
@@ -31,6 +32,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.page_script.dialog_secret = dialog_secret_;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
+  engine.bridge.intake = program_.page_call_intake;
   engine.local_content = program_.local_content;
   engine_ = create_web_engine(std::move(engine));
   g_signal_connect(engine_.context.get(), "download-started", G_CALLBACK(on_download_started), this);
@@ -72,14 +74,14 @@ std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
 base::Status BackendApp::build_tray(platform::TraySettings settings) {
   // The installed icon, by the application's identifier.
   TrayIcon icon{program_.identity.identifier, to_image(load_window_icon().get())};
-  auto created = create_status_notifier(std::move(settings), std::move(icon));
+  auto created = TrayKeeper::create(std::move(settings), std::move(icon));
   if (!created) return created.status();
   tray_ = std::move(created).value();
   return base::Status::success();
 }
 
 base::Status BackendApp::notify(const std::string& title, const std::string& body) {
-  send_notification(program_.identity.product_name, title, body);
+  send_notification({program_.identity.product_name, program_.identity.identifier}, title, body);
   return base::Status::success();
 }
 
@@ -116,6 +118,14 @@ void BackendApp::on_download_started(WebKitWebContext*, WebKitDownload* download
     // No window of the program asked for it.
     webkit_download_cancel(download);
   });
+}
+
+void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {
+  gtk::run_later(delay, std::move(task));
+}
+
+void BackendApp::on_network_available(std::function<void()> handler) {
+  gtk::on_network_available(std::move(handler));
 }
 
 void BackendApp::exit(int code) {

@@ -14,7 +14,7 @@
 
 #include "platform/api.h"
 #include "platform/gtk/instance_guard.h"
-#include "platform/gtk/status_notifier.h"
+#include "platform/gtk/tray_keeper.h"
 #include "platform/gtk/web_engine.h"
 #include "platform/gtk/web_window.h"
 
@@ -40,6 +40,8 @@ class BackendApp final : public platform::App, private WindowHost {
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
   base::Result<std::filesystem::path> download_dir() override;
+  void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
+  void on_network_available(std::function<void()> handler) override;
   void exit(int code) override;
 
   // Runs the event loop, the program's setup once it is ready; returns the
@@ -65,7 +67,7 @@ class BackendApp final : public platform::App, private WindowHost {
   std::unique_ptr<InstanceGuard> guard_;
   WebEngine engine_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
-  std::unique_ptr<StatusNotifier> tray_;
+  std::unique_ptr<TrayKeeper> tray_;
   GMainLoop* loop_ = nullptr;
   bool exit_requested_ = false;
   int exit_code_ = 0;

@@ -6,8 +6,14 @@
 
 namespace tavoru::gtk {
 
+struct NotificationSource {
+  std::string app_name;
+  std::string desktop_entry;  // the desktop entry's name, without ".desktop"
+};
+
 // Hands the notification to the server without waiting for it: a server
-// that never answers must not stall the program. `body` is shown as written.
-void send_notification(const std::string& app_name, const std::string& title, const std::string& body);
+// that never answers must not stall the program. Title and body show as
+// written, whether or not the server renders markup.
+void send_notification(const NotificationSource& source, const std::string& title, const std::string& body);
 
 }  // namespace tavoru::gtk

@@ -120,6 +120,16 @@ void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
       deliver(std::move(pending));
       return;
     }
+    const platform::PageCallIntake& intake = pending->bridge->intake;
+    if (intake.max_body_bytes != 0 && pending->body.size() + size > intake.max_body_bytes) {
+      // The rest stays unread: dropping the request drops its stream.
+      if (intake.over_limit) {
+        finish(pending->request.get(), pending->origin, intake.over_limit(pending->call));
+      } else {
+        refuse(pending->request.get(), "page call body over the limit");
+      }
+      return;
+    }
     pending->body.append(bytes, size);
     read_more(std::move(pending));
   });
@@ -150,6 +160,12 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer data) {
     pending->call.window_label = bridge->window_label_of(webkit_uri_scheme_request_get_web_view(request));
     pending->origin = origin_header(request);
     pending->call.caller = caller_of(pending->origin);
+    if (const auto& screen = bridge->intake.screen) {
+      if (const auto refusal = screen(pending->call)) {
+        finish(request, pending->origin, *refusal);
+        return;
+      }
+    }
     GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
     if (!body) {
       deliver(std::move(pending));

@@ -18,6 +18,8 @@ struct PageBridge {
   std::function<std::string(WebKitWebView* view)> window_label_of;
   // Receives each call; the call's reply finishes the request, now or later.
   std::function<void(platform::PageCall call)> deliver;
+  // Checked before a call's body is read.
+  platform::PageCallIntake intake;
 };
 
 void register_page_bridge(WebKitWebContext* context, PageBridge bridge);

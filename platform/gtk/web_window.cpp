@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gtk/activation_time.h"
+#include "platform/gtk/browser_keys.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/desktop_layer.h"
 
@@ -14,6 +15,18 @@ namespace {
 int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
 base::Status gone() { return base::Status::failure("the window no longer exists"); }
+
+// Moves the window so that a frame of `width` by `height` (a window's
+// position is its frame's corner) sits in the middle of the primary monitor.
+void centre_on_primary(GtkWindow* window, int width, int height) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor_at_point(display, 0, 0);
+  if (!monitor) return;
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
 
 }  // namespace
 
@@ -73,11 +86,19 @@ void WebWindow::build() {
   g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
+  if (settings_.browser_keys) g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   if (kind_ == Kind::Popup) {
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(view_, "notify::title", G_CALLBACK(on_page_title), this);
+  }
+
+  if (settings_.on_page_load) {
+    page_loads_ = std::make_unique<PageLoadWatch>(view_, [this](const platform::PageLoad& load) {
+      const auto keep_alive = shared_from_this();
+      settings_.on_page_load(*this, load);
+    });
   }
 
   if (settings_.always_on_bottom) prepare_desktop_layer(window_);
@@ -99,15 +120,22 @@ void WebWindow::place() {
     return;
   }
   if (!settings_.centered) return;
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor_at_point(display, 0, 0);
-  if (!monitor) return;
-  GdkRectangle area{};
-  gdk_monitor_get_geometry(monitor, &area);
-  const int width = pixels(settings_.inner_size.width);
-  const int height = pixels(settings_.inner_size.height);
-  gtk_window_move(window_, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  centre_on_primary(window_, pixels(settings_.inner_size.width), pixels(settings_.inner_size.height));
+  // The frame the window manager adds is known once the window is mapped;
+  // the window is centred again then, frame included.
+  g_signal_connect(GTK_WIDGET(window_), "map-event", G_CALLBACK(on_first_map), this);
+}
+
+gboolean WebWindow::on_first_map(GtkWidget* widget, GdkEvent*, gpointer self) {
+  guard_callback("window mapped", [&] {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(on_first_map), self);
+    GdkWindow* native = gtk_widget_get_window(widget);
+    if (!native) return;
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    centre_on_primary(GTK_WINDOW(widget), frame.width, frame.height);
+  });
+  return FALSE;
 }
 
 platform::PhysicalPosition WebWindow::current_position() const {
@@ -189,6 +217,11 @@ base::Status WebWindow::eval(const std::string& script) {
   return base::Status::success();
 }
 
+base::Status WebWindow::show_error_page(const std::string& html) {
+  if (!page_loads_) return base::Status::failure("the window reports no page loads");
+  return page_loads_->show_error_page(html);
+}
+
 void WebWindow::add_event_listener(platform::WindowEventListener listener) {
   if (listener) listeners_.push_back(std::move(listener));
 }
@@ -220,11 +253,43 @@ gboolean WebWindow::on_configure(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
+gboolean WebWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
+  bool handled = false;
+  guard_callback("key press", [&] {
+    auto& window = *static_cast<WebWindow*>(self);
+    if (!window.view_) return;
+    const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    const auto key = browser_key({event->keyval, (modifiers & GDK_CONTROL_MASK) != 0, (modifiers & GDK_MOD1_MASK) != 0});
+    if (!key) return;
+    handled = true;
+    const double zoom = webkit_web_view_get_zoom_level(window.view_);
+    switch (*key) {
+      case BrowserKey::ZoomIn:
+        webkit_web_view_set_zoom_level(window.view_, next_zoom_level(zoom, true));
+        return;
+      case BrowserKey::ZoomOut:
+        webkit_web_view_set_zoom_level(window.view_, next_zoom_level(zoom, false));
+        return;
+      case BrowserKey::ZoomReset:
+        webkit_web_view_set_zoom_level(window.view_, 1.0);
+        return;
+      case BrowserKey::Reload:
+        webkit_web_view_reload(window.view_);
+        return;
+    }
+  });
+  return handled ? TRUE : FALSE;
+}
+
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   guard_callback("window destroyed", [&] {
     auto& window = *static_cast<WebWindow*>(self);
     const auto keep_alive = window.shared_from_this();
     window.watch_.reset();
+    // The view may outlive its window (a reference held elsewhere); its
+    // signals must not reach this object once the host has let go of it.
+    if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);
+    if (window.page_loads_) window.page_loads_->forget_view();
     window.window_ = nullptr;
     window.view_ = nullptr;
     window.host_.window_destroyed(window.settings_.label);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/gtk/page_load_watch.h"
 #include "platform/gtk/page_watch.h"
 
 namespace tavoru::gtk {
@@ -49,6 +50,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   base::Result<double> scale_factor() override;
   base::Status navigate(const std::string& url) override;
   base::Status eval(const std::string& script) override;
+  base::Status show_error_page(const std::string& html) override;
   void add_event_listener(platform::WindowEventListener listener) override;
   base::Status attach_to_desktop() override;
 
@@ -68,6 +70,8 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean on_first_map(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_ready_to_show(WebKitWebView*, gpointer self);
@@ -82,6 +86,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::vector<platform::WindowEventListener> listeners_;
+  std::unique_ptr<PageLoadWatch> page_loads_;
   platform::PhysicalPosition last_position_;
   std::unique_ptr<PageWatch> watch_;
 };

@@ -25,7 +25,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from support.client import Client, DesktopEnv  # noqa: E402
 from support.devserver import DevServer  # noqa: E402
-from support.notifications import NotificationServer  # noqa: E402
+from support.notifications import MARKUP_CAPABILITIES, NotificationServer  # noqa: E402
 from support import x11  # noqa: E402
 
 
@@ -70,7 +70,8 @@ def desktop(tmp_path):
 
 @pytest.fixture
 def notifications(notification_server):
-    return notification_server.view()
+    yield notification_server.view()
+    notification_server.set_capabilities(MARKUP_CAPABILITIES)
 
 
 @pytest.fixture

@@ -67,3 +67,42 @@ def test_the_standard_notification_interface_says_denied_and_shows_nothing(clien
       });
     """) == "error"
     assert notifications.none_within(0.5)
+
+
+REPLACEMENT = "\ufffd"
+
+
+def test_texts_reach_a_plain_text_server_unescaped_and_name_the_desktop_entry(client, notifications,
+                                                                               notification_server):
+    notification_server.set_capabilities(["body", "actions"])
+    corpo = "<i>a</i> & \"b\" 'c' < R&D"
+    assert client.main.invoke("avisar", {"titulo": "Título & <cia>", "corpo": corpo}) == ("fulfilled", None)
+    [entry] = notifications.wait(1)
+    assert entry["summary"] == "Título & <cia>"
+    assert entry["body"] == corpo
+    assert entry["hints"] == {"desktop-entry": "app.tavoru.windows"}
+
+
+def test_a_nul_or_half_an_emoji_arrives_as_a_replacement_character_not_a_cut(client, notifications):
+    # Built in the page: a page that cuts text by UTF-16 units leaves the
+    # high half of a pair alone.
+    answers = client.main.eval(r"""
+      const half = '\uD83D\uDE00'.slice(0, 1);
+      const calls = [
+        {titulo: 'antes\u0000depois', corpo: 'a\u0000b\u0000'},
+        {titulo: 'Oi ' + half, corpo: half + 'fim'},
+        {titulo: '\uDC00', corpo: '\uD83D\uDE00 \uD83D'},
+      ];
+      const answers = [];
+      for (const args of calls) {
+        answers.push(await tavoru.invoke('avisar', args).then(() => 'ok', (error) => String(error)));
+      }
+      return answers;
+    """)
+    assert answers == ["ok"] * 3
+    received = notifications.wait(3)
+    assert [(entry["summary"], displayed_body(entry)) for entry in received] == [
+        ("antes" + REPLACEMENT + "depois", "a" + REPLACEMENT + "b" + REPLACEMENT),
+        ("Oi " + REPLACEMENT, REPLACEMENT + "fim"),
+        (REPLACEMENT, "\U0001F600 " + REPLACEMENT),
+    ]

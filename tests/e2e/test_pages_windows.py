@@ -5,7 +5,7 @@ import time
 
 from support import x11
 from support.devserver import SIGN_IN
-from support.waiting import stays_false
+from support.waiting import stays_false, wait_until
 from support.windows import MAIN_TITLE, click_in_page, visible_windows, wait_hidden, wait_window
 
 
@@ -85,3 +85,18 @@ def test_other_new_windows_go_to_the_default_handler_and_open_nothing(client, de
     assert opened_urls.urls() == [url for _, url in targets]
     assert stays_false(lambda: devserver.find_pages(after=after), 1.0)
     assert set(visible_windows(client)) <= shown_before
+
+
+def test_the_main_window_frame_is_centred_on_the_primary_monitor(client):
+    window = wait_window(client, MAIN_TITLE)
+    client.main_page()
+
+    def frame():
+        info = x11.window_info(window)
+        left, right, top, bottom = x11.frame_extents(window)
+        return info["x"] - left, info["y"] - top, info["width"] + left + right, info["height"] + top + bottom
+
+    def centred():
+        x, y, width, height = frame()
+        return abs(x - (1920 - width) // 2) <= 1 and abs(y - (1080 - height) // 2) <= 1
+    wait_until(centred, 5, message=f"the frame centred on 1920x1080, not {frame()}")

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <random>
 
 namespace tavoru::fake {
@@ -83,6 +84,15 @@ Status FakeWindow::eval(const std::string& script) {
   if (fail_eval) return outcome(true, "eval");
   scripts.push_back(script);
   return Status::success();
+}
+
+Status FakeWindow::show_error_page(const std::string& html) {
+  error_pages.push_back(html);
+  return Status::success();
+}
+
+void FakeWindow::fire_page_load(platform::PageLoadOutcome outcome, const std::string& url) {
+  if (settings.on_page_load) settings.on_page_load(*this, platform::PageLoad{outcome, url});
 }
 
 void FakeWindow::add_event_listener(platform::WindowEventListener listener) {
@@ -202,6 +212,23 @@ Result<std::filesystem::path> FakeApp::app_data_dir() {
 base::Result<std::filesystem::path> FakeApp::download_dir() {
   if (!downloads) return base::Result<std::filesystem::path>::failure("no download folder");
   return *downloads;
+}
+
+void FakeApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {
+  later_tasks.push_back({delay, std::move(task)});
+}
+
+void FakeApp::on_network_available(std::function<void()> handler) { network_handlers.push_back(std::move(handler)); }
+
+std::size_t FakeApp::run_waiting_tasks() {
+  auto waiting = std::exchange(later_tasks, {});
+  for (auto& task : waiting) task.task();
+  return waiting.size();
+}
+
+void FakeApp::network_comes_back() {
+  const auto handlers = network_handlers;
+  for (const auto& handler : handlers) handler();
 }
 
 void FakeApp::exit(int code) {

@@ -33,9 +33,12 @@ class FakeWindow : public platform::Window {
   base::Result<double> scale_factor() override;
   base::Status navigate(const std::string& url) override;
   base::Status eval(const std::string& script) override;
+  base::Status show_error_page(const std::string& html) override;
   void add_event_listener(platform::WindowEventListener listener) override;
   base::Status attach_to_desktop() override;
 
+  // Test side: tell the page-load listener how a load ended.
+  void fire_page_load(platform::PageLoadOutcome outcome, const std::string& url);
   // Test side: deliver events as the backend would. Returns whether the
   // listeners cancelled the close.
   bool request_close();
@@ -57,6 +60,7 @@ class FakeWindow : public platform::Window {
   std::string current_url;
   std::vector<std::string> navigations;
   std::vector<std::string> scripts;
+  std::vector<std::string> error_pages;
   std::vector<platform::WindowEventListener> listeners;
 
   // Failure switches.
@@ -85,9 +89,20 @@ class FakeApp : public platform::App {
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
   base::Result<std::filesystem::path> download_dir() override;
+  void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
+  void on_network_available(std::function<void()> handler) override;
   void exit(int code) override;
 
   // Test side.
+  struct LaterTask {
+    std::chrono::milliseconds delay;
+    std::function<void()> task;
+  };
+  // Runs the tasks waiting now (not those they add); returns how many ran.
+  std::size_t run_waiting_tasks();
+  void network_comes_back();
+  std::vector<LaterTask> later_tasks;
+  std::vector<std::function<void()>> network_handlers;
   FakeWindow* fake_window(std::string_view label);  // null when absent
   // Removes a window as if something outside the program destroyed it.
   void destroy_window(std::string_view label);

@@ -77,6 +77,28 @@ TEST(CallArguments, StringsArePassedAsDecoded) {
   for (const auto& c : cases) EXPECT_EQ(text_of(decode(c.json)), c.text) << c.json;
 }
 
+TEST(CallArguments, HalvesOfSurrogatePairsAndInvalidBytesBecomeReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    std::string json;
+    std::string text;
+  } cases[] = {
+      {R"({"titulo":"Oi \ud83d"})", "Oi " + fffd},
+      {R"({"titulo":"\ude00fim"})", fffd + "fim"},
+      {R"({"titulo":"\uD83D\uD83D\uDE00"})", fffd + "\xf0\x9f\x98\x80"},
+      {R"({"titulo":"\ude00\ud83d"})", fffd + fffd},
+      {R"({"titulo":"\ud83d\n"})", fffd + "\n"},
+      {R"({"titulo":"\\ud83d"})", "\\ud83d"},
+      {R"({"titulo":"\"\ud83d"})", "\"" + fffd},
+      {R"({"corpo":"\ud83d","titulo":"x"})", "x"},
+      {"{\"titulo\":\"a\xff" "b\"}", "a" + fffd + "b"},
+      {"{\"titulo\":\"a\xed\xa0\xbd" "b\"}", "a" + fffd + fffd + fffd + "b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text_of(decode(c.json)), c.text) << c.json;
+  // Text outside strings is not touched: a broken object stays broken.
+  EXPECT_EQ(error_of(decode(R"({"titulo":"x"\ud83d})")), kMissing);
+}
+
 TEST(CallArguments, KeysAreDecodedIndependently) {
   const CallArguments arguments("avisar", platform::PageCallArguments{false, R"({"titulo":"a","corpo":false})"});
   EXPECT_EQ(text_of(arguments.string("titulo")), "a");

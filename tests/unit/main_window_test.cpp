@@ -46,6 +46,7 @@ TEST_F(MainWindow, CreatedOnTheServiceRootWithItsSettings) {
     EXPECT_FALSE(s.always_on_bottom);
     EXPECT_FALSE(s.skip_taskbar);
     EXPECT_TRUE(s.focused);
+    EXPECT_TRUE(s.browser_keys);
     EXPECT_TRUE(s.on_new_window);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"build_window main", "window main listen"}));
   }

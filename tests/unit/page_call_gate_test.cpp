@@ -117,5 +117,40 @@ TEST(PageCallGateFaults, AFailingReplyChannelIsUsedOnceAndNothingEscapes) {
   EXPECT_NO_THROW(deliver_page_call(app, call));
 }
 
+TEST(PageCallIntake, RefusesBeforeTheBodyWhatThePermissionCheckWouldRefuse) {
+  const platform::PageCallIntake intake = page_call_intake();
+  struct Case {
+    std::string command, window;
+    CallerFrame caller;
+    bool admitted;
+  } cases[] = {
+      {"avisar", "main", kServicePage, true},
+      {"versao_app", "widgets", {true, ""}, true},
+      {"comando_novo", "main", kServicePage, false},
+      {"avisar", "main", {false, "https://outro.example"}, false},
+      {"avisar", "main", {false, "null"}, false},
+      {"avisar", "popup-1", kServicePage, false},
+  };
+  for (const auto& c : cases) {
+    platform::PageCall call;
+    call.command = c.command;
+    call.window_label = c.window;
+    call.caller = c.caller;
+    const auto refusal = intake.screen(call);
+    EXPECT_EQ(!refusal.has_value(), c.admitted) << c.command << " from " << c.caller.origin << " in " << c.window;
+    if (refusal) {
+      EXPECT_FALSE(refusal->ok);
+      EXPECT_EQ(refusal->json, "\"Command " + c.command + " not allowed by ACL\"");
+    }
+  }
+  platform::PageCall call;
+  call.command = "avisar";
+  EXPECT_EQ(intake.max_body_bytes, kMaxPageCallBody);
+  EXPECT_GE(kMaxPageCallBody, 1024u * 1024u);  // far above any real argument object
+  const platform::PageReply over = intake.over_limit(call);
+  EXPECT_FALSE(over.ok);
+  EXPECT_EQ(over.json, "\"Command avisar arguments exceed 4194304 bytes\"");
+}
+
 }  // namespace
 }  // namespace tavoru::assembly

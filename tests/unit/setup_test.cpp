@@ -125,12 +125,11 @@ TEST_F(Setup, AMissingMainWindowDoesNotStopTheRest) {
   EXPECT_TRUE(app.tray);
 }
 
-TEST_F(Setup, ATrayFailureIsReturnedAndTheWindowsStay) {
+TEST_F(Setup, ATrayFailureLeavesTheClientRunningWithItsWindows) {
   store("widget.txt", fake::kWidgetCode);
   app.fail_tray = true;
   const base::Status status = run_setup(app);
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error(), "tray failed");
+  EXPECT_TRUE(status.ok());
   EXPECT_NE(app.fake_window("main"), nullptr);
   EXPECT_NE(app.fake_window("widgets"), nullptr);
 }

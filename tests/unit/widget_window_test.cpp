@@ -49,10 +49,23 @@ TEST(DefaultWidgetPosition, TwentyFourPixelsFromTheTopRightOfThePrimaryMonitor) 
     EXPECT_DOUBLE_EQ(p.x, c.x) << c.width << "@" << c.scale;
     EXPECT_DOUBLE_EQ(p.y, 24) << c.width << "@" << c.scale;
   }
-  // The monitor's own corner is not added.
-  const auto shifted = default_widget_position(Monitor{{500, 300}, {1920, 1080}, 1.0});
-  EXPECT_DOUBLE_EQ(shifted.x, 1236);
-  EXPECT_DOUBLE_EQ(shifted.y, 24);
+  // A primary monitor away from the desktop's origin keeps the widgets: its
+  // corner counts, in logical pixels of that monitor.
+  struct Shifted {
+    Monitor primary;
+    double x, y;
+  } shifted[] = {
+      {{{500, 300}, {1920, 1080}, 1.0}, 1736, 324},
+      {{{1920, 0}, {1920, 1080}, 1.0}, 3156, 24},
+      {{{-1280, -200}, {1280, 1024}, 1.0}, -684, -176},
+      {{{2880, 0}, {3840, 2160}, 2.0}, 1440 + 1236, 24},
+      {{{1000, 0}, {600, 800}, 1.0}, 1000, 24},
+  };
+  for (const auto& c : shifted) {
+    const auto p = default_widget_position(c.primary);
+    EXPECT_DOUBLE_EQ(p.x, c.x) << c.primary.position.x << "," << c.primary.position.y;
+    EXPECT_DOUBLE_EQ(p.y, c.y) << c.primary.position.x << "," << c.primary.position.y;
+  }
 
   const auto none = default_widget_position(std::nullopt);
   EXPECT_DOUBLE_EQ(none.x, 40);
@@ -113,6 +126,7 @@ TEST_F(WidgetWindow, CreatesTheWindowWithItsSettings) {
   EXPECT_TRUE(s.always_on_bottom);
   EXPECT_TRUE(s.skip_taskbar);
   EXPECT_FALSE(s.focused);
+  EXPECT_FALSE(s.browser_keys);
   EXPECT_TRUE(s.on_new_window);
 
   EXPECT_EQ(app.calls, (std::vector<std::string>{"primary_monitor", "build_window widgets", "window widgets attach",

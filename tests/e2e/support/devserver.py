@@ -93,6 +93,10 @@ class DevServer:
     def order(self, agent_id, order, timeout=10):
         return self._call("/e2e/order", {"agent": agent_id, "order": order, "timeout": timeout}, timeout + 5)
 
+    def set_unreachable(self, site, unreachable):
+        """While set, the site's listeners reset every connection unanswered."""
+        self._call("/e2e/unreachable", {"site": site, "unreachable": unreachable})
+
     def request_mark(self):
         return len(self._call("/e2e/requests"))
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A recording org.freedesktop.Notifications server for the private test bus.
 
-Usage: notification_server.py RECORD_FILE
+Usage: notification_server.py RECORD_FILE CAPABILITIES_FILE
 Appends one JSON line per Notify call and prints "ready" once it owns the name.
+GetCapabilities answers the lines of CAPABILITIES_FILE, read at each call.
 """
 
 import json
@@ -18,9 +19,10 @@ PATH = "/org/freedesktop/Notifications"
 
 
 class RecordingServer(dbus.service.Object):
-    def __init__(self, bus, record):
+    def __init__(self, bus, record, capabilities_path):
         super().__init__(bus, PATH)
         self.record = record
+        self.capabilities_path = capabilities_path
         self.last_id = 0
 
     @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u", sender_keyword="sender")
@@ -29,7 +31,7 @@ class RecordingServer(dbus.service.Object):
         entry = {
             "id": self.last_id, "sender": str(sender), "app_name": str(app_name), "replaces_id": int(replaces_id),
             "app_icon": str(app_icon), "summary": str(summary), "body": str(body),
-            "actions": [str(a) for a in actions], "hints": {str(k): repr(v) for k, v in hints.items()},
+            "actions": [str(a) for a in actions], "hints": {str(k): str(v) if isinstance(v, dbus.String) else repr(v) for k, v in hints.items()},
             "expire_timeout": int(expire_timeout),
         }
         # ASCII escapes keep every code point exactly as it came over the bus.
@@ -39,7 +41,8 @@ class RecordingServer(dbus.service.Object):
 
     @dbus.service.method(NAME, in_signature="", out_signature="as")
     def GetCapabilities(self):
-        return ["body", "body-markup"]
+        with open(self.capabilities_path, encoding="utf-8") as listed:
+            return [line.strip() for line in listed if line.strip()]
 
     @dbus.service.method(NAME, in_signature="", out_signature="ssss")
     def GetServerInformation(self):
@@ -54,11 +57,11 @@ class RecordingServer(dbus.service.Object):
         pass
 
 
-def main(record_path):
+def main(record_path, capabilities_path):
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     record = open(record_path, "a", encoding="ascii")
-    server = RecordingServer(bus, record)
+    server = RecordingServer(bus, record, capabilities_path)
     name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     print("ready", flush=True)
     loop = GLib.MainLoop()
@@ -69,4 +72,4 @@ def main(record_path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2])

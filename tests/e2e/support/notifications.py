@@ -8,13 +8,17 @@ import xml.sax.saxutils
 from support.waiting import stays_false, wait_until
 
 SERVER = pathlib.Path(__file__).with_name("notification_server.py")
+# What a common desktop's server says it can do: it renders body markup.
+MARKUP_CAPABILITIES = ("body", "body-markup")
 
 
 class NotificationServer:
     def __init__(self, python, record_path):
         self.record_path = pathlib.Path(record_path)
         self.record_path.write_text("")
-        self.process = subprocess.Popen([python, str(SERVER), str(self.record_path)],
+        self.capabilities_path = self.record_path.with_suffix(".capabilities")
+        self.set_capabilities(MARKUP_CAPABILITIES)
+        self.process = subprocess.Popen([python, str(SERVER), str(self.record_path), str(self.capabilities_path)],
                                         stdout=subprocess.PIPE, text=True)
         if self.process.stdout.readline().strip() != "ready":
             self.process.kill()
@@ -24,6 +28,9 @@ class NotificationServer:
     def stop(self):
         self.process.terminate()
         self.process.wait(5)
+
+    def set_capabilities(self, names):
+        self.capabilities_path.write_text("".join(f"{name}\n" for name in names))
 
     def entries(self):
         return [json.loads(line) for line in self.record_path.read_text().splitlines() if line]

@@ -1,0 +1,84 @@
+#include "main_window/reconnect.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "assets/offline_page.h"
+
+namespace tavoru::main_window {
+namespace {
+
+constexpr std::chrono::milliseconds kFirstDelay{1000};
+constexpr std::chrono::milliseconds kLongestDelay{60000};
+
+constexpr std::string_view kUnreachableTitle = "Não foi possível conectar ao Tavoru";
+constexpr std::string_view kUnreachableText =
+    "O serviço do Tavoru não pode ser alcançado agora. Verifique sua conexão com a internet; "
+    "o Tavoru tenta de novo sozinho assim que a rede voltar.";
+constexpr std::string_view kInsecureTitle = "Conexão não segura com o Tavoru";
+constexpr std::string_view kInsecureText =
+    "O certificado apresentado pelo serviço do Tavoru não é válido, então a página não foi aberta. "
+    "Isso acontece em redes que interceptam conexões; o Tavoru tenta de novo sozinho.";
+
+struct Reconnect {
+  std::string wanted;     // the address that failed; empty while none has
+  unsigned failures = 0;  // since the last page that loaded
+  unsigned generation = 0;  // a pending attempt of an older generation is void
+};
+
+void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
+  for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+}
+
+void try_again(platform::App& app, const std::string& label, const std::shared_ptr<Reconnect>& state) {
+  if (state->wanted.empty()) return;
+  if (const auto window = app.window(label)) window->navigate(state->wanted).drop();
+}
+
+}  // namespace
+
+std::chrono::milliseconds reconnect_delay(unsigned failures) {
+  auto delay = kFirstDelay;
+  for (unsigned i = 0; i < failures && delay < kLongestDelay; ++i) delay *= 2;
+  return std::min(delay, kLongestDelay);
+}
+
+std::string offline_page_html(bool insecure) {
+  std::string html(assets::offline_page_html());
+  replace_all(html, "{{titulo}}", insecure ? kInsecureTitle : kUnreachableTitle);
+  replace_all(html, "{{mensagem}}", insecure ? kInsecureText : kUnreachableText);
+  return html;
+}
+
+platform::PageLoadListener keep_reaching_service(platform::App& app, std::string label, WhileUnreachable shown) {
+  auto state = std::make_shared<Reconnect>();
+  app.on_network_available([&app, label, state] {
+    if (state->wanted.empty()) return;
+    ++state->generation;
+    state->failures = 0;
+    try_again(app, label, state);
+  });
+  return [&app, label = std::move(label), shown, state](platform::Window& window, const platform::PageLoad& load) {
+    if (load.outcome == platform::PageLoadOutcome::Loaded) {
+      state->wanted.clear();
+      state->failures = 0;
+      ++state->generation;
+      return;
+    }
+    state->wanted = load.url;
+    if (shown == WhileUnreachable::ShowOfflinePage) {
+      window.show_error_page(offline_page_html(load.outcome == platform::PageLoadOutcome::Insecure)).drop();
+    }
+    const unsigned generation = ++state->generation;
+    app.run_later(reconnect_delay(state->failures++), [&app, label, state, generation] {
+      if (state->generation == generation) try_again(app, label, state);
+    });
+  };
+}
+
+}  // namespace tavoru::main_window

@@ -1,0 +1,44 @@
+"""The main window's page zooms with Ctrl +, Ctrl - and Ctrl 0 and reloads
+with F5 and Ctrl R, as in a browser; the widget window takes no such keys."""
+
+import subprocess
+
+from support.devserver import SERVICE
+from support.waiting import wait_until
+from support.windows import MAIN_TITLE, wait_window
+
+
+def press(window, key):
+    subprocess.run(["xdotool", "windowactivate", "--sync", str(window)], check=True, timeout=10)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True, timeout=10)
+
+
+def css_width(page):
+    return page.eval("return window.innerWidth")
+
+
+def test_zoom_keys_scale_the_page_and_ctrl_0_restores_it(client):
+    window = wait_window(client, MAIN_TITLE)
+    page = client.main
+    natural = css_width(page)
+    steps = [("ctrl+plus", 1.1), ("ctrl+equal", 1.25), ("ctrl+minus", 1.1), ("ctrl+minus", 1.0),
+             ("ctrl+minus", 0.9), ("ctrl+KP_Subtract", 0.8), ("ctrl+0", 1.0), ("ctrl+KP_Add", 1.1)]
+    for key, zoom in steps:
+        press(window, key)
+        expected = round(natural / zoom)
+        wait_until(lambda: abs(css_width(page) - expected) <= 1, 5,
+                   message=f"{key}: page {expected} CSS pixels wide at zoom {zoom}")
+
+
+def test_f5_and_ctrl_r_reload_the_page_where_it_is(client, devserver):
+    window = wait_window(client, MAIN_TITLE)
+    page = client.main
+    page.navigate(SERVICE + "/painel.html")
+    current = client.wait_page(origin=SERVICE, path="/painel.html", top=True)
+    for key in ("F5", "ctrl+r"):
+        current.eval("window.marca = 'antes'; return null")
+        mark = devserver.last_agent_id()
+        press(window, key)
+        reloaded = client.wait_page(after=mark, origin=SERVICE, path="/painel.html", top=True, timeout=10)
+        assert reloaded.eval("return window.marca || null") is None
+        current = reloaded
