@@ -10,6 +10,9 @@ namespace tavoru::main_window {
 namespace {
 
 constexpr std::array<std::string_view, 4> kExternalSchemes = {"http", "https", "mailto", "tel"};
+// What a frame shows by itself. Not file: (a dropped file, a page reaching
+// into the user's files), not the local content, not other programs' schemes.
+constexpr std::array<std::string_view, 5> kFrameSchemes = {"http", "https", "data", "blob", "about"};
 
 }  // namespace
 
@@ -32,7 +35,15 @@ PageTarget judge_navigation(const platform::NavigationRequest& request) {
   if (request.local_content) return PageTarget::Nowhere;
   const auto url = base::parse_url(request.url);
   if (!url) return PageTarget::Nowhere;
-  if (is_service_page(*url) || is_sign_in_page(*url)) return PageTarget::Inside;
+  // A frame may show other sites' documents; whether one may replace the
+  // window's page is asked again once it is known to be the page.
+  if (request.scope == platform::NavigationScope::AnyFrame &&
+      std::ranges::find(kFrameSchemes, url->scheme) != kFrameSchemes.end()) {
+    return PageTarget::Inside;
+  }
+  if (request.scope == platform::NavigationScope::Page && (is_service_page(*url) || is_sign_in_page(*url))) {
+    return PageTarget::Inside;
+  }
   if (request.gesture && may_open_outside(*url)) return PageTarget::Outside;
   return PageTarget::Nowhere;
 }

@@ -31,6 +31,8 @@ bool may_open_outside(const base::Url& url);
 // stay; the local content only when the program loads it. Anything else goes
 // to the system only when the user asked for it, and is refused otherwise:
 // a frame of another site, a script or a dropped file cannot move the window.
+// Asked about any frame, it lets web documents through (the page is asked
+// about again) and refuses what no frame may show.
 PageTarget judge_navigation(const platform::NavigationRequest& request);
 
 // A new window for `url`: sign-in pop-ups open inside, the rest as above.

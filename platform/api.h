@@ -69,11 +69,19 @@ using NewWindowHandler = std::function<NewWindowDecision(const NewWindowRequest&
 // The backend asks these before it does what a page wants; the program holds
 // the rules. A window without a handler keeps the engine's default.
 
+// Before a request goes out an engine may not tell the window's own page
+// from a frame inside it; once the answer for the page itself arrives, it can.
+enum class NavigationScope {
+  AnyFrame,  // the window's page or one of its frames; the page is asked about again as Page
+  Page,      // the window's own page, about to be replaced
+};
+
 struct NavigationRequest {
-  std::string url;             // the new top-level address
+  std::string url;             // the new address (after any redirects, for Page)
   UserGesture gesture;         // none: a script, a redirect or a drop did it
   bool by_program = false;     // the window's first load, navigate(), a reload the program asked for
   bool local_content = false;  // `url` names the program's local content
+  NavigationScope scope = NavigationScope::Page;
 };
 enum class NavigationDecision { Allow, Refuse };
 

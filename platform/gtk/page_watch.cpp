@@ -95,6 +95,18 @@ void show_tagged(GtkWindow* parent, WebKitScriptDialog* dialog, const DialogTag&
   gtk_widget_show(widget);
 }
 
+// Whether the engine would save the answer rather than show it.
+bool becomes_download(WebKitResponsePolicyDecision* decision, WebKitURIResponse* response) {
+  if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (!headers) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
 // One download, living as long as the engine's object.
 struct DownloadJob {
   platform::PageHandlers handlers;
@@ -133,26 +145,16 @@ platform::UserGesture PageWatch::gesture_if(bool user_gesture) {
   return current_gesture_;
 }
 
-platform::UserGesture PageWatch::gesture_for(const std::string& url) const {
+const PageWatch::SeenNavigation* PageWatch::seen_navigation(const std::string& url) const {
   for (auto seen = seen_.rbegin(); seen != seen_.rend(); ++seen) {
-    if (seen->url == url) return seen->gesture;
+    if (seen->url == url) return &*seen;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-void PageWatch::judge_load(const std::string& url, bool redirected) {
-  if (!handlers_.on_navigation) return;
-  platform::NavigationRequest request;
-  request.url = url;
-  request.gesture = redirected ? load_gesture_ : gesture_for(url);
-  request.local_content = is_local_content(url);
-  request.by_program = program_load_pending_ && !redirected && url == program_load_;
-  if (!redirected) {
-    program_load_pending_ = false;
-    load_gesture_ = request.gesture;
-  }
-  // Stopping a load that has not committed leaves the page as it was.
-  if (handlers_.on_navigation(request) == platform::NavigationDecision::Refuse) webkit_web_view_stop_loading(view_);
+platform::UserGesture PageWatch::gesture_for(const std::string& url) const {
+  const SeenNavigation* seen = seen_navigation(url);
+  return seen ? seen->gesture : std::nullopt;
 }
 
 void PageWatch::reload_by_program() {
@@ -166,28 +168,79 @@ gboolean PageWatch::on_user_input(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
-gboolean PageWatch::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer self) {
-  guard_callback("navigation decision", [&] {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return;
-    auto& watch = *static_cast<PageWatch*>(self);
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (!uri) return;
-    watch.seen_.push_back({uri, watch.gesture_if(webkit_navigation_action_is_user_gesture(action))});
-    if (watch.seen_.size() > kSeenNavigations) watch.seen_.pop_front();
-  });
-  return FALSE;
+bool PageWatch::decide_navigation(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!uri) return false;
+  SeenNavigation seen{uri, gesture_if(webkit_navigation_action_is_user_gesture(action)), false};
+  if (webkit_navigation_action_is_redirect(action) && !seen_.empty()) {
+    // A redirect carries on the navigation just asked about.
+    if (!seen.gesture) seen.gesture = seen_.back().gesture;
+    seen.by_program = seen_.back().by_program;
+  } else {
+    seen.by_program = program_load_pending_ && seen.url == program_load_;
+  }
+  seen_.push_back(seen);
+  if (seen_.size() > kSeenNavigations) seen_.pop_front();
+  if (!handlers_.on_navigation) return false;
+
+  platform::NavigationRequest asked;
+  asked.url = seen.url;
+  asked.gesture = seen.gesture;
+  asked.by_program = seen.by_program;
+  asked.local_content = is_local_content(seen.url);
+  // The engine does not say here whether the page or a frame in it goes.
+  asked.scope = platform::NavigationScope::AnyFrame;
+  if (handlers_.on_navigation(asked) == platform::NavigationDecision::Allow) return false;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return true;
 }
 
-void PageWatch::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  guard_callback("page load", [&] {
-    if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED) return;
-    const char* uri = webkit_web_view_get_uri(view);
-    static_cast<PageWatch*>(self)->judge_load(uri ? uri : "", event == WEBKIT_LOAD_REDIRECTED);
+bool PageWatch::decide_response(WebKitResponsePolicyDecision* decision) {
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  if (becomes_download(decision, response)) {
+    // Saving a file leaves the page in place: the download is asked about
+    // by itself.
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+    return true;
+  }
+  if (!handlers_.on_navigation) return false;
+  WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  platform::NavigationRequest asked;
+  asked.url = uri ? uri : "";
+  if (const SeenNavigation* seen = seen_navigation(asked.url)) {
+    asked.gesture = seen->gesture;
+    asked.by_program = seen->by_program;
+  }
+  asked.local_content = is_local_content(asked.url);
+  asked.scope = platform::NavigationScope::Page;
+  // Ignoring the answer before it is shown leaves the page as it was.
+  if (handlers_.on_navigation(asked) == platform::NavigationDecision::Allow) return false;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return true;
+}
+
+gboolean PageWatch::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self) {
+  bool handled = false;
+  guard_callback("navigation decision", [&] {
+    auto& watch = *static_cast<PageWatch*>(self);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      handled = watch.decide_navigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      handled = watch.decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+    }
   });
+  return handled ? TRUE : FALSE;
+}
+
+void PageWatch::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // The program's load is over once a page is in place; a leave prompt
+  // after that belongs to the next navigation.
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<PageWatch*>(self)->program_load_pending_ = false;
 }
 
 gboolean PageWatch::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {

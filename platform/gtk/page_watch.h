@@ -35,10 +35,14 @@ class PageWatch {
   struct SeenNavigation {
     std::string url;
     platform::UserGesture gesture;
+    bool by_program = false;
   };
 
+  const SeenNavigation* seen_navigation(const std::string& url) const;
   platform::UserGesture gesture_for(const std::string& url) const;
-  void judge_load(const std::string& url, bool redirected);
+  // Each returns whether it answered the engine.
+  bool decide_navigation(WebKitNavigationPolicyDecision* decision);
+  bool decide_response(WebKitResponsePolicyDecision* decision);
   void reload_by_program();
 
   static gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer self);
@@ -57,7 +61,6 @@ class PageWatch {
   std::string dialog_secret_;
   std::string program_load_;
   bool program_load_pending_ = false;
-  platform::UserGesture load_gesture_;
   platform::UserGesture current_gesture_;
   bool print_granted_ = false;
   std::deque<SeenNavigation> seen_;

@@ -4,12 +4,11 @@ the page, and only the program itself loads its local content."""
 
 import pytest
 
-from support.devserver import FOREIGN, SERVICE
+from support.devserver import FOREIGN, SERVICE, SIGN_IN, SIGN_IN_PLAIN_HTTP
 from support.hostile import DragSource, click_in_frame, open_partners_page
 from support.waiting import stays_false
 from support.windows import MAIN_TITLE, click_in_page, wait_window
 
-SIGN_IN_HTTPS = "https://127.0.0.3:8443"
 LOCAL_PAGE = "tavoru://localhost/index.html"
 
 
@@ -40,9 +39,9 @@ def test_a_click_in_a_foreign_frame_leaving_the_page_goes_to_the_browser(client,
 def test_a_pop_up_cannot_move_its_opener(client, opened_urls):
     window = wait_window(client, MAIN_TITLE)
     page = client.main
-    click_in_page(page, window, f"window.open({SIGN_IN_HTTPS + '/entrar'!r}, '_blank', 'width=460,height=620');")
+    click_in_page(page, window, f"window.open({SIGN_IN + '/entrar'!r}, '_blank', 'width=460,height=620');")
     popup = client.wait_page(site="entrar", path="/entrar", opener=True)
-    assert popup.href == SIGN_IN_HTTPS + "/entrar"
+    assert popup.href == SIGN_IN + "/entrar"
     popup.eval(f"opener.location = {FOREIGN + '/ajuda'!r}; return null")
     popup.eval(f"opener.location = {LOCAL_PAGE!r}; return null")
     assert stays_on(client, page)
@@ -75,6 +74,6 @@ def test_dropping_a_file_on_the_main_window_keeps_its_page(client, tmp_path):
 def test_plain_http_sign_in_pop_ups_go_to_the_browser(client, opened_urls):
     window = wait_window(client, MAIN_TITLE)
     after = client.devserver.last_agent_id()
-    click_in_page(client.main, window, "window.open('http://127.0.0.3:8080/entrar', '_blank');")
-    assert opened_urls.wait(1) == ["http://127.0.0.3:8080/entrar"]
+    click_in_page(client.main, window, f"window.open({SIGN_IN_PLAIN_HTTP + '/entrar'!r}, '_blank');")
+    assert opened_urls.wait(1) == [SIGN_IN_PLAIN_HTTP + "/entrar"]
     assert stays_false(lambda: client.devserver.find_pages(after=after, site="entrar"), 1.0)

@@ -59,6 +59,37 @@ TEST(NavigationRules, OnlyServiceAndSignInPagesStayAndOnlyAUserSendsOthersOutsid
   }
 }
 
+TEST(NavigationRules, AnyFrameMayShowWebDocumentsButNoFilesLocalContentOrOtherPrograms) {
+  struct Case {
+    std::string url;
+    bool gesture;
+    PageTarget target;
+  } cases[] = {
+      {"https://evil.example/", false, PageTarget::Inside},
+      {"http://evil.example/", false, PageTarget::Inside},
+      {"about:blank", false, PageTarget::Inside},
+      {"data:text/html,x", false, PageTarget::Inside},
+      {"blob:https://evil.example/5c7f", false, PageTarget::Inside},
+      {"file:///home/ana/solto.html", false, PageTarget::Nowhere},
+      {"file:///home/ana/solto.html", true, PageTarget::Nowhere},
+      {"mailto:a@b.example", false, PageTarget::Nowhere},
+      {"mailto:a@b.example", true, PageTarget::Outside},
+      {"smb://server/share", true, PageTarget::Nowhere},
+  };
+  for (const auto& c : cases) {
+    NavigationRequest request;
+    request.url = c.url;
+    request.scope = platform::NavigationScope::AnyFrame;
+    if (c.gesture) request.gesture = kClick;
+    EXPECT_EQ(judge_navigation(request), c.target) << c.url << " gesture " << c.gesture;
+  }
+  NavigationRequest local;
+  local.url = "tavoru://localhost/index.html";
+  local.local_content = true;
+  local.scope = platform::NavigationScope::AnyFrame;
+  EXPECT_EQ(judge_navigation(local), PageTarget::Nowhere);
+}
+
 TEST(NavigationRules, LocalContentOnlyWhenTheProgramLoadsIt) {
   NavigationRequest request;
   request.url = "tavoru://localhost/index.html";

@@ -17,6 +17,7 @@ _DRAG_SOURCE = r"""
 import sys
 import gi
 gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
 from gi.repository import Gdk, Gtk
 
 uris = sys.argv[1:]
@@ -66,8 +67,16 @@ def click_in_frame(service_page, frame, window, script):
     """)
     subprocess.run(["xdotool", "mousemove", "--window", str(window), str(box[0]), str(box[1]), "click", "1"],
                    check=True, timeout=10)
-    wait_until(lambda: not frame.eval("return !!document.getElementById('e2e-frame-target')"), 5,
+    wait_until(lambda: quick_answer(frame, "return !document.getElementById('e2e-frame-target')"), 8,
                message="the click to reach the frame")
+
+
+def quick_answer(page, script, seconds=1.5):
+    """The value of `script` in `page`, or None when no answer came in time.
+    A refused navigation of the window stops the loads of every frame in it,
+    the agent's poll for orders among them, and an order in flight is lost."""
+    result = page.server.order(page.id, {"kind": "eval", "script": script}, seconds)
+    return result.get("value") if result["state"] == "fulfilled" else None
 
 
 def answers_within(page, seconds):
