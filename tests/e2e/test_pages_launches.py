@@ -5,7 +5,7 @@ folder under a fresh name, only when the user or the service asked."""
 from support.devserver import FOREIGN, SERVICE
 from support.hostile import click_in_frame, open_partners_page, use_download_folder
 from support.waiting import stays_false, wait_until
-from support.windows import MAIN_TITLE, click_in_page, visible_windows, wait_window
+from support.windows import MAIN_TITLE, click_in_page, quick_answer, visible_windows, wait_window
 
 REPORT = b"%PDF-1.4\n% relatorio de demonstracao\n" + bytes(range(256)) + b"\n%%EOF\n"
 
@@ -52,10 +52,17 @@ def test_service_downloads_get_fresh_names_and_a_notice(client, notifications):
 def test_downloads_never_keep_hidden_or_launcher_names(client, notifications):
     folder = use_download_folder(client.desktop)
     page = client.main
-    for name in ("oculto", "atalho"):
-        page.eval(f"const a = document.createElement('a'); a.href = '/baixar/{name}'; document.body.append(a);"
-                  " a.click(); return null")
-    notifications.wait(2, timeout=15)
+    for count, name in enumerate(("oculto", "atalho"), start=1):
+        # Clicked once, after the answer is out: a download stops the page's
+        # loads, so an order may need asking again.
+        wait_until(lambda: quick_answer(page, f"""
+            if (!window.e2eDownloaded_{name}) {{
+              window.e2eDownloaded_{name} = true;
+              const a = document.createElement('a'); a.href = '/baixar/{name}'; document.body.append(a);
+              setTimeout(() => a.click(), 50);
+            }}
+            return true"""), 10, message="the page to start the download")
+        notifications.wait(count, timeout=15)
     assert sorted(p.name for p in folder.iterdir()) == ["abrir.desktop.txt", "profile"]
 
 

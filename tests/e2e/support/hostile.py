@@ -11,6 +11,7 @@ import time
 from support import x11
 from support.devserver import FOREIGN, SERVICE
 from support.waiting import wait_until
+from support.windows import quick_answer
 
 # A drag source: a small window whose button drags the file URIs it was given.
 _DRAG_SOURCE = r"""
@@ -70,13 +71,6 @@ def click_in_frame(service_page, frame, window, script):
     wait_until(lambda: quick_answer(frame, "return !document.getElementById('e2e-frame-target')"), 8,
                message="the click to reach the frame")
 
-
-def quick_answer(page, script, seconds=1.5):
-    """The value of `script` in `page`, or None when no answer came in time.
-    A refused navigation of the window stops the loads of every frame in it,
-    the agent's poll for orders among them, and an order in flight is lost."""
-    result = page.server.order(page.id, {"kind": "eval", "script": script}, seconds)
-    return result.get("value") if result["state"] == "fulfilled" else None
 
 
 def answers_within(page, seconds):
