@@ -9,6 +9,8 @@ constexpr std::string_view kLauncherSuffix = ".desktop";
 constexpr std::string_view kFallbackName = "download";
 // Most file systems take 255 bytes; room is left for " (999)".
 constexpr std::size_t kMaxNameBytes = 240;
+// A folder where every name is taken (or none can be made) ends the search.
+constexpr unsigned kMaxNumbered = 999;
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -47,16 +49,18 @@ std::string safe_download_name(std::string_view suggested) {
   return name;
 }
 
-std::string free_download_name(const std::string& name, const std::function<bool(const std::string&)>& taken) {
+std::optional<std::string> free_download_name(const std::string& name,
+                                              const std::function<bool(const std::string&)>& taken) {
   if (!taken(name)) return name;
   const std::size_t dot = name.rfind('.');
   const bool has_extension = dot != std::string::npos && dot > 0;
   const std::string stem = has_extension ? name.substr(0, dot) : name;
   const std::string extension = has_extension ? name.substr(dot) : "";
-  for (unsigned n = 1;; ++n) {
+  for (unsigned n = 1; n <= kMaxNumbered; ++n) {
     std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
     if (!taken(candidate)) return candidate;
   }
+  return std::nullopt;
 }
 
 }  // namespace tavoru::main_window

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,9 @@ namespace tavoru::main_window {
 // result becomes "download".
 std::string safe_download_name(std::string_view suggested);
 
-// `name`, or "name (1).ext", "name (2).ext", ... : the first one `taken`
-// does not claim.
-std::string free_download_name(const std::string& name, const std::function<bool(const std::string&)>& taken);
+// `name`, or "name (1).ext", "name (2).ext", ... up to "name (999).ext": the
+// first one `taken` does not claim; nothing when it claims them all.
+std::optional<std::string> free_download_name(const std::string& name,
+                                              const std::function<bool(const std::string&)>& taken);
 
 }  // namespace tavoru::main_window

@@ -1,5 +1,6 @@
 #include "main_window/downloads.h"
 
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -9,10 +10,25 @@
 
 namespace tavoru::main_window {
 
+namespace {
+
+// Creates `path` empty unless anything, a link included, is there already:
+// the name is then the download's alone.
+bool claim(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.string().c_str(), "wbx");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
 bool may_download(const platform::DownloadRequest& request) {
   if (request.gesture) return true;
   const auto url = base::parse_url(request.url);
-  return url && is_service_page(*url);
+  if (!url) return false;
+  // A file the service's page made itself (a blob of its own origin).
+  return is_service_page(*url) || (url->scheme == "blob" && is_service_origin(url->origin()));
 }
 
 std::optional<std::filesystem::path> Downloads::destination(platform::App& app,
@@ -26,23 +42,28 @@ std::optional<std::filesystem::path> Downloads::destination(platform::App& app,
     app.notify(std::string(kDownloadFailedTitle), std::string(kDownloadFailedBody) + name + ".").drop();
     return std::nullopt;
   }
-  const auto taken = [&](const std::string& candidate) {
-    const auto path = folder.value() / candidate;
-    std::error_code ignored;
-    return pending_.contains(path) || std::filesystem::symlink_status(path, ignored).type() !=
-                                          std::filesystem::file_type::not_found;
-  };
-  auto path = folder.value() / free_download_name(name, taken);
-  pending_.insert(path);
-  return path;
+  // Claiming each name as it is tried leaves no moment in which another
+  // program (or a second download) could take it.
+  const auto taken = [&](const std::string& candidate) { return !claim(folder.value() / candidate); };
+  const auto free_name = free_download_name(name, taken);
+  if (!free_name) {
+    app.notify(std::string(kDownloadFailedTitle), std::string(kDownloadFailedBody) + name + ".").drop();
+    return std::nullopt;
+  }
+  return folder.value() / *free_name;
 }
 
 void Downloads::finished(platform::App& app, const platform::DownloadOutcome& outcome) {
-  pending_.erase(outcome.destination);
   if (outcome.saved) {
     app.notify(std::string(kDownloadSavedTitle), std::string(kDownloadSavedBody) + outcome.destination.string())
         .drop();
   } else {
+    // What it claimed and never filled goes; anything else there is not its own.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(outcome.destination, ignored) &&
+        std::filesystem::file_size(outcome.destination, ignored) == 0) {
+      std::filesystem::remove(outcome.destination, ignored);
+    }
     app.notify(std::string(kDownloadFailedTitle),
                std::string(kDownloadFailedBody) + outcome.destination.filename().string() + ".")
         .drop();

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string_view>
 
 #include "platform/api.h"
@@ -23,14 +22,10 @@ bool may_download(const platform::DownloadRequest& request);
 
 class Downloads {
  public:
-  // Where to save, or nothing when refused or when no folder can hold it
-  // (the user is told of the latter).
+  // Where to save, created empty for the download, or nothing when refused
+  // or when no folder can hold it (the user is told of the latter).
   std::optional<std::filesystem::path> destination(platform::App& app, const platform::DownloadRequest& request);
   void finished(platform::App& app, const platform::DownloadOutcome& outcome);
-
- private:
-  // Names handed out for downloads still running, which have no file yet.
-  std::set<std::filesystem::path> pending_;
 };
 
 }  // namespace tavoru::main_window

@@ -113,7 +113,8 @@ enum class PageGoneDecision { Reload, GiveUp };
 struct PageHandlers {
   std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
   std::function<DialogDecision(const DialogRequest&)> on_dialog;
-  // Where to save, or nothing to refuse the download.
+  // Where to save (a file the program has created empty for it, which the
+  // download replaces), or nothing to refuse the download.
   std::function<std::optional<std::filesystem::path>(const DownloadRequest&)> on_download;
   std::function<void(const DownloadOutcome&)> on_download_finished;
   std::function<PageGoneDecision()> on_page_gone;

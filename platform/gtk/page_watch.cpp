@@ -328,14 +328,11 @@ gboolean PageWatch::on_decide_destination(WebKitDownload* download, gchar* sugge
       webkit_download_cancel(download);
       return;
     }
-    g_autofree char* file_uri = g_filename_to_uri(destination->c_str(), nullptr, nullptr);
-    if (!file_uri) {
-      webkit_download_cancel(download);
-      return;
-    }
     job.destination = destination->string();
-    webkit_download_set_allow_overwrite(download, FALSE);
-    webkit_download_set_destination(download, file_uri);
+    // The program has created the file empty to hold the name; the engine
+    // fills it. (With overwriting refused, it would fail and delete it.)
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, destination->c_str());
   });
   return TRUE;
 }

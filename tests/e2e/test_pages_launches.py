@@ -66,14 +66,30 @@ def test_downloads_never_keep_hidden_or_launcher_names(client, notifications):
     assert sorted(p.name for p in folder.iterdir()) == ["abrir.desktop.txt", "profile"]
 
 
-def test_a_foreign_frame_cannot_download_by_itself(client, notifications):
+def test_a_foreign_frame_cannot_download_by_itself(client, devserver, notifications):
     folder = use_download_folder(client.desktop)
     page, frame = open_partners_page(client)
+    mark = devserver.request_mark()
     frame.eval("const a = document.createElement('a'); a.href = '/baixar/relatorio.pdf'; a.download = 'x.pdf';"
                " document.body.append(a); a.click(); return null")
-    frame.eval("setTimeout(() => { location.href = '/baixar/relatorio.pdf'; }, 10); return null")
+    frame.eval("setTimeout(() => { location.href = '/baixar/relatorio.pdf?quadro'; }, 10);"
+               " setTimeout(() => { top.location = '/baixar/relatorio.pdf?topo'; }, 400); return null")
+    # Each was asked of the partner's site, so the engine really tried.
+    for target in ("/baixar/relatorio.pdf", "/baixar/relatorio.pdf?quadro", "/baixar/relatorio.pdf?topo"):
+        devserver.wait_request(mark, site="externo", target=target)
     assert stays_false(lambda: list(folder.iterdir()), 2.0)
     assert list(client.desktop.home.rglob("relatorio*")) == []
+    assert notifications.none_within(0.5)
+    # The same download asked for by the service's page, again without a click, is saved.
+    wait_until(lambda: quick_answer(page, """
+        if (!window.e2eDownloaded) {
+          window.e2eDownloaded = true;
+          const a = document.createElement('a'); a.href = '/baixar/relatorio.pdf'; document.body.append(a);
+          setTimeout(() => a.click(), 50);
+        }
+        return true"""), 10, message="the service page to start the download")
+    assert [n["summary"] for n in notifications.wait(1, timeout=15)] == ["Download concluído"]
+    assert (folder / "relatorio.pdf").read_bytes() == REPORT
 
 
 def test_a_file_input_opens_the_file_chooser(client):

@@ -66,6 +66,9 @@ def test_dropping_a_file_on_the_main_window_keeps_its_page(client, tmp_path):
     try:
         source.drag_to(window)
         assert stays_on(client, page, 2.0)
+        # Nothing took the drop as text either: the page just did not go.
+        assert "solto" not in page.eval("return document.body.innerText + [...document.querySelectorAll('input,"
+                                        " textarea')].map((f) => f.value).join(' ')")
         assert page.eval("return location.href") == SERVICE + "/"
     finally:
         source.close()

@@ -52,6 +52,8 @@ TEST(DownloadNames, NumberTheNameUntilItIsFree) {
   EXPECT_EQ(free_download_name("relatorio.pdf", is_taken), "relatorio (2).pdf");
   EXPECT_EQ(free_download_name("leia-me", is_taken), "leia-me (1)");
   EXPECT_EQ(free_download_name("a.tar.gz", is_taken), "a.tar (1).gz");
+  // Where no name can be had (a folder it may not write to), it gives up.
+  EXPECT_EQ(free_download_name("x.pdf", [](const std::string&) { return true; }), std::nullopt);
 }
 
 class Downloads : public ::testing::Test {
@@ -69,6 +71,8 @@ TEST_F(Downloads, ComeOnlyFromTheUserOrTheService) {
   EXPECT_FALSE(may_download({"https://parceiro.example/x.pdf", "x.pdf", std::nullopt}));
   EXPECT_FALSE(may_download({"http://tavoru.com.br/x.pdf", "x.pdf", std::nullopt}));
   EXPECT_FALSE(may_download({"blob:https://parceiro.example/1", "x.pdf", std::nullopt}));
+  EXPECT_TRUE(may_download({"blob:https://tavoru.com.br/5c7f", "export.csv", std::nullopt}));
+  EXPECT_FALSE(may_download({"data:text/plain,x", "x.txt", std::nullopt}));
   EXPECT_EQ(downloads.destination(app, {"https://parceiro.example/x.pdf", "x.pdf", std::nullopt}), std::nullopt);
   EXPECT_TRUE(app.notifications.empty());
 }
@@ -78,11 +82,15 @@ TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
   std::ofstream(folder / "relatorio.pdf") << "antigo";
   const platform::DownloadRequest request{"https://tavoru.com.br/baixar/relatorio.pdf", "relatorio.pdf", 1};
   const auto first = downloads.destination(app, request);
-  // The first is still running, without a file: the second gets its own name.
+  // The first is still running: the second gets its own name.
   const auto second = downloads.destination(app, request);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(*first, folder / "relatorio (1).pdf");
   EXPECT_EQ(*second, folder / "relatorio (2).pdf");
+  // Each name is claimed on disk at once, so no other program takes it meanwhile.
+  EXPECT_TRUE(fs::is_regular_file(*first));
+  EXPECT_EQ(fs::file_size(*second), 0u);
+  std::ofstream(*first) << "baixado";
 
   downloads.finished(app, {*first, true});
   downloads.finished(app, {*second, false});
@@ -91,8 +99,10 @@ TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
   EXPECT_EQ(app.notifications[0].body, "Salvo em " + (folder / "relatorio (1).pdf").string());
   EXPECT_EQ(app.notifications[1].title, "Falha no download");
   EXPECT_EQ(app.notifications[1].body, "Não foi possível salvar relatorio (2).pdf.");
-  // A finished name is free again once nothing holds it.
-  EXPECT_EQ(downloads.destination(app, request), folder / "relatorio (1).pdf");
+  // A failed download leaves no empty file behind; a saved one stays.
+  EXPECT_FALSE(fs::exists(*second));
+  EXPECT_EQ(downloads.destination(app, request), folder / "relatorio (2).pdf");
+  EXPECT_EQ(fs::file_size(*first), 7u);
 }
 
 TEST_F(Downloads, ALinkInTheFolderCountsAsTaken) {

@@ -112,12 +112,14 @@ class DragSource:
         self.window = wait_until(lambda: next(iter(x11.find_windows(name="e2e-drag-source", visible_only=True)),
                                               None), 10, message="the drag source window")
 
-    def drag_to(self, window):
-        """Drags from the source's button to the middle of `window`, as a hand would."""
+    def drag_to(self, window, at=(0.5, 0.12)):
+        """Drags from the source's button to the point of `window` at fractions
+        `at` of its size (by default over the page's heading, away from any
+        text field, which would take the file's name as text), as a hand would."""
         source = x11.window_info(self.window)
         target = x11.window_info(window)
         sx, sy = source["x"] + source["width"] // 2, source["y"] + source["height"] // 2
-        tx, ty = target["x"] + target["width"] // 2, target["y"] + target["height"] // 2
+        tx, ty = target["x"] + int(target["width"] * at[0]), target["y"] + int(target["height"] * at[1])
         subprocess.run(["xdotool", "mousemove", str(sx), str(sy), "mousedown", "1"], check=True, timeout=10)
         for step in range(1, 21):
             x = sx + (tx - sx) * step // 20
