@@ -348,6 +348,10 @@ struct Program {
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
   PageCallIntake page_call_intake;
+  // Serialized origins whose frames' dialogs the backend attributes to them.
+  // A dialog of any other frame reaches DialogRequest with no origin: an
+  // engine that cannot tell frames apart must not let a page name one.
+  std::vector<std::string> dialog_origins;
   SetupHandler setup;
 };
 

@@ -30,6 +30,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   WebEngineSettings engine;
   engine.identifier = program_.identity.identifier;
   engine.page_script.dialog_secret = dialog_secret_;
+  engine.page_script.dialog_origins = program_.dialog_origins;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
   engine.bridge.intake = program_.page_call_intake;

@@ -23,32 +23,63 @@ std::string new_dialog_secret() {
   return std::string(first) + std::string(second);
 }
 
-// The secret lives only in the closure; the wrappers' own source names it
-// but does not hold it, so reading a wrapper as text reveals nothing.
-std::string dialog_wrapper_script(std::string_view secret) {
+namespace {
+
+// `text` as a single-quoted script string.
+std::string script_string(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\'' || c == '\\' || byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+// Only frames of the named origins get the wrappers, and the secret with
+// them: a frame of any other origin (or an opaque one) never holds it, so
+// nothing it can catch or read gives it away, and its dialogs arrive
+// untagged. The wrappers call only what they took before any page script
+// ran, so even the trusted page hands the secret to no function of its own.
+std::string dialog_wrapper_script(std::string_view secret, const std::vector<std::string>& origins) {
+  std::string list;
+  for (const auto& origin : origins) list += (list.empty() ? "" : ", ") + script_string(origin);
   std::string script = R"js(
   (() => {
-    const secret = ')js";
-  script += secret;
-  script += R"js(';
-    const origin = String(self.origin);
+    const origin = self.origin;
+    if (![)js";
+  script += list;
+  script += R"js(].includes(origin)) return;
+    const secret = )js";
+  script += script_string(secret);
+  script += R"js(;
+    const apply = Reflect.apply;
+    const define = Object.defineProperty;
     const tag = (kind) => '\x1F' + secret + '\x1F' + kind + '\x1F' + origin + '\x1F';
+    const text = (args) => (args.length > 0 ? `${args[0]}` : '');
     const nativeAlert = window.alert;
     const nativeConfirm = window.confirm;
     const nativePrompt = window.prompt;
     const nativePrint = window.print;
-    const text = (args) => (args.length > 0 ? String(args[0]) : '');
-    const wrappers = {
-      alert: function alert(...args) { nativeAlert.call(window, tag('a') + text(args)); },
-      confirm: function confirm(...args) { return nativeConfirm.call(window, tag('c') + text(args)); },
-      prompt: function prompt(...args) {
-        const answer = args.length > 1 ? String(args[1]) : '';
-        return nativePrompt.call(window, tag('p') + text(args), answer);
-      },
-      print: function print() { if (nativeConfirm.call(window, tag('print'))) nativePrint.call(window); },
-    };
-    for (const [name, value] of Object.entries(wrappers)) {
-      Object.defineProperty(window, name, { value, writable: false, configurable: false, enumerable: true });
+    const wrappers = [
+      ['alert', function alert(...args) { apply(nativeAlert, window, [tag('a') + text(args)]); }],
+      ['confirm', function confirm(...args) { return apply(nativeConfirm, window, [tag('c') + text(args)]); }],
+      ['prompt', function prompt(...args) {
+        const answer = args.length > 1 ? `${args[1]}` : '';
+        return apply(nativePrompt, window, [tag('p') + text(args), answer]);
+      }],
+      ['print', function print() { if (apply(nativeConfirm, window, [tag('print')])) apply(nativePrint, window, []); }],
+    ];
+    for (const [name, value] of wrappers) {
+      define(window, name, { value, writable: false, configurable: false, enumerable: true });
     }
   })();
 )js";

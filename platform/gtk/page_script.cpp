@@ -108,7 +108,7 @@ std::string page_script(const PageScriptOptions& options) {
   script += kBridge;
   script += kModifiedLinkClicks;
   script += kNotificationsDenied;
-  if (!options.dialog_secret.empty()) script += dialog_wrapper_script(options.dialog_secret);
+  if (!options.dialog_secret.empty()) script += dialog_wrapper_script(options.dialog_secret, options.dialog_origins);
   script += "})();\n";
   return script;
 }

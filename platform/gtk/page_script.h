@@ -6,12 +6,15 @@
 // permission as denied, since notifications come from the program only.
 
 #include <string>
+#include <vector>
 
 namespace tavoru::gtk {
 
 struct PageScriptOptions {
-  // Dialog messages carry their frame's origin behind this secret.
+  // Dialog messages of frames of `dialog_origins` carry their origin behind
+  // this secret; other frames never hold it.
   std::string dialog_secret;
+  std::vector<std::string> dialog_origins;
 };
 
 std::string page_script(const PageScriptOptions& options);
