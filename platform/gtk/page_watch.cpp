@@ -89,6 +89,8 @@ void show_tagged(GtkWindow* parent, WebKitScriptDialog* dialog, const DialogTag&
     gtk_container_add(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(widget))), entry);
     gtk_widget_show(entry);
   }
+  // Named like the window it belongs to, not left blank.
+  gtk_window_set_title(GTK_WINDOW(widget), gtk_window_get_title(parent));
   gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
   auto* shown = new ShownDialog{webkit_script_dialog_ref(dialog), entry};
   g_signal_connect(widget, "response", G_CALLBACK(on_shown_dialog_response), shown);
