@@ -10,8 +10,9 @@
 #include "base/url_percent_encoding.h"
 #include "base/utf8.h"
 
-// The basic URL parser of the WHATWG URL Standard (the living standard as of
-// 2025) for absolute input: no base URL, no state override, UTF-8 only. Each
+// The basic URL parser of the WHATWG URL Standard (the 2025 edition of the
+// living standard: see tests/url_differential for where older ones differ)
+// for absolute input: no base URL, no state override, UTF-8 only. Each
 // state of the machine below is the standard's state of the same name, its
 // comments the steps it carries out; validation errors that do not fail are
 // left out, since nothing here reports them. The input is first made valid
@@ -256,8 +257,9 @@ class Parser {
 
       case State::OpaquePath:
         // "opaque path state" 1-2: "?" and "#" start query and fragment;
-        // 3: U+0020 is "%20" before them; 4: else C0-control
-        // percent-encoded onto the path.
+        // 3: U+0020 is "%20" before them (the 2025 edition; earlier ones
+        // kept the space and stripped it from a path with neither); 4: else
+        // C0-control percent-encoded onto the path.
         if (c == '?') {
           url_.query = std::string{};
           state_ = State::Query;

@@ -36,7 +36,7 @@ bool in_encode_set(unsigned char c, EncodeSet set) {
       return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
     case EncodeSet::SpecialQuery:  // query set and '
       return in_encode_set(c, EncodeSet::Query) || c == '\'';
-    case EncodeSet::Path:  // query set and ?, ^, `, {, }
+    case EncodeSet::Path:  // query set and ?, ^ (since the 2025 edition), `, {, }
       return in_encode_set(c, EncodeSet::Query) || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
     case EncodeSet::Userinfo:  // path set and /, :, ;, =, @, [ to ], |
       return in_encode_set(c, EncodeSet::Path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
