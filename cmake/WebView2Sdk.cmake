@@ -88,3 +88,6 @@ string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+" TAVORU_WEBVIEW2_TARGET_RU
 if(NOT TAVORU_WEBVIEW2_TARGET_RUNTIME)
   message(FATAL_ERROR "cannot read the target runtime version of the WebView2 SDK")
 endif()
+# Seen by every folder of the build (the tests generate doubles from the header).
+set(TAVORU_WEBVIEW2_INCLUDE_DIR "${TAVORU_WEBVIEW2_INCLUDE_DIR}" CACHE INTERNAL "")
+set(TAVORU_WEBVIEW2_LOADER_DLL "${TAVORU_WEBVIEW2_LOADER_DLL}" CACHE INTERNAL "")
