@@ -64,7 +64,7 @@ Backend::Backend(EnvironmentSource environment_source) : environment_source_(std
 
 base::Result<int> Backend::run(platform::Program program) {
   std::unique_ptr<BackendApp> app;
-  const auto guard = acquire_instance(program.identity.identifier, [&](app::Handoff handoff) {
+  const auto guard = acquire_instance(program.identity.identifier, [&](base::Handoff handoff) {
     if (app && program.on_second_instance) {
       program.on_second_instance(*app, handoff.arguments, handoff.working_directory);
     }

@@ -151,7 +151,7 @@ TEST(InstanceGuard, AThrowingHandlerDoesNotTakeTheProcessDown) {
 // The installer ends a running client with WM_CLOSE to its hand-off window;
 // the window itself stays until the guard ends, so a hand-off still finds it.
 TEST(InstanceGuard, CloseRequestToTheHandOffWindowAsksTheProgramToExitAndKeepsTheWindow) {
-  const auto guard = acquire_instance(unique_identifier("app.tavoru.close"), [](app::Handoff) {});
+  const auto guard = acquire_instance(unique_identifier("app.tavoru.close"), [](base::Handoff) {});
   ASSERT_TRUE(guard);
   EXPECT_EQ(SendMessageW(guard->handoff_window(), WM_CLOSE, 0, 0), 0);  // no handler yet: ignored
   EXPECT_TRUE(IsWindow(guard->handoff_window()));

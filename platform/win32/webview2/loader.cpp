@@ -12,18 +12,18 @@ using CreateFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2Env
                                                 ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 }  // namespace
 
-platform::Result<EnvironmentFactory> load_environment_factory() {
+base::Result<EnvironmentFactory> load_environment_factory() {
   const std::wstring executable = executable_path();
-  if (executable.empty()) return platform::Result<EnvironmentFactory>::failure("cannot tell the executable's folder");
+  if (executable.empty()) return base::Result<EnvironmentFactory>::failure("cannot tell the executable's folder");
   const std::filesystem::path library = std::filesystem::path(executable).parent_path() / L"WebView2Loader.dll";
   HMODULE module = LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) {
-    return platform::Result<EnvironmentFactory>::failure("WebView2Loader.dll: " + describe_system_error(GetLastError()));
+    return base::Result<EnvironmentFactory>::failure("WebView2Loader.dll: " + describe_system_error(GetLastError()));
   }
   auto* create = reinterpret_cast<CreateFunction>(
       reinterpret_cast<void*>(GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions")));
   if (!create) {
-    return platform::Result<EnvironmentFactory>::failure("WebView2Loader.dll: " + describe_system_error(GetLastError()));
+    return base::Result<EnvironmentFactory>::failure("WebView2Loader.dll: " + describe_system_error(GetLastError()));
   }
   return EnvironmentFactory([create](const std::wstring& user_data_folder, ICoreWebView2EnvironmentOptions* options,
                                      ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {

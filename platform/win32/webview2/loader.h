@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/result.h"
+#include "base/result.h"
 #include "platform/win32/webview2/webview2_sdk.h"
 
 namespace tavoru::win32::webview2 {
@@ -20,7 +20,7 @@ using EnvironmentFactory = std::function<HRESULT(const std::wstring& user_data_f
 // Loads WebView2Loader.dll from the executable's folder (never from the
 // search path) and returns its environment factory. The library stays loaded
 // for the life of the process.
-platform::Result<EnvironmentFactory> load_environment_factory();
+base::Result<EnvironmentFactory> load_environment_factory();
 
 // True when `result` (of the factory or of its completion) means that no
 // usable WebView2 Runtime is installed: none at all, or one older than the

@@ -39,7 +39,7 @@ std::string reply_message(std::uint64_t id, const platform::PageReply& reply) {
 }
 
 std::optional<platform::CallerFrame> caller_from_source(std::string_view source) {
-  const auto url = app::parse_url(source);
+  const auto url = base::parse_url(source);
   if (!url) return std::nullopt;
   const std::string origin = url->origin();
   if (origin.empty() || origin == "null") return std::nullopt;

@@ -30,7 +30,7 @@ std::wstring json_of(ICoreWebView2WebMessageReceivedEventArgs* args) {
 }
 
 std::string local_path_of(const std::wstring& uri) {
-  const auto url = app::parse_url(to_utf8(uri));
+  const auto url = base::parse_url(to_utf8(uri));
   if (!url || url->path.empty()) return "/";
   return url->path;
 }
