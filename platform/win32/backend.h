@@ -2,13 +2,18 @@
 
 // The Windows backend: the instance guard first, then one WebView2
 // environment for the process, then the program's setup inside a Win32
-// message loop. Where the engine cannot start (no usable WebView2 Runtime),
-// the user is told so in a message box while the guard is still held, and the
-// run fails.
+// message loop. A run that fails keeps the guard until the program's report
+// has been shown, so that a later start meanwhile hands over instead of
+// starting a second copy.
+
+#include <windows.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/api.h"
+#include "platform/win32/instance_guard.h"
 #include "platform/win32/webview2/loader.h"
 
 namespace tavoru::win32 {
@@ -20,16 +25,21 @@ using EnvironmentSource = std::function<base::Result<webview2::EnvironmentFactor
 class Backend : public platform::Backend {
  public:
   explicit Backend(EnvironmentSource environment_source = webview2::load_environment_factory);
+  ~Backend() override;
 
   // Call on the thread that initialised COM as apartment-threaded.
   base::Result<int> run(platform::Program program) override;
+  // A message box the user has to dismiss, titled with the product's name.
+  void report_start_failure(std::string_view report) override;
 
  private:
   EnvironmentSource environment_source_;
+  std::unique_ptr<InstanceGuard> guard_;
+  std::wstring product_name_;
 };
 
-// What the user reads when the engine cannot start: why, and for a missing
-// runtime where to get it.
-std::string describe_engine_failure(HRESULT result);
+// Why the engine could not start: the program's words when no usable
+// runtime is installed, else the system's text with the code.
+std::string describe_engine_failure(const platform::Program& program, HRESULT result);
 
 }  // namespace tavoru::win32

@@ -1,4 +1,5 @@
-// Process entry of the Windows build: a GUI-subsystem program.
+// Process entry of the Windows build: the program on the Win32 backend, as a
+// GUI-subsystem program.
 
 #include <windows.h>
 #include <objbase.h>
