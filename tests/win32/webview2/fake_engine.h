@@ -207,6 +207,16 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment> {
   std::vector<ComPtr<FakeResponse>> responses;
 };
 
+class FakeDeferral final : public Double<NullICoreWebView2Deferral> {
+ public:
+  FakeDeferral() : Double({IID_ICoreWebView2Deferral}) {}
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    ++completed;
+    return S_OK;
+  }
+  int completed = 0;
+};
+
 // A new-window request from a page.
 class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowRequestedEventArgs> {
  public:
@@ -222,9 +232,17 @@ class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowReque
   }
   HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* view) override {
     new_window = view;
+    completed_when_filled = deferral->completed;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
+    *value = deferral.get();
+    deferral->AddRef();
     return S_OK;
   }
   std::wstring uri;
+  ComPtr<FakeDeferral> deferral = ComPtr<FakeDeferral>::adopt(new FakeDeferral);
+  int completed_when_filled = -1;
   BOOL handled = FALSE;
   ComPtr<ICoreWebView2> new_window;
 };
