@@ -123,6 +123,41 @@ std::wstring message_box_text(HWND box) {
   return message ? window_text(message) : std::wstring();
 }
 
+std::optional<std::string> output_of(std::wstring command_line, std::chrono::milliseconds limit) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!CreatePipe(&read, &write, &inheritable, 0)) return std::nullopt;
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = write;
+  startup.hStdError = write;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                     &startup, &process);
+  CloseHandle(write);
+  if (!started) {
+    CloseHandle(read);
+    return std::nullopt;
+  }
+  CloseHandle(process.hThread);
+  // Read until the program closes its end; the pipe never fills up meanwhile.
+  std::string output;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(read, chunk, sizeof chunk, &got, nullptr) && got > 0) output.append(chunk, got);
+  CloseHandle(read);
+  const bool ended = WaitForSingleObject(process.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(process.hProcess, 99);
+  CloseHandle(process.hProcess);
+  if (!ended) return std::nullopt;
+  return output;
+}
+
 bool pump_messages_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {

@@ -55,6 +55,10 @@ HWND wait_for_message_box(DWORD process, std::chrono::milliseconds limit);
 std::wstring message_box_text(HWND box);
 std::wstring window_text(HWND window);
 
+// Runs `command_line` and returns what it wrote to its standard output, or
+// nothing when it could not start or took longer than `limit`.
+std::optional<std::string> output_of(std::wstring command_line, std::chrono::milliseconds limit);
+
 // Dispatches this thread's messages until `done` holds or `limit` passes.
 bool pump_messages_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
