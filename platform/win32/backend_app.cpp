@@ -5,6 +5,7 @@
 #include "platform/win32/app_data.h"
 #include "platform/win32/launch_at_login.h"
 #include "platform/win32/monitors.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/url_opener.h"
 
 namespace tavoru::win32 {
@@ -20,6 +21,7 @@ BackendApp::BackendApp(const platform::Program& program, std::vector<std::string
 BackendApp::~BackendApp() { tear_down(); }
 
 void BackendApp::tear_down() {
+  cancel_pending_tasks();
   tray_.reset();
   auto windows = std::exchange(windows_, {});
   for (auto& [label, window] : windows) window->destroy();
@@ -93,6 +95,19 @@ void BackendApp::deliver(webview2::FrameCall call, const std::string& label) {
     const auto send = std::exchange(*reply, nullptr);
     send(answer);
   };
+  // The whole message is already here; the program still answers first
+  // what it would refuse, and refuses what is too long, before decoding.
+  const auto& intake = program_.page_call_intake;
+  if (intake.screen) {
+    if (auto refusal = intake.screen(page_call)) {
+      page_call.reply(std::move(*refusal));
+      return;
+    }
+  }
+  if (intake.max_body_bytes > 0 && page_call.arguments.json.size() > intake.max_body_bytes && intake.over_limit) {
+    page_call.reply(intake.over_limit(page_call));
+    return;
+  }
   if (!program_.on_page_call) {
     page_call.reply(platform::PageReply{false, R"("no page call handler")"});
     return;
@@ -122,6 +137,14 @@ base::Status BackendApp::enable_launch_at_login() { return win32::enable_launch_
 
 base::Result<std::filesystem::path> BackendApp::app_data_dir() {
   return app_data_directory(program_.identity.identifier);
+}
+
+void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {
+  win32::run_later(delay, std::move(task));
+}
+
+void BackendApp::on_network_available(std::function<void()> handler) {
+  network_handlers_.push_back(std::move(handler));
 }
 
 void BackendApp::exit(int code) { PostQuitMessage(code); }

@@ -32,6 +32,10 @@ class BackendApp : public platform::App {
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
+  void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
+  // This backend cannot tell yet when the network comes back: the handler
+  // is kept and never called, as the seam allows.
+  void on_network_available(std::function<void()> handler) override;
   void exit(int code) override;
 
   // Closes the windows and removes the tray icon, in that order reversed:
@@ -50,6 +54,7 @@ class BackendApp : public platform::App {
   std::map<std::string, std::shared_ptr<BackendWindow>, std::less<>> windows_;
   std::unique_ptr<TrayIcon> tray_;
   unsigned popups_opened_ = 0;
+  std::vector<std::function<void()>> network_handlers_;
 };
 
 }  // namespace tavoru::win32

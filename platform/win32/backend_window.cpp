@@ -105,6 +105,7 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   webview2::ViewSettings view;
   view.transparent = s.transparent;
   view.take_focus = s.focused;
+  view.browser_keys = s.browser_keys;
   view.on_new_window = s.on_new_window;
   view.local_content = window->owner_.local_content;
   std::weak_ptr<BackendWindow> weak = window;
@@ -121,6 +122,13 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   view.on_title = [weak](const std::wstring& page_title) {
     if (const auto alive = weak.lock(); alive && alive->window_) SetWindowTextW(alive->window_, page_title.c_str());
   };
+  if (s.on_page_load) {
+    view.on_page_load = [weak](platform::PageLoadOutcome outcome, const std::wstring& uri) {
+      const auto alive = weak.lock();
+      if (!alive || !alive->settings_.on_page_load) return;
+      alive->settings_.on_page_load(*alive, platform::PageLoad{outcome, to_utf8(uri)});
+    };
+  }
   view.on_page_close = [weak] {
     if (const auto alive = weak.lock()) alive->destroy();
   };
@@ -263,6 +271,12 @@ base::Status BackendWindow::navigate(const std::string& url) {
 base::Status BackendWindow::eval(const std::string& script) {
   if (!window_) return no_window();
   view_->eval(script);
+  return base::Status::success();
+}
+
+base::Status BackendWindow::show_error_page(const std::string& html) {
+  if (!window_) return no_window();
+  view_->show_html(html);
   return base::Status::success();
 }
 

@@ -42,6 +42,7 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
   base::Result<double> scale_factor() override;
   base::Status navigate(const std::string& url) override;
   base::Status eval(const std::string& script) override;
+  base::Status show_error_page(const std::string& html) override;
   void add_event_listener(platform::WindowEventListener listener) override;
   base::Status attach_to_desktop() override;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/wide_text.h"
+#include "test_support.h"
 #include "webview2/fake_engine.h"
 
 namespace tavoru::win32 {
@@ -119,6 +120,41 @@ TEST_F(BackendTest, CallsTheEngineCannotAttributeNeverReachTheProgram) {
   ASSERT_EQ(view.posted.size(), 2u);
   EXPECT_NE(view.posted[0].find(L"\"ok\":false"), std::wstring::npos);
   EXPECT_EQ(frame->posted.size(), 2u);
+}
+
+TEST_F(BackendTest, TheProgramsIntakeAnswersRefusedAndOverlongCallsBeforeTheyAreDelivered) {
+  std::vector<std::string> screened;
+  program_.page_call_intake.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    screened.push_back(call.command + " " + call.window_label + " " + call.caller.origin);
+    if (call.command == "proibido") return platform::PageReply{false, R"("recusado")"};
+    return std::nullopt;
+  };
+  program_.page_call_intake.max_body_bytes = 8;
+  program_.page_call_intake.over_limit = [](const platform::PageCall&) {
+    return platform::PageReply{false, R"("longo demais")"};
+  };
+  auto [main, controller] = open(settings("main"));
+  auto& view = *controller->view.get();
+  view.send(L"https://tavoru.com.br/", call(1, "proibido"));
+  view.send(L"https://tavoru.com.br/",
+            to_wide(R"({"tavoruCall":2,"command":"avisar","args":{"titulo":"muito longo"}})"));
+  view.send(L"https://tavoru.com.br/", call(3, "versao_app"));
+  EXPECT_EQ(screened, (std::vector<std::string>{"proibido main https://tavoru.com.br", "avisar main https://tavoru.com.br",
+                                                "versao_app main https://tavoru.com.br"}));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].command, "versao_app");
+  ASSERT_EQ(view.posted.size(), 3u);
+  EXPECT_NE(view.posted[0].find(L"recusado"), std::wstring::npos);
+  EXPECT_NE(view.posted[1].find(L"longo demais"), std::wstring::npos);
+}
+
+TEST_F(BackendTest, TasksRunLaterFromTheMessageLoopInTheirOrder) {
+  std::vector<int> ran;
+  app_->run_later(std::chrono::milliseconds(60), [&] { ran.push_back(2); });
+  app_->run_later(std::chrono::milliseconds(10), [&] { ran.push_back(1); });
+  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(testing::pump_messages_until([&] { return ran.size() == 2; }, std::chrono::seconds(5)));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 TEST_F(BackendTest, ACloseTheProgramCancelsHidesTheWindowAndOneItLetsThroughDestroysIt) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/win32/webview2/page_load.h"
 #include "platform/win32/wide_text.h"
 #include "webview2/fake_engine.h"
 
@@ -247,6 +248,27 @@ TEST_F(WebViewHostTest, AControllerThatFailsIsReportedAndLaterCallsDoNothing) {
   environment_->waiting.front()->Invoke(E_ABORT, nullptr);
   EXPECT_EQ(reported, E_ABORT);
   EXPECT_FALSE(host_->ready());
+}
+
+TEST(PageLoadOutcome, CertificateErrorsAreInsecureCancelledLoadsAreNothingTheRestUnreachable) {
+  using platform::PageLoadOutcome;
+  const struct {
+    bool succeeded;
+    COREWEBVIEW2_WEB_ERROR_STATUS status;
+    std::optional<PageLoadOutcome> outcome;
+  } cases[] = {
+      {true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Loaded},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED, PageLoadOutcome::Insecure},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT, PageLoadOutcome::Insecure},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID, PageLoadOutcome::Insecure},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE, PageLoadOutcome::Unreachable},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED, PageLoadOutcome::Unreachable},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED, PageLoadOutcome::Unreachable},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(page_load_outcome(c.succeeded, c.status), c.outcome) << c.status;
+  }
 }
 
 }  // namespace

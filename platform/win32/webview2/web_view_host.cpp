@@ -7,6 +7,7 @@
 #include "base/url.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
+#include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/wide_text.h"
 
@@ -92,12 +93,14 @@ void WebViewHost::configure() {
     view_settings->put_IsWebMessageEnabled(TRUE);
     view_settings->put_IsStatusBarEnabled(FALSE);
     view_settings->put_AreDevToolsEnabled(FALSE);
+    view_settings->put_IsZoomControlEnabled(settings_.browser_keys ? TRUE : FALSE);
   }
   fit_to_parent();
   controller_->put_IsVisible(IsWindowVisible(parent_) ? TRUE : FALSE);
   attach_bridge();
   serve_local_content();
   handle_new_windows();
+  watch_page_loads();
 
   std::weak_ptr<WebViewHost> weak = weak_from_this();
   EventRegistrationToken token{};
@@ -277,6 +280,33 @@ void WebViewHost::handle_new_windows() {
       &token);
 }
 
+void WebViewHost::watch_page_loads() {
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  EventRegistrationToken token{};
+  webview_->add_NavigationCompleted(
+      make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+          [weak](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
+            const auto alive = weak.lock();
+            if (!alive || !sender || !args) return S_OK;
+            if (alive->unreported_loads_ > 0) {
+              --alive->unreported_loads_;
+              return S_OK;
+            }
+            if (!alive->settings_.on_page_load) return S_OK;
+            BOOL succeeded = FALSE;
+            COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+            args->get_IsSuccess(&succeeded);
+            args->get_WebErrorStatus(&status);
+            const auto outcome = page_load_outcome(succeeded != FALSE, status);
+            LPWSTR source = nullptr;
+            const std::wstring uri = SUCCEEDED(sender->get_Source(&source)) ? take_co_task_string(source) : L"";
+            if (outcome) alive->settings_.on_page_load(*outcome, uri);
+            return S_OK;
+          })
+          .get(),
+      &token);
+}
+
 void WebViewHost::when_ready(std::function<void(ICoreWebView2&)> use) {
   if (closed_) return;
   if (webview_ && script_installed_ && waiting_.empty()) {
@@ -303,6 +333,14 @@ void WebViewHost::eval(const std::string& script) {
                                          make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
                                              [](HRESULT, LPCWSTR) { return S_OK; })
                                              .get()); });
+}
+
+void WebViewHost::show_html(const std::string& html) {
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  when_ready([weak, html](ICoreWebView2& view) {
+    const auto alive = weak.lock();
+    if (alive && SUCCEEDED(view.NavigateToString(to_wide(html).c_str()))) ++alive->unreported_loads_;
+  });
 }
 
 void WebViewHost::fit_to_parent() {

@@ -34,6 +34,7 @@ using PopupOpener = std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEve
 struct ViewSettings {
   bool transparent = false;  // the view draws nothing where the page draws nothing
   bool take_focus = true;
+  bool browser_keys = false;  // zoom keys and the zoom gesture; reload keys come with the engine
   platform::NewWindowHandler on_new_window;   // empty: every request opens a pop-up
   PopupOpener open_popup;                     // carries out an allowed request
   std::function<void(FrameCall)> on_call;
@@ -41,6 +42,9 @@ struct ViewSettings {
   std::function<void(const std::wstring& title)> on_title;
   std::function<void()> on_page_close;  // the page called window.close()
   std::function<void(HRESULT)> on_failed;  // the engine could not make the view
+  // The top document's navigations as they end (not those that were
+  // cancelled), with the address the view was at.
+  std::function<void(platform::PageLoadOutcome outcome, const std::wstring& uri)> on_page_load;
 };
 
 class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
@@ -58,6 +62,8 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
 
   void navigate(const std::string& url);
   void eval(const std::string& script);
+  // Shows `html` as the view's document; its own load is not reported.
+  void show_html(const std::string& html);
   void fit_to_parent();
   void set_visible(bool visible);
   void focus();
@@ -77,6 +83,7 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   void watch_frame(ComPtr<ICoreWebView2Frame> frame);
   void serve_local_content();
   void handle_new_windows();
+  void watch_page_loads();
   void handle_call(const std::wstring& source, const std::wstring& json, std::function<void(const std::string&)> post,
                    std::shared_ptr<unsigned> generation);
   void flush();
@@ -89,6 +96,8 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   std::vector<std::function<void(ICoreWebView2&)>> waiting_;
   bool script_installed_ = false;
   bool closed_ = false;
+  // Loads of documents shown with show_html() still to come, not reported.
+  unsigned unreported_loads_ = 0;
   // Counts the top document's loads: a reply for an older document is dropped.
   std::shared_ptr<unsigned> top_generation_ = std::make_shared<unsigned>(0);
 };
