@@ -58,6 +58,7 @@ struct RunState {
   const platform::Program* program = nullptr;
   std::unique_ptr<BackendApp> app;
   std::optional<std::string> failure;
+  bool engine_missing = false;
   bool over = false;
 };
 
@@ -103,6 +104,7 @@ base::Result<int> Backend::run(platform::Program program) {
         if (!alive || alive->over) return S_OK;
         const platform::Program& program = *alive->program;
         if (FAILED(result) || !environment) {
+          alive->engine_missing = webview2::means_runtime_unavailable(result);
           alive->failure = describe_engine_failure(program, FAILED(result) ? result : E_POINTER);
           PostQuitMessage(1);
           return S_OK;
@@ -118,7 +120,10 @@ base::Result<int> Backend::run(platform::Program program) {
         return S_OK;
       });
   const HRESULT started = factory.value()(folder.value(), options.get(), on_environment.get());
-  if (FAILED(started)) return fail(describe_engine_failure(program, started));
+  if (FAILED(started)) {
+    engine_missing_ = webview2::means_runtime_unavailable(started);
+    return fail(describe_engine_failure(program, started));
+  }
 
   MSG message{};
   int exit_code = 0;
@@ -136,6 +141,7 @@ base::Result<int> Backend::run(platform::Program program) {
     DispatchMessageW(&message);
   }
   state->over = true;
+  engine_missing_ = state->engine_missing;
   if (state->app) state->app->tear_down();
   state->app.reset();
   if (state->failure) return base::Result<int>::failure(*state->failure);
@@ -147,7 +153,10 @@ void Backend::report_start_failure(std::string_view report) {
   const std::string text(report);
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
-  // The box's own loop keeps the hand-off window answering later starts.
+  // Start-up failures end without a dialog, but for a missing engine: a user
+  // could not tell otherwise why nothing opens, nor what to install. The
+  // box's own loop keeps the hand-off window answering later starts.
+  if (!engine_missing_) return;
   MessageBoxW(nullptr, to_wide(text).c_str(), product_name_.empty() ? nullptr : product_name_.c_str(),
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -29,13 +29,15 @@ class Backend : public platform::Backend {
 
   // Call on the thread that initialised COM as apartment-threaded.
   base::Result<int> run(platform::Program program) override;
-  // A message box the user has to dismiss, titled with the product's name.
+  // Standard error; for a missing engine also a message box the user has to
+  // dismiss, titled with the product's name.
   void report_start_failure(std::string_view report) override;
 
  private:
   EnvironmentSource environment_source_;
   std::unique_ptr<InstanceGuard> guard_;
   std::wstring product_name_;
+  bool engine_missing_ = false;  // the last run failed for want of the engine
 };
 
 // Why the engine could not start: the program's words when no usable

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
+#include "platform/win32/backend.h"
 #include "platform/win32/wide_text.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
@@ -288,6 +291,37 @@ TEST_F(BackendTest, TwoWindowsCannotShareALabel) {
   const auto again = app_->build_window(settings("main"));
   EXPECT_FALSE(again);
   EXPECT_EQ(app_->window("main"), main);
+}
+
+}  // namespace
+}  // namespace tavoru::win32
+
+namespace tavoru::win32 {
+namespace {
+
+// Start-up failures end without a dialog, as on every platform: only a
+// missing engine earns a message box.
+TEST(BackendStartFailure, AnEngineThatFailsForAnotherReasonIsReportedWithoutABox) {
+  Backend backend([] {
+    return base::Result<webview2::EnvironmentFactory>(
+        [](const std::wstring&, ICoreWebView2EnvironmentOptions*,
+           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*) { return E_ACCESSDENIED; });
+  });
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows.start-failure-test"};
+  const auto ran = backend.run(std::move(program));
+  ASSERT_FALSE(ran);
+  EXPECT_NE(ran.error().find("0x80070005"), std::string::npos) << ran.error();
+
+  // A box would keep this call waiting for its user.
+  auto reported = std::async(std::launch::async, [&] { backend.report_start_failure("erro ao iniciar o Tavoru: x"); });
+  const bool returned = reported.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!returned) {
+    if (const HWND box = testing::wait_for_message_box(GetCurrentProcessId(), std::chrono::seconds(1))) {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  }
+  EXPECT_TRUE(returned) << "a message box came up";
 }
 
 }  // namespace
