@@ -26,6 +26,7 @@ platform::Program describe_program() {
       .on_page_call = deliver_page_call,
       .page_call_intake = page_call_intake(),
       .setup = run_setup,
+      .describe_missing_engine = describe_missing_engine,
   };
 }
 
@@ -40,6 +41,13 @@ int run_program(platform::Backend& backend) {
 
 void on_second_instance(platform::App& app, const std::vector<std::string>&, const std::string&) {
   main_window::show_main_window(app);
+}
+
+std::string describe_missing_engine(const platform::MissingEngine& engine) {
+  const std::string product(base::kProductName);
+  return "o " + engine.name + " é necessário para usar o " + product +
+         " e não foi encontrado neste computador (ou está desatualizado). Baixe-o em " + engine.download_page +
+         ", instale-o e abra o " + product + " de novo.";
 }
 
 void end_process_now(int code) {

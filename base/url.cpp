@@ -484,7 +484,10 @@ std::string Url::href() const {
       out += "@";
     }
     out += *host;
-    if (port) out += ":" + std::to_string(*port);
+    if (port) {
+      out += ':';
+      out += std::to_string(*port);
+    }
   } else if (!opaque_path && path.starts_with("//")) {
     // Keeps an empty first segment from reading as an authority next time.
     out += "/.";
@@ -504,7 +507,10 @@ std::string Url::origin() const {
   }
   if (!is_special() || scheme == "file") return "null";
   std::string out = scheme + "://" + *host;
-  if (port) out += ":" + std::to_string(*port);
+  if (port) {
+    out += ':';
+    out += std::to_string(*port);
+  }
   return out;
 }
 
