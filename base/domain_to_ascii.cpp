@@ -1,11 +1,9 @@
 #include "base/domain_to_ascii.h"
 
-#include <idn2.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "base/url_percent_encoding.h"
+#include "base/uts46/to_ascii.h"
 
 namespace tavoru::base::url_detail {
 namespace {
@@ -34,24 +32,6 @@ std::string ascii_lowercase(std::string_view text) {
   return out;
 }
 
-// UTS #46 ToASCII with Transitional_Processing false and UseSTD3ASCIIRules
-// false (no IDN2_USE_STD3_ASCII_RULES). libidn2 checks joiners and bidi
-// rules and refuses an "xn--" label that is not valid Punycode. It is
-// stricter than UTS #46 where it applies IDNA2008 to Unicode labels: code
-// points IDNA2008 disallows (emoji, symbols) fail, and so does "--" in the
-// third and fourth places (CheckHyphens is not optional there). Its round
-// trip of A-labels would carry the first of these to "xn--" labels too, so
-// it is left out: an "xn--" label is checked as Punycode only.
-std::optional<std::string> uts46_to_ascii(std::string_view domain) {
-  const std::string terminated(domain);
-  char* output = nullptr;
-  const int status = idn2_to_ascii_8z(terminated.c_str(), &output,
-                                      IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL | IDN2_NO_ALABEL_ROUNDTRIP);
-  const std::unique_ptr<char, decltype(&idn2_free)> owned(output, &idn2_free);
-  if (status != IDN2_OK || output == nullptr) return std::nullopt;
-  return std::string(output);
-}
-
 }  // namespace
 
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
@@ -60,7 +40,7 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   //    domain with no "xn--" label this is ASCII lowercasing, so it stays
   //    here and keeps libidn2's DNS length limits away from such hosts.
   std::optional<std::string> result =
-      (is_ascii(domain) && !has_ace_label(domain)) ? ascii_lowercase(domain) : uts46_to_ascii(domain);
+      (is_ascii(domain) && !has_ace_label(domain)) ? ascii_lowercase(domain) : uts46::to_ascii(domain);
   // 2. If result is a failure value, return failure.
   if (!result) return std::nullopt;
   // 3. beStrict is false: 3.1. an empty result fails, and 3.2. so does one
