@@ -14,7 +14,9 @@ namespace tavoru::base::uts46 {
 // third and fourth places (CheckHyphens is not optional there). Its round
 // trip of A-labels would carry the first of these to "xn--" labels too, so
 // it is left out: an "xn--" label is checked as Punycode only.
-std::optional<std::string> to_ascii(std::string_view domain) {
+namespace {
+
+std::optional<std::string> idn2_to_ascii(std::string_view domain) {
   const std::string terminated(domain);
   char* output = nullptr;
   const int status = idn2_to_ascii_8z(terminated.c_str(), &output,
@@ -22,6 +24,18 @@ std::optional<std::string> to_ascii(std::string_view domain) {
   const std::unique_ptr<char, decltype(&idn2_free)> owned(output, &idn2_free);
   if (status != IDN2_OK || output == nullptr) return std::nullopt;
   return std::string(output);
+}
+
+}  // namespace
+
+std::optional<std::string> to_ascii(std::string_view domain) {
+  auto result = idn2_to_ascii(domain);
+  if (!result || *result == domain) return result;
+  // libidn2 writes A-labels that hold ASCII punctuation ("a_b\u00FC" gives
+  // "xn--a_b-joa") and then refuses them as Punycode; such a host could not
+  // be parsed again from its own serialization, so it fails here.
+  if (idn2_to_ascii(*result) != result) return std::nullopt;
+  return result;
 }
 
 }  // namespace tavoru::base::uts46

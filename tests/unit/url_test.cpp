@@ -194,6 +194,7 @@ TEST(Url, HostsBeyondAscii) {
       {"https://xn--a.example/", ""},
       {"https://xn--.example/", ""},
       {"https://%C2%AD/", ""},
+      {"wss://\xD2\xAD`/", ""},
       {"https://a\xEF\xBC\x8F" "b/", ""},
       {"https://\xEF\xBC\x85\xEF\xBC\x94\xEF\xBC\x91.com/", ""},
   });

@@ -30,7 +30,8 @@ HOSTS = [
     ("LOCALHOST", None), ("a_b.com", None), ("%", None), ("a b", None), ("a<b", None), ("a%2Fb", None),
     ("\u00ad", None), ("a\u200cb.de", None), ("\u0627\u0644\u0639\u0631\u0628\u064a\u0629.com", None),
     ("\ud83d\udca9.la", "idna2008"), ("xn--ls8h.la", None), ("ab--c.\u00fc", "idna2008"),
-    ("\u2665.com", "idna2008"), ("\u00c9COLE.fr", None), ("\u1e9e.de", None), ("a.\u3002b", None),
+    ("\u2665.com", "idna2008"), ("a_b\u00fc.de", "idna2008"), ("\u04ad`.de", "idna2008"),
+    ("\u00c9COLE.fr", None), ("\u1e9e.de", None), ("a.\u3002b", None),
     ("\uff10\uff58\uff17\uff46.1", None), ("a ", None), ("x.0x1", None), ("a\u2024b", None), ("caf\u00e9.example", None),
 ]
 PORTS = ["", ":80", ":443", ":8080", ":65535", ":65536", ":", ":0x10", ":00080", ":21", ":-1"]
@@ -107,7 +108,8 @@ def empty_segment_after_dot_dot(ours, theirs, text, tag):
 def idna2008_stricter(ours, theirs, text, tag):
     # libidn2 applies IDNA2008 to Unicode labels, so code points that UTS #46
     # allows but IDNA2008 does not (emoji, symbols, "--" in the third and
-    # fourth places) fail.
+    # fourth places) fail; so does a label with ASCII punctuation beyond
+    # "-", whose A-label libidn2 writes but does not read back.
     if tag == "idna2008" and theirs["ok"] and not ours["ok"]:
         return theirs
     return None
