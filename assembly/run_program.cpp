@@ -28,6 +28,7 @@ platform::Program describe_program() {
       .page_call_intake = page_call_intake(),
       .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
       .setup = run_setup,
+      .describe_missing_engine = describe_missing_engine,
   };
 }
 
@@ -42,6 +43,13 @@ int run_program(platform::Backend& backend) {
 
 void on_second_instance(platform::App& app, const std::vector<std::string>&, const std::string&) {
   main_window::show_main_window(app);
+}
+
+std::string describe_missing_engine(const platform::MissingEngine& engine) {
+  const std::string product(base::kProductName);
+  return "o " + engine.name + " é necessário para usar o " + product +
+         " e não foi encontrado neste computador (ou está desatualizado). Baixe-o em " + engine.download_page +
+         ", instale-o e abra o " + product + " de novo.";
 }
 
 void end_process_now(int code) {

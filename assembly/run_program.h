@@ -22,6 +22,9 @@ int run_program(platform::Backend& backend);
 void on_second_instance(platform::App& app, const std::vector<std::string>& arguments,
                         const std::string& working_directory);
 
+// Why the program cannot start without `engine`, and where to get it.
+std::string describe_missing_engine(const platform::MissingEngine& engine);
+
 // Ends the process at once with `code`, without unwinding or teardown.
 [[noreturn]] void end_process_now(int code);
 

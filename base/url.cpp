@@ -6,15 +6,30 @@
 #include <utility>
 #include <vector>
 
+#include "base/url_host.h"
+#include "base/url_percent_encoding.h"
 #include "base/utf8.h"
 
-// The basic URL parser of the WHATWG URL Standard for absolute input (no base
-// URL, no state override, UTF-8 only). The input is first made valid UTF-8;
-// every set below percent-encodes all non-ASCII code points, so the parser can
-// work byte by byte and a multi-byte character comes out as its UTF-8 bytes.
+// The basic URL parser of the WHATWG URL Standard (the 2025 edition of the
+// living standard: see tests/url_differential for where older ones differ)
+// for absolute input: no base URL, no state override, UTF-8 only. Each
+// state of the machine below is the standard's state of the same name, its
+// comments the steps it carries out; validation errors that do not fail are
+// left out, since nothing here reports them. The input is first made valid
+// UTF-8; every percent-encode set holds all non-ASCII code points, so the
+// machine works byte by byte and a multi-byte character comes out as the
+// escapes of its UTF-8 bytes.
 
 namespace tavoru::base {
 namespace {
+
+using url_detail::append_percent_encoded;
+using url_detail::ascii_lower;
+using url_detail::EncodeSet;
+using url_detail::is_ascii_alpha;
+using url_detail::is_ascii_alphanumeric;
+using url_detail::is_ascii_digit;
+using url_detail::parse_host;
 
 constexpr int kEof = -1;
 
@@ -39,317 +54,9 @@ const SpecialScheme* find_special_scheme(std::string_view scheme) {
   return nullptr;
 }
 
-bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_ascii_hex_digit(int c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_ascii_alphanumeric(int c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int hex_value(int c) {
-  if (is_ascii_digit(c)) return c - '0';
-  return ascii_lower(static_cast<char>(c)) - 'a' + 10;
-}
-
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
-
-// ---------------------------------------------------------------- percent-encoding
-
-enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
-
-bool in_encode_set(unsigned char c, EncodeSet set) {
-  if (c < 0x20 || c > 0x7E) return true;
-  switch (set) {
-    case EncodeSet::C0Control:
-      return false;
-    case EncodeSet::Fragment:
-      return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
-    case EncodeSet::Query:
-      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
-    case EncodeSet::SpecialQuery:
-      return in_encode_set(c, EncodeSet::Query) || c == '\'';
-    case EncodeSet::Path:
-      return in_encode_set(c, EncodeSet::Query) || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
-    case EncodeSet::Userinfo:
-      return in_encode_set(c, EncodeSet::Path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
-             (c >= '[' && c <= ']') || c == '|';
-  }
-  return true;
-}
-
-void append_encoded(std::string& out, int c, EncodeSet set) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (!in_encode_set(byte, set)) {
-    out += static_cast<char>(byte);
-    return;
-  }
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  out += '%';
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0x0F];
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && is_ascii_hex_digit(text[i + 1]) &&
-        is_ascii_hex_digit(text[i + 2])) {
-      bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      bytes += text[i];
-    }
-  }
-  return bytes;
-}
-
-// ---------------------------------------------------------------- hosts
-
-using Ipv6Address = std::array<std::uint16_t, 8>;
-
-std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
-  Ipv6Address address{};
-  int piece_index = 0;
-  std::optional<int> compress;
-  std::size_t pointer = 0;
-  const auto at = [&](std::size_t i) -> int { return i < input.size() ? static_cast<unsigned char>(input[i]) : kEof; };
-
-  if (at(pointer) == ':') {
-    if (at(pointer + 1) != ':') return std::nullopt;
-    pointer += 2;
-    compress = ++piece_index;
-  }
-  while (at(pointer) != kEof) {
-    if (piece_index == 8) return std::nullopt;
-    if (at(pointer) == ':') {
-      if (compress) return std::nullopt;
-      ++pointer;
-      compress = ++piece_index;
-      continue;
-    }
-    unsigned value = 0;
-    std::size_t length = 0;
-    while (length < 4 && is_ascii_hex_digit(at(pointer))) {
-      value = value * 0x10 + static_cast<unsigned>(hex_value(at(pointer)));
-      ++pointer;
-      ++length;
-    }
-    if (at(pointer) == '.') {
-      // An IPv4 address in the last two pieces.
-      if (length == 0) return std::nullopt;
-      pointer -= length;
-      if (piece_index > 6) return std::nullopt;
-      int numbers_seen = 0;
-      while (at(pointer) != kEof) {
-        std::optional<unsigned> ipv4_piece;
-        if (numbers_seen > 0) {
-          if (at(pointer) != '.' || numbers_seen >= 4) return std::nullopt;
-          ++pointer;
-        }
-        if (!is_ascii_digit(at(pointer))) return std::nullopt;
-        while (is_ascii_digit(at(pointer))) {
-          const auto number = static_cast<unsigned>(at(pointer) - '0');
-          if (!ipv4_piece) {
-            ipv4_piece = number;
-          } else if (*ipv4_piece == 0) {
-            return std::nullopt;  // leading zero
-          } else {
-            ipv4_piece = *ipv4_piece * 10 + number;
-          }
-          if (*ipv4_piece > 255) return std::nullopt;
-          ++pointer;
-        }
-        address[piece_index] = static_cast<std::uint16_t>(address[piece_index] * 0x100 + *ipv4_piece);
-        ++numbers_seen;
-        if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
-      }
-      if (numbers_seen != 4) return std::nullopt;
-      break;
-    }
-    if (at(pointer) == ':') {
-      ++pointer;
-      if (at(pointer) == kEof) return std::nullopt;
-    } else if (at(pointer) != kEof) {
-      return std::nullopt;
-    }
-    address[piece_index] = static_cast<std::uint16_t>(value);
-    ++piece_index;
-  }
-
-  if (compress) {
-    int swaps = piece_index - *compress;
-    piece_index = 7;
-    while (piece_index != 0 && swaps > 0) {
-      std::swap(address[piece_index], address[*compress + swaps - 1]);
-      --piece_index;
-      --swaps;
-    }
-  } else if (piece_index != 8) {
-    return std::nullopt;
-  }
-  return address;
-}
-
-// The first longest run of two or more zero pieces, which "::" replaces.
-std::optional<std::size_t> compressed_piece_index(const Ipv6Address& address) {
-  std::optional<std::size_t> longest_index;
-  std::size_t longest_size = 1;
-  std::optional<std::size_t> found_index;
-  std::size_t found_size = 0;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    if (address[i] != 0) {
-      if (found_size > longest_size) {
-        longest_index = found_index;
-        longest_size = found_size;
-      }
-      found_index.reset();
-      found_size = 0;
-    } else {
-      if (!found_index) found_index = i;
-      ++found_size;
-    }
-  }
-  if (found_size > longest_size) return found_index;
-  return longest_index;
-}
-
-std::string serialize_ipv6(const Ipv6Address& address) {
-  constexpr std::string_view kHex = "0123456789abcdef";
-  const auto compress = compressed_piece_index(address);
-  std::string out = "[";
-  bool ignore_zero = false;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    if (ignore_zero && address[i] == 0) continue;
-    ignore_zero = false;
-    if (compress == i) {
-      out += (i == 0) ? "::" : ":";
-      ignore_zero = true;
-      continue;
-    }
-    std::string piece;
-    for (unsigned value = address[i]; value != 0 || piece.empty(); value >>= 4) piece.insert(piece.begin(), kHex[value & 0xF]);
-    out += piece;
-    if (i != 7) out += ':';
-  }
-  return out + "]";
-}
-
-// Numbers beyond this only ever fail, so digits stop growing the value here.
-constexpr std::uint64_t kIpv4NumberCeiling = std::uint64_t{1} << 40;
-
-std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
-  if (input.empty()) return std::nullopt;
-  unsigned radix = 10;
-  if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
-    input.remove_prefix(2);
-    radix = 16;
-  } else if (input.size() >= 2 && input[0] == '0') {
-    input.remove_prefix(1);
-    radix = 8;
-  }
-  std::uint64_t value = 0;
-  for (char c : input) {
-    const bool is_digit = radix == 16 ? is_ascii_hex_digit(c) : (c >= '0' && c < static_cast<char>('0' + radix));
-    if (!is_digit) return std::nullopt;
-    value = std::min(value * radix + static_cast<unsigned>(hex_value(c)), kIpv4NumberCeiling);
-  }
-  return value;
-}
-
-bool ends_in_a_number(std::string_view domain) {
-  auto parts = split(domain, '.');
-  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-  const std::string_view last = parts.back();
-  if (!last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return is_ascii_digit(c); })) return true;
-  return parse_ipv4_number(last).has_value();
-}
-
-std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
-  auto parts = split(input, '.');
-  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-  if (parts.size() > 4) return std::nullopt;
-  std::vector<std::uint64_t> numbers;
-  for (std::string_view part : parts) {
-    const auto number = parse_ipv4_number(part);
-    if (!number) return std::nullopt;
-    numbers.push_back(*number);
-  }
-  const std::uint64_t last = numbers.back();
-  numbers.pop_back();
-  if (std::any_of(numbers.begin(), numbers.end(), [](std::uint64_t n) { return n > 255; })) return std::nullopt;
-  if (last >= (std::uint64_t{1} << (8 * (5 - (numbers.size() + 1))))) return std::nullopt;
-  std::uint64_t ipv4 = last;
-  for (std::size_t i = 0; i < numbers.size(); ++i) ipv4 += numbers[i] << (8 * (3 - i));
-  return static_cast<std::uint32_t>(ipv4);
-}
-
-std::string serialize_ipv4(std::uint32_t address) {
-  std::string out;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out += std::to_string((address >> shift) & 0xFF);
-    if (shift != 0) out += '.';
-  }
-  return out;
-}
-
-bool is_forbidden_host_code_point(char c) {
-  constexpr std::string_view kForbidden{"\0\t\n\r #/:<>?@[\\]^|", 17};
-  return kForbidden.find(c) != std::string_view::npos;
-}
-
-bool is_forbidden_domain_code_point(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return is_forbidden_host_code_point(c) || byte <= 0x1F || c == '%' || byte == 0x7F;
-}
-
-std::optional<std::string> parse_opaque_host(std::string_view input) {
-  if (std::any_of(input.begin(), input.end(), is_forbidden_host_code_point)) return std::nullopt;
-  std::string host;
-  for (char c : input) append_encoded(host, static_cast<unsigned char>(c), EncodeSet::C0Control);
-  return host;
-}
-
-// Returns the serialized host.
-std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
-  if (!input.empty() && input.front() == '[') {
-    if (input.size() < 2 || input.back() != ']') return std::nullopt;
-    const auto address = parse_ipv6(input.substr(1, input.size() - 2));
-    if (!address) return std::nullopt;
-    return serialize_ipv6(*address);
-  }
-  if (is_opaque) return parse_opaque_host(input);
-
-  std::string domain = percent_decode(input);
-  // A non-ASCII domain needs IDNA (UTS #46) processing to become its
-  // "xn--" form; no IDNA library is available here, so such hosts fail.
-  // Invalid UTF-8 would decode to U+FFFD, which fails the same way. ASCII
-  // domains, "xn--" labels included, are only lower-cased: their punycode
-  // is not checked.
-  if (std::any_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    return std::nullopt;
-  }
-  std::transform(domain.begin(), domain.end(), domain.begin(), ascii_lower);
-  if (domain.empty() || std::any_of(domain.begin(), domain.end(), is_forbidden_domain_code_point)) {
-    return std::nullopt;
-  }
-  if (ends_in_a_number(domain)) {
-    const auto address = parse_ipv4(domain);
-    if (!address) return std::nullopt;
-    return serialize_ipv4(*address);
-  }
-  return domain;
 }
 
 // ---------------------------------------------------------------- paths
@@ -412,6 +119,7 @@ class Parser {
   bool is_slash(int c) const { return c == '/' || (special() && c == '\\'); }
   bool ends_authority(int c) const { return c == kEof || c == '?' || c == '#' || is_slash(c); }
 
+  // "shorten a url's path": never past a file URL's drive letter.
   void shorten_path() {
     if (path_.empty()) return;
     if (url_.scheme == "file" && path_.size() == 1 && is_normalized_windows_drive_letter(path_[0])) return;
@@ -427,17 +135,23 @@ class Parser {
   bool step(int c) {
     switch (state_) {
       case State::SchemeStart:
-        if (!is_ascii_alpha(c)) return false;  // relative input needs a base
+        // "scheme start state" 1: an ASCII alpha, lowercased, starts the
+        // scheme. 2: anything else would need a base URL, so fails.
+        if (!is_ascii_alpha(c)) return false;
         buffer_ += ascii_lower(static_cast<char>(c));
         state_ = State::Scheme;
         return true;
 
       case State::Scheme:
+        // "scheme state" 1: alphanumerics, "+", "-" and ".", lowercased.
         if (is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.') {
           buffer_ += ascii_lower(static_cast<char>(c));
           return true;
         }
+        // 3: anything but ":" would need a base URL.
         if (c != ':') return false;
+        // 2.5: set url's scheme to buffer, then 2.6-2.9: file, special,
+        // "/" (path or authority) or else an opaque path.
         set_scheme(std::exchange(buffer_, {}));
         if (url_.scheme == "file") {
           state_ = State::File;
@@ -453,6 +167,8 @@ class Parser {
         return true;
 
       case State::SpecialAuthoritySlashes:
+        // "special authority slashes state" 1: "//" is skipped; 2: otherwise
+        // the pointer goes back by one.
         state_ = State::SpecialAuthorityIgnoreSlashes;
         if (c == '/' && remaining_starts_with('/')) {
           ++pointer_;
@@ -462,6 +178,8 @@ class Parser {
         return true;
 
       case State::SpecialAuthorityIgnoreSlashes:
+        // "special authority ignore slashes state" 1: the first code point
+        // other than "/" or "\\" starts the authority; 2: the rest are skipped.
         if (c != '/' && c != '\\') {
           state_ = State::Authority;
           --pointer_;
@@ -469,6 +187,7 @@ class Parser {
         return true;
 
       case State::PathOrAuthority:
+        // "path or authority state" 1: "/" starts an authority; 2: else a path.
         if (c == '/') {
           state_ = State::Authority;
         } else {
@@ -487,6 +206,8 @@ class Parser {
         return port_step(c);
 
       case State::File:
+        // "file state" 1-2: scheme "file", host the empty host; 3: a slash
+        // leads on to the file slash state; 4 (no base): else a path.
         set_scheme("file");
         url_.host = std::string{};
         if (c == '/' || c == '\\') {
@@ -498,6 +219,8 @@ class Parser {
         return true;
 
       case State::FileSlash:
+        // "file slash state" 1: a second slash leads to the file host state;
+        // 2 (no base): else a path.
         if (c == '/' || c == '\\') {
           state_ = State::FileHost;
         } else {
@@ -510,6 +233,9 @@ class Parser {
         return file_host_step(c);
 
       case State::PathStart:
+        // "path start state" 1: special URLs go to the path state, a slash
+        // skipped; 2-3 (no state override): "?" and "#" start query and
+        // fragment; 4: else a path, its leading "/" skipped.
         if (special()) {
           state_ = State::Path;
           if (c != '/' && c != '\\') --pointer_;
@@ -530,6 +256,10 @@ class Parser {
         return true;
 
       case State::OpaquePath:
+        // "opaque path state" 1-2: "?" and "#" start query and fragment;
+        // 3: U+0020 is "%20" before them (the 2025 edition; earlier ones
+        // kept the space and stripped it from a path with neither); 4: else
+        // C0-control percent-encoded onto the path.
         if (c == '?') {
           url_.query = std::string{};
           state_ = State::Query;
@@ -542,27 +272,34 @@ class Parser {
           const int next = at(pointer_ + 1);
           *opaque_path_ += (next == '?' || next == '#') ? "%20" : " ";
         } else if (c != kEof) {
-          append_encoded(*opaque_path_, c, EncodeSet::C0Control);
+          append_percent_encoded(*opaque_path_, static_cast<unsigned char>(c), EncodeSet::C0Control);
         }
         return true;
 
       case State::Query:
+        // "query state" (UTF-8 only): 3: "#" starts the fragment; 4: else
+        // percent-encoded with the special-query or query set.
         if (c == '#') {
           url_.fragment = std::string{};
           state_ = State::Fragment;
         } else if (c != kEof) {
-          append_encoded(*url_.query, c, special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
+          append_percent_encoded(*url_.query, static_cast<unsigned char>(c), special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
         }
         return true;
 
       case State::Fragment:
-        if (c != kEof) append_encoded(*url_.fragment, c, EncodeSet::Fragment);
+        // "fragment state" 1: percent-encoded with the fragment set.
+        if (c != kEof) append_percent_encoded(*url_.fragment, static_cast<unsigned char>(c), EncodeSet::Fragment);
         return true;
     }
     return false;
   }
 
+  // "authority state".
   bool authority_step(int c) {
+    // 1: "@" ends the credentials. 1.2: a second "@" is kept as "%40";
+    // 1.4: the buffer goes to username until its first ":", then password,
+    // userinfo-percent-encoded.
     if (c == '@') {
       if (at_sign_seen_) buffer_.insert(0, "%40");
       at_sign_seen_ = true;
@@ -571,12 +308,14 @@ class Parser {
           password_token_seen_ = true;
           continue;
         }
-        append_encoded(password_token_seen_ ? url_.password : url_.username, static_cast<unsigned char>(byte),
+        append_percent_encoded(password_token_seen_ ? url_.password : url_.username, static_cast<unsigned char>(byte),
                        EncodeSet::Userinfo);
       }
       buffer_.clear();
     } else if (ends_authority(c)) {
-      if (at_sign_seen_ && buffer_.empty()) return false;  // credentials without a host
+      // 2.1: credentials without a host fail; 2.2: the pointer goes back to
+      // the buffer's start, which the host state reads again.
+      if (at_sign_seen_ && buffer_.empty()) return false;
       pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
       buffer_.clear();
       state_ = State::Host;
@@ -586,7 +325,10 @@ class Parser {
     return true;
   }
 
+  // "host state" (no state override; the file scheme has its own state).
   bool host_step(int c) {
+    // 2: ":" outside brackets ends the host and starts the port; an empty
+    // host fails (2.2).
     if (c == ':' && !inside_brackets_) {
       if (buffer_.empty()) return false;
       url_.host = parse_host(buffer_, !special());
@@ -594,6 +336,7 @@ class Parser {
       buffer_.clear();
       state_ = State::Port;
     } else if (ends_authority(c)) {
+      // 3: the end of the authority; a special URL's empty host fails (3.1).
       --pointer_;
       if (special() && buffer_.empty()) return false;
       url_.host = parse_host(buffer_, !special());
@@ -601,6 +344,7 @@ class Parser {
       buffer_.clear();
       state_ = State::PathStart;
     } else {
+      // 4: brackets are tracked, so an IPv6 address's ":" is not a port.
       if (c == '[') inside_brackets_ = true;
       if (c == ']') inside_brackets_ = false;
       buffer_ += static_cast<char>(c);
@@ -608,12 +352,17 @@ class Parser {
     return true;
   }
 
+  // "port state".
   bool port_step(int c) {
+    // 1: digits are buffered.
     if (is_ascii_digit(c)) {
       buffer_ += static_cast<char>(c);
       return true;
     }
+    // 3: anything else that does not end the authority fails.
     if (!ends_authority(c)) return false;
+    // 2.1: a port above 65535 fails; 2.2: the scheme's default port is no
+    // port.
     if (!buffer_.empty()) {
       std::uint32_t port = 0;
       for (char digit : buffer_) {
@@ -628,20 +377,24 @@ class Parser {
     return true;
   }
 
+  // "file host state".
   bool file_host_step(int c) {
+    // 2: code points up to the end of the host are buffered.
     if (!(c == kEof || c == '/' || c == '\\' || c == '?' || c == '#')) {
       buffer_ += static_cast<char>(c);
       return true;
     }
     --pointer_;
+    // 1.2: "file://C:/" names a drive, not a host: the buffer becomes the
+    // first path segment.
     if (is_windows_drive_letter(buffer_)) {
-      // "file://C:/" names a drive, not a host: the buffer becomes the first
-      // path segment.
       state_ = State::Path;
     } else if (buffer_.empty()) {
+      // 1.3: an empty buffer is the empty host.
       url_.host = std::string{};
       state_ = State::PathStart;
     } else {
+      // 1.4: host parsing (special), "localhost" becoming the empty host.
       auto host = parse_host(buffer_, false);
       if (!host) return false;
       if (*host == "localhost") host->clear();
@@ -652,11 +405,17 @@ class Parser {
     return true;
   }
 
+  // "path state".
   void path_step(int c) {
+    // 2: other code points are path-percent-encoded into the buffer.
     if (!(c == kEof || is_slash(c) || c == '?' || c == '#')) {
-      append_encoded(buffer_, c, EncodeSet::Path);
+      append_percent_encoded(buffer_, static_cast<unsigned char>(c), EncodeSet::Path);
       return;
     }
+    // 1.2: a double-dot segment shortens the path (and leaves an empty
+    // segment unless a slash follows); 1.3: a single-dot one adds nothing
+    // but that; 1.4: any other segment is appended, a first Windows drive
+    // letter of a file URL normalized to "X:".
     const bool slash = is_slash(c);
     if (is_double_dot_segment(buffer_)) {
       shorten_path();
@@ -667,6 +426,7 @@ class Parser {
       if (url_.scheme == "file" && path_.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = ':';
       path_.push_back(buffer_);
     }
+    // 1.5-1.7: the buffer empties; "?" and "#" start query and fragment.
     buffer_.clear();
     if (c == '?') {
       url_.query = std::string{};
@@ -713,6 +473,7 @@ std::optional<std::uint16_t> Url::effective_port() const {
   return special ? special->default_port : std::nullopt;
 }
 
+// "URL serializer" (fragment included).
 std::string Url::href() const {
   std::string out = scheme + ":";
   if (host) {
@@ -723,7 +484,10 @@ std::string Url::href() const {
       out += "@";
     }
     out += *host;
-    if (port) out += ":" + std::to_string(*port);
+    if (port) {
+      out += ':';
+      out += std::to_string(*port);
+    }
   } else if (!opaque_path && path.starts_with("//")) {
     // Keeps an empty first segment from reading as an authority next time.
     out += "/.";
@@ -734,6 +498,7 @@ std::string Url::href() const {
   return out;
 }
 
+// "origin" of a URL, then its ASCII serialization.
 std::string Url::origin() const {
   if (scheme == "blob") {
     const auto inner = parse_url(path);
@@ -742,10 +507,15 @@ std::string Url::origin() const {
   }
   if (!is_special() || scheme == "file") return "null";
   std::string out = scheme + "://" + *host;
-  if (port) out += ":" + std::to_string(*port);
+  if (port) {
+    out += ':';
+    out += std::to_string(*port);
+  }
   return out;
 }
 
+// "basic URL parser", steps 1-3 around the state machine: leading and
+// trailing C0 controls and spaces go, then every ASCII tab or newline.
 std::optional<Url> parse_url(std::string_view input) {
   std::string text = to_valid_utf8(input);
   const auto first = std::find_if_not(text.begin(), text.end(), is_c0_control_or_space);

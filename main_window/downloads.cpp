@@ -1,6 +1,13 @@
 #include "main_window/downloads.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <string>
 #include <system_error>
 
@@ -15,9 +22,15 @@ namespace {
 // Creates `path` empty unless anything, a link included, is there already:
 // the name is then the download's alone.
 bool claim(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.string().c_str(), "wbx");
-  if (!file) return false;
-  std::fclose(file);
+#ifdef _WIN32
+  const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return false;
+  _close(fd);
+#else
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+#endif
   return true;
 }
 

@@ -332,6 +332,15 @@ using SecondInstanceHandler =
     std::function<void(App& app, const std::vector<std::string>& arguments, const std::string& working_directory)>;
 using SetupHandler = std::function<base::Status(App& app)>;
 
+// A web engine the program's pages need and this machine lacks (none
+// installed, or one older than the backend was built for).
+struct MissingEngine {
+  std::string name;           // as its maker names it
+  std::string download_page;  // where its maker offers it
+};
+// The program's words for that, which a failed run() reports.
+using MissingEngineText = std::function<std::string(const MissingEngine& engine)>;
+
 struct LaunchAtLogin {
   std::string name;
   std::vector<std::string> arguments;  // passed after the executable's path
@@ -353,6 +362,7 @@ struct Program {
   // engine that cannot tell frames apart must not let a page name one.
   std::vector<std::string> dialog_origins;
   SetupHandler setup;
+  MissingEngineText describe_missing_engine;
 };
 
 class Backend {

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/install-deps.sh build|test|demo|bench
+# Usage: scripts/install-deps.sh build|test|demo|windows|bench
 set -euo pipefail
 
 build=(build-essential cmake pkg-config git nlohmann-json3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
-       libgtk-layer-shell-dev libx11-dev librsvg2-bin imagemagick openssl)
+       libgtk-layer-shell-dev libx11-dev libidn2-dev librsvg2-bin imagemagick openssl)
 runtime=(xvfb xauth dbus dbus-x11 python3 openbox x11-utils xdotool xcompmgr hsetroot iproute2)
 tests=(libgtest-dev clang libclang-rt-14-dev python3-pytest python3-dbus python3-gi gir1.2-gtk-3.0 desktop-file-utils
-       python3-pytest-timeout wmctrl g++-mingw-w64-x86-64-posix wine wine64)
+       python3-pytest-timeout wmctrl g++-mingw-w64-x86-64-posix wine wine64 nsis
+       nodejs sway swaybg grim wtype xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils)
+# The Windows client's cross build and its installer (the WebView2 SDK comes
+# from NuGet through the .NET SDK's dotnet, which the machines carry).
+windows=(cmake librsvg2-bin imagemagick nlohmann-json3-dev g++-mingw-w64-x86-64-posix nsis)
 # The browser the benchmarks compare the client with.
 bench=(chromium)
 
@@ -15,8 +19,9 @@ case "${1:-test}" in
   build) wanted=("${build[@]}") ;;
   demo) wanted=("${build[@]}" "${runtime[@]}") ;;
   test) wanted=("${build[@]}" "${runtime[@]}" "${tests[@]}") ;;
+  windows) wanted=("${windows[@]}") ;;
   bench) wanted=("${build[@]}" "${runtime[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 build|test|demo|bench" >&2; exit 2 ;;
+  *) echo "usage: $0 build|test|demo|windows|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -67,27 +67,39 @@ void attach_on_x11(GdkDisplay* display, GdkWindow* widget_window) {
   gdk_x11_display_error_trap_pop_ignored(display);
 }
 
-void prepare_layer_surface(GtkWindow* window) {
-  // The position asked for before realizing; a layer surface places itself
-  // by its margins from the anchored edges instead.
-  gint x = 0;
-  gint y = 0;
-  gtk_window_get_position(window, &x, &y);
+GdkMonitor* monitor_holding(GtkWindow* window, GdkPoint corner) {
+  // The nearest output when none holds the corner: a stored place on an
+  // output since unplugged stays as far off as it was.
+  return gdk_display_get_monitor_at_point(gtk_widget_get_display(GTK_WIDGET(window)), corner.x, corner.y);
+}
+
+void set_margins(GtkWindow* window, GdkMonitor* monitor, GdkPoint corner) {
+  GdkRectangle area{};
+  if (monitor) gdk_monitor_get_geometry(monitor, &area);
+  gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_LEFT, corner.x - area.x);
+  gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_TOP, corner.y - area.y);
+}
+
+void prepare_layer_surface(GtkWindow* window, GdkPoint corner) {
   gtk_layer_init_for_window(window);
   gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_BOTTOM);
   gtk_layer_set_namespace(window, kLayerNamespace);
   gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
+  // Anchored to the top-left edges, the margins are the corner's distance
+  // from its output's corner.
   gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
   gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
-  gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_LEFT, x);
-  gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_TOP, y);
+  // Without this the surface sits clear of panels' exclusive zones, which
+  // would shift it away from the place asked for.
+  gtk_layer_set_exclusive_zone(window, -1);
+  move_layer_surface(window, corner);
 }
 
 }  // namespace
 
-void prepare_desktop_layer(GtkWindow* window) {
+void prepare_desktop_layer(GtkWindow* window, GdkPoint corner) {
   if (gtk_layer_is_supported()) {
-    prepare_layer_surface(window);
+    prepare_layer_surface(window, corner);
     return;
   }
   // A normal window keeps the usual focus rules (focused by a click, never
@@ -108,6 +120,21 @@ Status attach_to_desktop_layer(GtkWindow* window) {
   GdkDisplay* display = gdk_window_get_display(native);
   if (GDK_IS_X11_DISPLAY(display)) attach_on_x11(display, native);
   return Status::success();
+}
+
+std::optional<GdkPoint> layer_surface_corner(GtkWindow* window) {
+  if (!gtk_layer_is_layer_window(window)) return std::nullopt;
+  GdkRectangle area{};
+  if (GdkMonitor* monitor = gtk_layer_get_monitor(window)) gdk_monitor_get_geometry(monitor, &area);
+  return GdkPoint{area.x + gtk_layer_get_margin(window, GTK_LAYER_SHELL_EDGE_LEFT),
+                  area.y + gtk_layer_get_margin(window, GTK_LAYER_SHELL_EDGE_TOP)};
+}
+
+void move_layer_surface(GtkWindow* window, GdkPoint corner) {
+  GdkMonitor* holding = monitor_holding(window, corner);
+  // Changing outputs maps the surface anew: only when it must.
+  if (holding != gtk_layer_get_monitor(window)) gtk_layer_set_monitor(window, holding);
+  set_margins(window, holding, corner);
 }
 
 }  // namespace tavoru::gtk

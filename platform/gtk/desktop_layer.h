@@ -5,15 +5,27 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+
 #include "base/result.h"
 
 namespace tavoru::gtk {
 
 // Called on a new window that asked for always-on-bottom, before it is
-// realized (a layer-shell surface must be set up before mapping).
-void prepare_desktop_layer(GtkWindow* window);
+// realized (a layer-shell surface must be set up before mapping). `corner` is
+// where its top-left corner goes, in the desktop's logical pixels; an
+// ordinary window is moved there by its owner instead.
+void prepare_desktop_layer(GtkWindow* window, GdkPoint corner);
 
 // Called once after the window is created and mapped.
 base::Status attach_to_desktop_layer(GtkWindow* window);
+
+// A layer surface has no position of its own: it is its output's corner plus
+// its margins. Logical pixels; none for an ordinary window.
+std::optional<GdkPoint> layer_surface_corner(GtkWindow* window);
+
+// Puts a layer surface's top-left corner at `corner`, on the output that holds
+// it (or the nearest one).
+void move_layer_surface(GtkWindow* window, GdkPoint corner);
 
 }  // namespace tavoru::gtk

@@ -1,5 +1,7 @@
 #include "platform/gtk/web_window.h"
 
+#include <gtk-layer-shell/gtk-layer-shell.h>
+
 #include <cmath>
 #include <utility>
 
@@ -43,6 +45,7 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
 WebWindow::~WebWindow() {
   watch_.reset();
   if (!window_) return;
+  layer_drag_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   gtk_widget_destroy(GTK_WIDGET(window_));
@@ -101,8 +104,12 @@ void WebWindow::build() {
     });
   }
 
-  if (settings_.always_on_bottom) prepare_desktop_layer(window_);
-  place();
+  if (settings_.always_on_bottom) prepare_desktop_layer(window_, requested_corner());
+  if (gtk_layer_is_layer_window(window_)) {
+    layer_drag_ = std::make_unique<LayerDrag>(window_, GTK_WIDGET(view_), [this] { notice_move(); });
+  } else {
+    place();
+  }
   gtk_widget_show(GTK_WIDGET(view_));
   if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
   if (settings_.visible) gtk_widget_show(widget);
@@ -116,7 +123,8 @@ void WebWindow::build() {
 
 void WebWindow::place() {
   if (settings_.position) {
-    gtk_window_move(window_, pixels(settings_.position->x), pixels(settings_.position->y));
+    const GdkPoint corner = requested_corner();
+    gtk_window_move(window_, corner.x, corner.y);
     return;
   }
   if (!settings_.centered) return;
@@ -138,12 +146,26 @@ gboolean WebWindow::on_first_map(GtkWidget* widget, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
+GdkPoint WebWindow::requested_corner() const {
+  if (!settings_.position) return {0, 0};
+  return {pixels(settings_.position->x), pixels(settings_.position->y)};
+}
+
 platform::PhysicalPosition WebWindow::current_position() const {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  if (const auto corner = layer_surface_corner(window_)) return {corner->x * scale, corner->y * scale};
   int x = 0;
   int y = 0;
   gtk_window_get_position(window_, &x, &y);
-  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
   return {x * scale, y * scale};
+}
+
+void WebWindow::notice_move() {
+  const platform::PhysicalPosition now = current_position();
+  if (now.x == last_position_.x && now.y == last_position_.y) return;
+  last_position_ = now;
+  platform::WindowEvent event(platform::WindowEventKind::Moved);
+  emit(event);
 }
 
 void WebWindow::emit(platform::WindowEvent& event) {
@@ -242,14 +264,7 @@ gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 gboolean WebWindow::on_configure(GtkWidget*, GdkEvent*, gpointer self) {
-  guard_callback("window moved", [&] {
-    auto& window = *static_cast<WebWindow*>(self);
-    const platform::PhysicalPosition now = window.current_position();
-    if (now.x == window.last_position_.x && now.y == window.last_position_.y) return;
-    window.last_position_ = now;
-    platform::WindowEvent event(platform::WindowEventKind::Moved);
-    window.emit(event);
-  });
+  guard_callback("window moved", [&] { static_cast<WebWindow*>(self)->notice_move(); });
   return FALSE;
 }
 
@@ -290,6 +305,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     // signals must not reach this object once the host has let go of it.
     if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);
     if (window.page_loads_) window.page_loads_->forget_view();
+    window.layer_drag_.reset();
     window.window_ = nullptr;
     window.view_ = nullptr;
     window.host_.window_destroyed(window.settings_.label);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/gtk/layer_drag.h"
 #include "platform/gtk/page_load_watch.h"
 #include "platform/gtk/page_watch.h"
 
@@ -65,7 +66,11 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSettings settings, Kind kind);
   void build();
   void place();
+  // The position asked for, in the desktop's logical pixels.
+  GdkPoint requested_corner() const;
   platform::PhysicalPosition current_position() const;
+  // Tells the listeners when the window's corner is no longer where it was.
+  void notice_move();
   void emit(platform::WindowEvent& event);
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -87,6 +92,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   WebKitWebView* view_ = nullptr;
   std::vector<platform::WindowEventListener> listeners_;
   std::unique_ptr<PageLoadWatch> page_loads_;
+  std::unique_ptr<LayerDrag> layer_drag_;
   platform::PhysicalPosition last_position_;
   std::unique_ptr<PageWatch> watch_;
 };

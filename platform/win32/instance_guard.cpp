@@ -67,6 +67,11 @@ LRESULT CALLBACK InstanceGuard::window_procedure(HWND window, UINT message, WPAR
     }
     // Every kind is acknowledged, the unknown ones too.
     return TRUE;
+  } else if (message == WM_CLOSE) {
+    // The window lives until the guard ends; the request goes to the program.
+    const auto* guard = reinterpret_cast<const InstanceGuard*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (guard != nullptr) guard->request_exit();
+    return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -75,6 +80,15 @@ void InstanceGuard::deliver(base::Handoff handoff) const {
   if (!on_handoff_) return;
   try {
     on_handoff_(std::move(handoff));
+  } catch (...) {
+    // Nothing may unwind into the system's message dispatch.
+  }
+}
+
+void InstanceGuard::request_exit() const {
+  if (!on_exit_request_) return;
+  try {
+    on_exit_request_();
   } catch (...) {
     // Nothing may unwind into the system's message dispatch.
   }

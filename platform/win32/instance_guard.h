@@ -29,12 +29,19 @@ class InstanceGuard {
   // to hand over to and give up.
   HWND handoff_window() const { return window_; }
 
+  // WM_CLOSE to the hand-off window (the installer's way to end a running
+  // client before it replaces its files) calls `handler`; without one the
+  // request is ignored.
+  void set_exit_request_handler(std::function<void()> handler) { on_exit_request_ = std::move(handler); }
+
  private:
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void deliver(base::Handoff handoff) const;
+  void request_exit() const;
 
   HANDLE mutex_;
   HandoffHandler on_handoff_;
+  std::function<void()> on_exit_request_;
   HWND window_ = nullptr;
   std::wstring window_class_;
 };

@@ -88,6 +88,15 @@ TEST_F(RunProgram, AStartFailureStopsAtOnceWithTheReport) {
   EXPECT_EXIT(run_program(backend), ended_abnormally, "^erro ao iniciar o Tavoru: cannot open the display\n$");
 }
 
+TEST_F(RunProgram, AMissingWebEngineIsExplainedInPortugueseWithWhereToGetIt) {
+  run_program(backend);
+  ASSERT_TRUE(handed().describe_missing_engine);
+  const std::string text = handed().describe_missing_engine({"Motor Web X", "https://exemplo.test/baixar"});
+  EXPECT_EQ(text,
+            "o Motor Web X é necessário para usar o Tavoru e não foi encontrado neste computador (ou está "
+            "desatualizado). Baixe-o em https://exemplo.test/baixar, instale-o e abra o Tavoru de novo.");
+}
+
 TEST(EndProcessNow, EndsWithTheCode) {
   EXPECT_EXIT(end_process_now(3), ::testing::ExitedWithCode(3), "");
 }

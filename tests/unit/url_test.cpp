@@ -180,13 +180,24 @@ TEST(Url, Hosts) {
   });
 }
 
-// Hosts beyond ASCII need IDNA processing, which this parser leaves out:
-// they are refused instead of being turned into their "xn--" form.
-TEST(Url, HostsBeyondAsciiAreRefused) {
-  for (const char* input : {"https://fa\xC3\x9F.example/", "https://%C3%A7.example/", "https://\xEF\xBC\xA1.com/",
-                            "https://%FF.example/"}) {
-    EXPECT_FALSE(parse_url(input)) << input;
-  }
+// Internationalised hosts take their "xn--" form; an "xn--" label must be
+// valid Punycode; what maps to nothing or to a forbidden code point fails.
+TEST(Url, HostsBeyondAscii) {
+  expect_hrefs({
+      {"https://fa\xC3\x9F.example/", "https://xn--fa-hia.example/"},
+      {"https://B\xC3\xBC" "cher.example:8443/a", "https://xn--bcher-kva.example:8443/a"},
+      {"https://%C3%A7.example/", "https://xn--7ca.example/"},
+      {"https://\xEF\xBC\xA1.com/", "https://a.com/"},
+      {"https://XN--BCHER-KVA.example/", "https://xn--bcher-kva.example/"},
+      {"https://\xE3\x81\xA6\xE3\x81\x99\xE3\x81\xA8\xE3\x80\x82jp/", "https://xn--88jzah.jp/"},
+      {"https://%FF.example/", ""},
+      {"https://xn--a.example/", ""},
+      {"https://xn--.example/", ""},
+      {"https://%C2%AD/", ""},
+      {"wss://\xD2\xAD`/", ""},
+      {"https://a\xEF\xBC\x8F" "b/", ""},
+      {"https://\xEF\xBC\x85\xEF\xBC\x94\xEF\xBC\x91.com/", ""},
+  });
 }
 
 TEST(Url, PortsAndCredentials) {

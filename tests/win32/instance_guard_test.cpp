@@ -148,6 +148,23 @@ TEST(InstanceGuard, AThrowingHandlerDoesNotTakeTheProcessDown) {
   EXPECT_EQ(SendMessageW(guard->handoff_window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), TRUE);
 }
 
+// The installer ends a running client with WM_CLOSE to its hand-off window;
+// the window itself stays until the guard ends, so a hand-off still finds it.
+TEST(InstanceGuard, CloseRequestToTheHandOffWindowAsksTheProgramToExitAndKeepsTheWindow) {
+  const auto guard = acquire_instance(unique_identifier("app.tavoru.close"), [](base::Handoff) {});
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(SendMessageW(guard->handoff_window(), WM_CLOSE, 0, 0), 0);  // no handler yet: ignored
+  EXPECT_TRUE(IsWindow(guard->handoff_window()));
+  int requests = 0;
+  guard->set_exit_request_handler([&] {
+    ++requests;
+    throw std::runtime_error("handler failed");
+  });
+  SendMessageW(guard->handoff_window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(IsWindow(guard->handoff_window()));
+}
+
 TEST(InstanceGuard, LaterStartThatFindsNoWindowGivesUpAfterAboutOneSecond) {
   const std::string id = unique_identifier("app.tavoru.nowindow");
   // An instance that holds the mutex but never makes its window.

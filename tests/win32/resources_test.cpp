@@ -98,6 +98,19 @@ TEST_F(ProgramResources, ManifestDependsOnCommonControlsSix) {
   EXPECT_NE(rest.find("publicKeyToken=\"6595b64144ccf1df\""), std::string_view::npos);
 }
 
+TEST_F(ProgramResources, ManifestMakesTheProcessPerMonitorDpiAwareV2) {
+  const std::string_view manifest = resource(MAKEINTRESOURCEW(1), RT_MANIFEST);
+  const auto awareness = manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">");
+  ASSERT_NE(awareness, std::string_view::npos);
+  EXPECT_EQ(manifest.substr(manifest.find('>', awareness) + 1, std::string_view("PerMonitorV2<").size()),
+            "PerMonitorV2<");
+  EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm<"),
+            std::string_view::npos);
+  // The loader applied it to this process, which carries the same manifest.
+  // (Wine 8 knows no V2 and stops at per-monitor, which V2 reports too.)
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
 TEST(VersionResource, NamesTheProductAndTheProgramVersion) {
   const std::wstring program = built_program();
   DWORD ignored = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows pieces and their tests with mingw-w64 and runs the
-# tests under Wine on a virtual X display. Installs nothing: see
-# scripts/install-deps.sh.
+# Cross-builds the Windows client (scripts/build-windows.sh), the Windows
+# pieces and their tests with mingw-w64, and runs the tests under Wine on a
+# virtual X display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/BUILD-win32"
@@ -30,8 +30,10 @@ mkdir -p "$build/wine"
 boot_prefix >"$boot_log" 2>&1 &
 boot=$!
 
+# The shipped client and its installer first: the tests start them.
+"$root/scripts/build-windows.sh" >/dev/null
 cmake -S "$root/tests/win32" -B "$build"\
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DTAVORU_CLIENT_BUILD="$root/BUILD-windows" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 if ! wait "$boot"; then

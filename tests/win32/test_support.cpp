@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <string_view>
+#include <utility>
+
 #include "platform/win32/launch_at_login.h"
 #include "platform/win32/process_context.h"
 #include "platform/win32/wide_text.h"
@@ -42,6 +45,117 @@ std::optional<Finished> run_program(const std::wstring& program, const std::vect
   GetExitCodeProcess(process.hProcess, &finished.exit_code);
   CloseHandle(process.hProcess);
   return finished;
+}
+
+std::optional<RunningProgram> RunningProgram::start(const std::wstring& program,
+                                                    const std::vector<std::wstring>& arguments,
+                                                    const std::wstring& working_directory) {
+  std::vector<std::string> utf8_arguments;
+  for (const auto& argument : arguments) utf8_arguments.push_back(to_utf8(argument));
+  std::wstring command_line = launch_command(program, utf8_arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      working_directory.empty() ? nullptr : working_directory.c_str(), &startup, &process)) {
+    return std::nullopt;
+  }
+  CloseHandle(process.hThread);
+  return RunningProgram(process.hProcess, process.dwProcessId);
+}
+
+RunningProgram::RunningProgram(RunningProgram&& other) noexcept
+    : process_(std::exchange(other.process_, nullptr)), id_(other.id_) {}
+
+RunningProgram::~RunningProgram() {
+  if (!process_) return;
+  if (running()) {
+    TerminateProcess(process_, 99);
+    WaitForSingleObject(process_, 5000);
+  }
+  CloseHandle(process_);
+}
+
+bool RunningProgram::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+std::optional<DWORD> RunningProgram::wait(std::chrono::milliseconds limit) {
+  if (!pump_messages_until([this] { return !running(); }, limit)) return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+HWND wait_for_message_box(DWORD process, std::chrono::milliseconds limit) {
+  struct Search {
+    DWORD process;
+    HWND found = nullptr;
+  } search{process};
+  const auto look = [&search] {
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto& wanted = *reinterpret_cast<Search*>(data);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          wchar_t class_name[16] = {};
+          GetClassNameW(window, class_name, 16);
+          if (owner != wanted.process || std::wstring_view(class_name) != L"#32770" || !IsWindowVisible(window)) {
+            return TRUE;
+          }
+          wanted.found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  };
+  pump_messages_until(look, limit);
+  return search.found;
+}
+
+std::wstring window_text(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring message_box_text(HWND box) {
+  // The box's message is its static control 0xFFFF.
+  const HWND message = GetDlgItem(box, 0xFFFF);
+  return message ? window_text(message) : std::wstring();
+}
+
+std::optional<std::string> output_of(std::wstring command_line, std::chrono::milliseconds limit) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!CreatePipe(&read, &write, &inheritable, 0)) return std::nullopt;
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = write;
+  startup.hStdError = write;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                     &startup, &process);
+  CloseHandle(write);
+  if (!started) {
+    CloseHandle(read);
+    return std::nullopt;
+  }
+  CloseHandle(process.hThread);
+  // Read until the program closes its end; the pipe never fills up meanwhile.
+  std::string output;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(read, chunk, sizeof chunk, &got, nullptr) && got > 0) output.append(chunk, got);
+  CloseHandle(read);
+  const bool ended = WaitForSingleObject(process.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(process.hProcess, 99);
+  CloseHandle(process.hProcess);
+  if (!ended) return std::nullopt;
+  return output;
 }
 
 bool pump_messages_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {

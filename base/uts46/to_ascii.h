@@ -1,0 +1,18 @@
+#pragma once
+
+// UTS #46 ToASCII as the URL Standard's domain to ASCII calls it
+// (Transitional_Processing, CheckHyphens, UseSTD3ASCIIRules and
+// VerifyDnsLength false; CheckBidi and CheckJoiners true). One
+// implementation per build: libidn2 where it is packaged (Linux); none yet
+// for the Windows cross build, which refuses every domain that needs it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavoru::base::uts46 {
+
+// `domain` is valid UTF-8; none on failure.
+std::optional<std::string> to_ascii(std::string_view domain);
+
+}  // namespace tavoru::base::uts46

@@ -1,0 +1,164 @@
+#include "platform/win32/backend.h"
+
+#include <shlobj.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "base/handoff.h"
+#include "platform/win32/backend_app.h"
+#include "platform/win32/process_context.h"
+#include "platform/win32/system_error.h"
+#include "platform/win32/webview2/callback.h"
+#include "platform/win32/webview2/environment_options.h"
+#include "platform/win32/wide_text.h"
+
+namespace tavoru::win32 {
+
+namespace {
+
+constexpr const char* kEngineName = "Microsoft Edge WebView2 Runtime";
+// Microsoft's page for the runtime's installers.
+constexpr const char* kEngineDownloadPage = "https://developer.microsoft.com/microsoft-edge/webview2/";
+
+std::string hresult_text(HRESULT result) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
+  return text;
+}
+
+std::string system_text(HRESULT result) {
+  std::string text = describe_system_error(static_cast<unsigned long>(result));
+  const auto number = text.rfind(" (error ");
+  if (number != std::string::npos) text.erase(number);
+  if (text.rfind("error ", 0) == 0) text.clear();
+  return text.empty() ? hresult_text(result) : text + " (" + hresult_text(result) + ")";
+}
+
+// The engine's data (cookies, sign-ins) under the local application-data
+// folder, so that it stays on this machine.
+base::Result<std::wstring> user_data_folder(const std::string& identifier) {
+  PWSTR local = nullptr;
+  const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &local);
+  if (FAILED(found)) {
+    CoTaskMemFree(local);
+    return base::Result<std::wstring>::failure("local application data folder: " + system_text(found));
+  }
+  const std::filesystem::path folder = std::filesystem::path(local) / to_wide(identifier) / L"EBWebView";
+  CoTaskMemFree(local);
+  return folder.wstring();
+}
+
+// What the run's callbacks share with it; they may outlive a run that
+// failed, and then do nothing.
+struct RunState {
+  const platform::Program* program = nullptr;
+  std::unique_ptr<BackendApp> app;
+  std::optional<std::string> failure;
+  bool engine_missing = false;
+  bool over = false;
+};
+
+}  // namespace
+
+std::string describe_engine_failure(const platform::Program& program, HRESULT result) {
+  if (webview2::means_runtime_unavailable(result) && program.describe_missing_engine) {
+    return program.describe_missing_engine({kEngineName, kEngineDownloadPage});
+  }
+  return std::string(kEngineName) + ": " + system_text(result);
+}
+
+Backend::Backend(EnvironmentSource environment_source) : environment_source_(std::move(environment_source)) {}
+
+Backend::~Backend() = default;
+
+base::Result<int> Backend::run(platform::Program program) {
+  product_name_ = to_wide(program.identity.product_name);
+  auto state = std::make_shared<RunState>();
+  state->program = &program;
+  std::weak_ptr<RunState> weak_state = state;
+  guard_ = acquire_instance(program.identity.identifier, [weak_state](base::Handoff handoff) {
+    const auto alive = weak_state.lock();
+    if (!alive || alive->over || !alive->app || !alive->program->on_second_instance) return;
+    alive->program->on_second_instance(*alive->app, handoff.arguments, handoff.working_directory);
+  });
+  if (!guard_) return base::kHandoffPolicy.later_start_exit_code;
+  guard_->set_exit_request_handler([] { PostQuitMessage(0); });
+
+  const auto fail = [&](std::string description) {
+    state->over = true;
+    return base::Result<int>::failure(std::move(description));
+  };
+  auto factory = environment_source_();
+  if (!factory) return fail(factory.error());
+  const auto folder = user_data_folder(program.identity.identifier);
+  if (!folder) return fail(folder.error());
+
+  const auto options = webview2::make_environment_options({L"pt-BR", TAVORU_WEBVIEW2_TARGET_RUNTIME});
+  const auto on_environment = webview2::make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+      [weak_state](HRESULT result, ICoreWebView2Environment* environment) {
+        const auto alive = weak_state.lock();
+        if (!alive || alive->over) return S_OK;
+        const platform::Program& program = *alive->program;
+        if (FAILED(result) || !environment) {
+          alive->engine_missing = webview2::means_runtime_unavailable(result);
+          alive->failure = describe_engine_failure(program, FAILED(result) ? result : E_POINTER);
+          PostQuitMessage(1);
+          return S_OK;
+        }
+        alive->app = std::make_unique<BackendApp>(program, command_line_arguments(),
+                                                  webview2::ComPtr<ICoreWebView2Environment>(environment));
+        if (!program.setup) return S_OK;
+        const base::Status set_up = program.setup(*alive->app);
+        if (!set_up) {
+          alive->failure = "setup failed: " + set_up.error();
+          PostQuitMessage(1);
+        }
+        return S_OK;
+      });
+  const HRESULT started = factory.value()(folder.value(), options.get(), on_environment.get());
+  if (FAILED(started)) {
+    engine_missing_ = webview2::means_runtime_unavailable(started);
+    return fail(describe_engine_failure(program, started));
+  }
+
+  MSG message{};
+  int exit_code = 0;
+  while (true) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      exit_code = static_cast<int>(message.wParam);
+      break;
+    }
+    if (got == -1) {
+      state->failure = "message loop: " + describe_system_error(GetLastError());
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  state->over = true;
+  engine_missing_ = state->engine_missing;
+  if (state->app) state->app->tear_down();
+  state->app.reset();
+  if (state->failure) return base::Result<int>::failure(*state->failure);
+  guard_.reset();
+  return exit_code;
+}
+
+void Backend::report_start_failure(std::string_view report) {
+  const std::string text(report);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  // Start-up failures end without a dialog, but for a missing engine: a user
+  // could not tell otherwise why nothing opens, nor what to install. The
+  // box's own loop keeps the hand-off window answering later starts.
+  if (!engine_missing_) return;
+  MessageBoxW(nullptr, to_wide(text).c_str(), product_name_.empty() ? nullptr : product_name_.c_str(),
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+}  // namespace tavoru::win32

@@ -1,0 +1,154 @@
+#include "platform/win32/backend_app.h"
+
+#include <utility>
+
+#include "platform/win32/app_data.h"
+#include "platform/win32/launch_at_login.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/url_opener.h"
+
+namespace tavoru::win32 {
+
+namespace {
+constexpr std::string_view kPopupLabelPrefix = "popup-";
+}  // namespace
+
+BackendApp::BackendApp(const platform::Program& program, std::vector<std::string> arguments,
+                       webview2::ComPtr<ICoreWebView2Environment> environment)
+    : program_(program), arguments_(std::move(arguments)), environment_(std::move(environment)) {}
+
+BackendApp::~BackendApp() { tear_down(); }
+
+void BackendApp::tear_down() {
+  cancel_pending_tasks();
+  tray_.reset();
+  auto windows = std::exchange(windows_, {});
+  for (auto& [label, window] : windows) window->destroy();
+}
+
+std::shared_ptr<platform::Window> BackendApp::window(std::string_view label) {
+  const auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+BackendWindow::Owner BackendApp::owner_for_windows() {
+  BackendWindow::Owner owner;
+  owner.environment = environment_;
+  owner.local_content = program_.local_content;
+  owner.on_call = [this](webview2::FrameCall call, const std::string& label) { deliver(std::move(call), label); };
+  owner.open_popup = [this](webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
+                            const platform::NewWindowHandler& decide) { open_popup(std::move(request), decide); };
+  owner.on_destroyed = [this](const std::string& label) { windows_.erase(label); };
+  return owner;
+}
+
+base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platform::WindowSettings settings) {
+  using Built = base::Result<std::shared_ptr<platform::Window>>;
+  if (windows_.contains(settings.label)) return Built::failure("a window labelled \"" + settings.label + "\" exists");
+  const std::string label = settings.label;
+  auto made = BackendWindow::create(std::move(settings), owner_for_windows());
+  if (!made) return Built::failure(made.error());
+  windows_.emplace(label, made.value());
+  return std::shared_ptr<platform::Window>(made.value());
+}
+
+// The pop-up's view must exist before the request is answered, so the
+// request waits (deferred) until then; it keeps window.opener.
+void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
+                            const platform::NewWindowHandler& decide) {
+  std::string label;
+  do {
+    label = std::string(kPopupLabelPrefix) + std::to_string(++popups_opened_);
+  } while (windows_.contains(label));
+  platform::WindowSettings settings;
+  settings.label = label;
+  settings.title = program_.identity.product_name;
+  settings.visible = false;
+  settings.centered = true;
+  settings.on_new_window = decide;
+  auto made = BackendWindow::create(std::move(settings), owner_for_windows());
+  if (!made) {
+    request->put_Handled(TRUE);
+    return;
+  }
+  webview2::ComPtr<ICoreWebView2Deferral> deferral;
+  request->GetDeferral(deferral.put());
+  windows_.emplace(label, made.value());
+  std::weak_ptr<BackendWindow> popup = made.value();
+  made.value()->view().when_ready([request, deferral, popup](ICoreWebView2& view) {
+    request->put_NewWindow(&view);
+    if (deferral) deferral->Complete();
+    if (const auto window = popup.lock()) window->show().drop();
+  });
+}
+
+void BackendApp::deliver(webview2::FrameCall call, const std::string& label) {
+  platform::PageCall page_call;
+  page_call.command = std::move(call.message.command);
+  page_call.arguments = std::move(call.message.arguments);
+  page_call.window_label = label;
+  page_call.caller = std::move(call.caller);
+  auto reply = std::make_shared<decltype(call.reply)>(std::move(call.reply));
+  page_call.reply = [reply](platform::PageReply answer) {
+    if (!*reply) return;  // one shot
+    const auto send = std::exchange(*reply, nullptr);
+    send(answer);
+  };
+  // The whole message is already here; the program still answers first
+  // what it would refuse, and refuses what is too long, before decoding.
+  const auto& intake = program_.page_call_intake;
+  if (intake.screen) {
+    if (auto refusal = intake.screen(page_call)) {
+      page_call.reply(std::move(*refusal));
+      return;
+    }
+  }
+  if (intake.max_body_bytes > 0 && page_call.arguments.json.size() > intake.max_body_bytes && intake.over_limit) {
+    page_call.reply(intake.over_limit(page_call));
+    return;
+  }
+  if (!program_.on_page_call) {
+    page_call.reply(platform::PageReply{false, R"("no page call handler")"});
+    return;
+  }
+  program_.on_page_call(*this, std::move(page_call));
+}
+
+std::optional<platform::Monitor> BackendApp::primary_monitor() { return win32::primary_monitor(); }
+
+std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
+
+base::Status BackendApp::build_tray(platform::TraySettings settings) {
+  auto tray = TrayIcon::create(std::move(settings));
+  if (!tray) return tray.status();
+  tray_ = std::move(tray.value());
+  return base::Status::success();
+}
+
+base::Status BackendApp::notify(const std::string& title, const std::string& body) {
+  if (!tray_) return base::Status::failure("notifications come from the tray icon, which does not exist");
+  return tray_->show_balloon(title, body);
+}
+
+base::Status BackendApp::open_url(const std::string& url) { return win32::open_url(url); }
+
+base::Status BackendApp::enable_launch_at_login() { return win32::enable_launch_at_login(program_.launch_at_login); }
+
+base::Result<std::filesystem::path> BackendApp::app_data_dir() {
+  return app_data_directory(program_.identity.identifier);
+}
+
+base::Result<std::filesystem::path> BackendApp::download_dir() { return download_directory(); }
+
+void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {
+  win32::run_later(delay, std::move(task));
+}
+
+void BackendApp::on_network_available(std::function<void()> handler) {
+  network_handlers_.push_back(std::move(handler));
+}
+
+void BackendApp::exit(int code) { PostQuitMessage(code); }
+
+}  // namespace tavoru::win32

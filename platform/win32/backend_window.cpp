@@ -1,0 +1,293 @@
+#include "platform/win32/backend_window.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/win32/desktop_attachment.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/resources/resource_ids.h"
+#include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
+
+namespace tavoru::win32 {
+
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"app.tavoru.windows-web";
+
+bool register_class() {
+  static const bool registered = [] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = DefWindowProcW;  // replaced per window at creation
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVORU_APPLICATION_ICON));
+    window_class.lpszClassName = kWindowClass;
+    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  return registered;
+}
+
+DWORD style_of(const platform::WindowSettings& settings) {
+  if (!settings.decorations) return WS_POPUP;
+  DWORD style = WS_OVERLAPPEDWINDOW;
+  if (!settings.resizable) style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  return style;
+}
+
+DWORD extended_style_of(const platform::WindowSettings& settings) {
+  DWORD style = 0;
+  if (settings.skip_taskbar) style |= WS_EX_TOOLWINDOW;
+  if (!settings.focused) style |= WS_EX_NOACTIVATE;
+  // The view draws through the compositor; a window without a redirection
+  // surface lets the desktop show where the page draws nothing.
+  if (settings.transparent) style |= WS_EX_NOREDIRECTIONBITMAP;
+  return style;
+}
+
+int scaled(double logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
+
+// The outer rectangle, in physical pixels, for the settings' logical inner
+// size at the monitor where the window will be.
+RECT initial_rectangle(const platform::WindowSettings& settings, DWORD style, DWORD extended) {
+  HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (settings.position) {
+    monitor = MonitorFromPoint(POINT{static_cast<LONG>(settings.position->x), static_cast<LONG>(settings.position->y)},
+                               MONITOR_DEFAULTTONEAREST);
+  }
+  const double scale = monitor_scale(monitor);
+  RECT rectangle{0, 0, scaled(settings.inner_size.width, scale), scaled(settings.inner_size.height, scale)};
+  AdjustWindowRectExForDpi(&rectangle, style, FALSE, extended, static_cast<UINT>(std::lround(scale * 96)));
+  const LONG width = rectangle.right - rectangle.left;
+  const LONG height = rectangle.bottom - rectangle.top;
+  LONG x = CW_USEDEFAULT;
+  LONG y = CW_USEDEFAULT;
+  if (settings.position) {
+    x = scaled(settings.position->x, scale);
+    y = scaled(settings.position->y, scale);
+  } else if (settings.centered) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    x = info.rcWork.left + (info.rcWork.right - info.rcWork.left - width) / 2;
+    y = info.rcWork.top + (info.rcWork.bottom - info.rcWork.top - height) / 2;
+  }
+  return RECT{x, y, x == CW_USEDEFAULT ? width : x + width, y == CW_USEDEFAULT ? height : y + height};
+}
+
+base::Status no_window() { return base::Status::failure("the window no longer exists"); }
+
+}  // namespace
+
+BackendWindow::BackendWindow(platform::WindowSettings settings, Owner owner)
+    : settings_(std::move(settings)), owner_(std::move(owner)) {}
+
+base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::WindowSettings settings, Owner owner) {
+  using Made = base::Result<std::shared_ptr<BackendWindow>>;
+  if (!register_class()) return Made::failure("window class: " + describe_system_error(GetLastError()));
+  std::shared_ptr<BackendWindow> window(new BackendWindow(std::move(settings), std::move(owner)));
+  const auto& s = window->settings_;
+  const DWORD style = style_of(s);
+  const DWORD extended = extended_style_of(s);
+  const RECT outer = initial_rectangle(s, style, extended);
+  const std::wstring title = to_wide(s.title);
+  const bool default_place = outer.left == CW_USEDEFAULT;
+  window->window_ =
+      CreateWindowExW(extended, kWindowClass, title.c_str(), style, outer.left, default_place ? CW_USEDEFAULT : outer.top,
+                      default_place ? outer.right : outer.right - outer.left,
+                      default_place ? outer.bottom : outer.bottom - outer.top, nullptr, nullptr,
+                      GetModuleHandleW(nullptr), nullptr);
+  if (!window->window_) return Made::failure("window: " + describe_system_error(GetLastError()));
+  SetWindowLongPtrW(window->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+  SetWindowLongPtrW(window->window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BackendWindow::window_procedure));
+
+  webview2::ViewSettings view;
+  view.transparent = s.transparent;
+  view.take_focus = s.focused;
+  view.browser_keys = s.browser_keys;
+  view.on_new_window = s.on_new_window;
+  view.local_content = window->owner_.local_content;
+  std::weak_ptr<BackendWindow> weak = window;
+  view.on_call = [weak](webview2::FrameCall call) {
+    if (const auto alive = weak.lock(); alive && alive->owner_.on_call) {
+      alive->owner_.on_call(std::move(call), alive->settings_.label);
+    }
+  };
+  view.open_popup = [weak](webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request) {
+    if (const auto alive = weak.lock(); alive && alive->owner_.open_popup) {
+      alive->owner_.open_popup(std::move(request), alive->settings_.on_new_window);
+    }
+  };
+  view.on_title = [weak](const std::wstring& page_title) {
+    if (const auto alive = weak.lock(); alive && alive->window_) SetWindowTextW(alive->window_, page_title.c_str());
+  };
+  if (s.on_page_load) {
+    view.on_page_load = [weak](platform::PageLoadOutcome outcome, const std::wstring& uri) {
+      const auto alive = weak.lock();
+      if (!alive || !alive->settings_.on_page_load) return;
+      alive->settings_.on_page_load(*alive, platform::PageLoad{outcome, to_utf8(uri)});
+    };
+  }
+  view.on_page_close = [weak] {
+    if (const auto alive = weak.lock()) alive->destroy();
+  };
+  window->view_ = webview2::WebViewHost::create(window->owner_.environment.get(), window->window_, std::move(view));
+  if (!s.url.empty()) window->view_->navigate(s.url);
+  if (s.visible) window->show().drop();
+  return window;
+}
+
+BackendWindow::~BackendWindow() { destroy(); }
+
+void BackendWindow::destroy() {
+  if (view_) view_->close();
+  if (!window_) return;
+  HWND window = std::exchange(window_, nullptr);
+  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+  if (owner_.on_destroyed) owner_.on_destroyed(settings_.label);
+}
+
+LRESULT CALLBACK BackendWindow::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = reinterpret_cast<BackendWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wparam, lparam);
+  try {
+    return self->handle(message, wparam, lparam);
+  } catch (...) {
+    // Nothing may unwind into the system's message dispatch.
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CLOSE: {
+      const auto keep_alive = shared_from_this();
+      platform::WindowEvent event(platform::WindowEventKind::CloseRequested);
+      emit(event);
+      if (!event.close_cancelled()) destroy();
+      return 0;
+    }
+    case WM_MOVE: {
+      platform::WindowEvent event(platform::WindowEventKind::Moved);
+      emit(event);
+      break;
+    }
+    case WM_SIZE:
+      if (view_) view_->fit_to_parent();
+      break;
+    case WM_SHOWWINDOW:
+      if (view_) view_->set_visible(wparam != 0);
+      break;
+    case WM_SETFOCUS:
+      if (view_) view_->focus();
+      break;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_GETMINMAXINFO:
+      if (settings_.min_inner_size) {
+        const UINT dpi = GetDpiForWindow(window_);
+        RECT minimum{0, 0, scaled(settings_.min_inner_size->width, dpi / 96.0),
+                     scaled(settings_.min_inner_size->height, dpi / 96.0)};
+        AdjustWindowRectExForDpi(&minimum, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                                 static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+        limits->ptMinTrackSize = POINT{minimum.right - minimum.left, minimum.bottom - minimum.top};
+        return 0;
+      }
+      break;
+    case WM_WINDOWPOSCHANGING:
+      if (settings_.always_on_bottom) reinterpret_cast<WINDOWPOS*>(lparam)->hwndInsertAfter = HWND_BOTTOM;
+      break;
+    case WM_MOUSEACTIVATE:
+      if (!settings_.focused) return MA_NOACTIVATE;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void BackendWindow::emit(platform::WindowEvent& event) {
+  const auto listeners = listeners_;  // a listener may add another
+  for (const auto& listener : listeners) listener(*this, event);
+}
+
+base::Status BackendWindow::show() {
+  if (!window_) return no_window();
+  ShowWindow(window_, settings_.focused ? SW_SHOW : SW_SHOWNOACTIVATE);
+  return base::Status::success();
+}
+
+base::Status BackendWindow::hide() {
+  if (!window_) return no_window();
+  ShowWindow(window_, SW_HIDE);
+  return base::Status::success();
+}
+
+base::Status BackendWindow::unminimize() {
+  if (!window_) return no_window();
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  return base::Status::success();
+}
+
+base::Status BackendWindow::set_focus() {
+  if (!window_) return no_window();
+  if (!SetForegroundWindow(window_)) return base::Status::failure("the system kept the foreground elsewhere");
+  if (view_) view_->focus();
+  return base::Status::success();
+}
+
+base::Result<bool> BackendWindow::is_visible() {
+  if (!window_) return base::Result<bool>::failure("the window no longer exists");
+  return IsWindowVisible(window_) != FALSE;
+}
+
+base::Result<platform::PhysicalPosition> BackendWindow::outer_position() {
+  RECT rectangle{};
+  if (!window_ || !GetWindowRect(window_, &rectangle)) {
+    return base::Result<platform::PhysicalPosition>::failure("the window no longer exists");
+  }
+  return platform::PhysicalPosition{rectangle.left, rectangle.top};
+}
+
+base::Result<double> BackendWindow::scale_factor() {
+  if (!window_) return base::Result<double>::failure("the window no longer exists");
+  const UINT dpi = GetDpiForWindow(window_);
+  return dpi == 0 ? 1.0 : dpi / 96.0;
+}
+
+base::Status BackendWindow::navigate(const std::string& url) {
+  if (!window_) return no_window();
+  view_->navigate(url);
+  return base::Status::success();
+}
+
+base::Status BackendWindow::eval(const std::string& script) {
+  if (!window_) return no_window();
+  view_->eval(script);
+  return base::Status::success();
+}
+
+base::Status BackendWindow::show_error_page(const std::string& html) {
+  if (!window_) return no_window();
+  view_->show_html(html);
+  return base::Status::success();
+}
+
+void BackendWindow::add_event_listener(platform::WindowEventListener listener) {
+  listeners_.push_back(std::move(listener));
+}
+
+base::Status BackendWindow::attach_to_desktop() {
+  if (!window_) return no_window();
+  attach_widget_to_desktop(window_);
+  return base::Status::success();
+}
+
+}  // namespace tavoru::win32

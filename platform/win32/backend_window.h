@@ -1,0 +1,67 @@
+#pragma once
+
+// A window of the program: a Win32 top-level window whose client area holds
+// one WebView2 view. The window exists at once; its view arrives later.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/api.h"
+#include "platform/win32/webview2/web_view_host.h"
+
+namespace tavoru::win32 {
+
+class BackendWindow : public platform::Window, public std::enable_shared_from_this<BackendWindow> {
+ public:
+  // What the window needs from the application that owns it.
+  struct Owner {
+    webview2::ComPtr<ICoreWebView2Environment> environment;
+    std::function<void(webview2::FrameCall call, const std::string& label)> on_call;
+    platform::LocalContent local_content;
+    // Opens an allowed pop-up for a page of this window.
+    std::function<void(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
+                       const platform::NewWindowHandler& decide)>
+        open_popup;
+    std::function<void(const std::string& label)> on_destroyed;
+  };
+
+  static base::Result<std::shared_ptr<BackendWindow>> create(platform::WindowSettings settings, Owner owner);
+  ~BackendWindow() override;
+
+  const std::string& label() const override { return settings_.label; }
+  base::Status show() override;
+  base::Status hide() override;
+  base::Status unminimize() override;
+  base::Status set_focus() override;
+  base::Result<bool> is_visible() override;
+  base::Result<platform::PhysicalPosition> outer_position() override;
+  base::Result<double> scale_factor() override;
+  base::Status navigate(const std::string& url) override;
+  base::Status eval(const std::string& script) override;
+  base::Status show_error_page(const std::string& html) override;
+  void add_event_listener(platform::WindowEventListener listener) override;
+  base::Status attach_to_desktop() override;
+
+  HWND handle() const { return window_; }
+  webview2::WebViewHost& view() { return *view_; }
+  // Destroys the window without asking the program (teardown, window.close()).
+  void destroy();
+
+ private:
+  BackendWindow(platform::WindowSettings settings, Owner owner);
+  static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void emit(platform::WindowEvent& event);
+
+  platform::WindowSettings settings_;
+  Owner owner_;
+  HWND window_ = nullptr;
+  std::shared_ptr<webview2::WebViewHost> view_;
+  std::vector<platform::WindowEventListener> listeners_;
+};
+
+}  // namespace tavoru::win32

@@ -1,0 +1,121 @@
+#include "platform/win32/webview2/page_script.h"
+
+namespace tavoru::win32::webview2 {
+
+namespace {
+
+// The page may replace JSON and friends later on: the bridge keeps what it
+// found at document start. Replies name the call they settle; the backend
+// posts each one to the frame that asked only.
+constexpr const char* kBridge = R"js(
+  const channel = window.chrome && window.chrome.webview;
+  const post = channel ? channel.postMessage.bind(channel) : null;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  const describe = (error) => (error && error.message !== undefined ? String(error.message) : String(error));
+  const pending = new Map();
+  let nextCall = 1;
+
+  if (channel) {
+    channel.addEventListener('message', (event) => {
+      const reply = event.data;
+      if (!reply || typeof reply !== 'object' || !pending.has(reply.tavoruReply)) return;
+      const settle = pending.get(reply.tavoruReply);
+      pending.delete(reply.tavoruReply);
+      settle(reply);
+    });
+  }
+
+  const invoke = (command, args = {}) => {
+    if (!post) return Promise.reject('page bridge unavailable');
+    const id = nextCall++;
+    const message = { tavoruCall: id, command: String(command) };
+    try {
+      if (isBytes(args)) {
+        message.bytes = true;
+      } else {
+        const text = stringify(args);
+        message.args = text === undefined ? null : parse(text);
+      }
+    } catch (error) {
+      return Promise.reject(describe(error));
+    }
+    return new Promise((resolve, reject) => {
+      pending.set(id, (reply) => (reply.ok === true ? resolve(reply.value) : reject(reply.value)));
+      try {
+        post(message);
+      } catch (error) {
+        pending.delete(id);
+        reject(describe(error));
+      }
+    });
+  };
+
+  const app = Object.freeze({
+    name: () => invoke('app:name'),
+    version: () => invoke('app:version'),
+    identifier: () => invoke('app:identifier'),
+  });
+  Object.defineProperty(window, 'tavoru', {
+    value: Object.freeze({ invoke, app }),
+    writable: false,
+    enumerable: false,
+    configurable: false,
+  });
+)js";
+
+// A Ctrl- or Shift-click on a link asks for a new window; through
+// window.open it gets the same new-window handling as a target="_blank" link.
+constexpr const char* kModifiedLinkClicks = R"js(
+  const openWindow = window.open.bind(window);
+  const webSchemes = ['http:', 'https:', 'mailto:', 'tel:'];
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    if (!event.ctrlKey && !event.shiftKey) return;
+    const anchor = event.composedPath().find((node) => node instanceof HTMLAnchorElement && node.href);
+    if (!anchor) return;
+    let url;
+    try { url = new URL(anchor.href); } catch (error) { return; }
+    if (!webSchemes.includes(url.protocol)) return;
+    event.preventDefault();
+    openWindow(url.href, '_blank');
+  });
+)js";
+
+// Pages raise notifications through the avisar command.
+constexpr const char* kNotificationsDenied = R"js(
+  class PageNotification extends EventTarget {
+    constructor(title, options = {}) {
+      super();
+      this.title = String(title);
+      this.body = options && options.body !== undefined ? String(options.body) : '';
+      this.onerror = null;
+      setTimeout(() => {
+        const error = new Event('error');
+        if (typeof this.onerror === 'function') this.onerror(error);
+        this.dispatchEvent(error);
+      }, 0);
+    }
+    static get permission() { return 'denied'; }
+    static requestPermission(callback) {
+      if (typeof callback === 'function') callback('denied');
+      return Promise.resolve('denied');
+    }
+    close() {}
+  }
+  Object.defineProperty(window, 'Notification', { value: PageNotification, writable: true, configurable: true });
+)js";
+
+}  // namespace
+
+std::string page_script() {
+  std::string script = "(() => {\n  'use strict';\n  if (Object.prototype.hasOwnProperty.call(window, 'tavoru')) return;\n";
+  script += kBridge;
+  script += kModifiedLinkClicks;
+  script += kNotificationsDenied;
+  script += "})();\n";
+  return script;
+}
+
+}  // namespace tavoru::win32::webview2

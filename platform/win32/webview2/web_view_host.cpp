@@ -1,0 +1,383 @@
+#include "platform/win32/webview2/web_view_host.h"
+
+#include <cstdint>
+
+#include <shlwapi.h>
+
+#include <utility>
+
+#include "base/url.h"
+#include "platform/win32/webview2/callback.h"
+#include "platform/win32/webview2/co_task_string.h"
+#include "platform/win32/webview2/page_load.h"
+#include "platform/win32/webview2/page_script.h"
+#include "platform/win32/wide_text.h"
+
+namespace tavoru::win32::webview2 {
+
+namespace {
+
+// Refused calls never reach the program; the page learns only that.
+constexpr const char* kRefused = R"("caller not attributable")";
+
+std::wstring source_of(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  LPWSTR source = nullptr;
+  if (!args || FAILED(args->get_Source(&source))) return {};
+  return take_co_task_string(source);
+}
+
+std::wstring json_of(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  LPWSTR json = nullptr;
+  if (!args || FAILED(args->get_WebMessageAsJson(&json))) return {};
+  return take_co_task_string(json);
+}
+
+std::string local_path_of(const std::wstring& uri) {
+  const auto url = base::parse_url(to_utf8(uri));
+  if (!url || url->path.empty()) return "/";
+  return url->path;
+}
+
+// The engine says only whether the user started a request; each such one
+// counts as a gesture of its own.
+std::uint64_t next_gesture_number() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+}  // namespace
+
+std::shared_ptr<WebViewHost> WebViewHost::create(ICoreWebView2Environment* environment, HWND parent,
+                                                 ViewSettings settings) {
+  auto host = std::make_shared<WebViewHost>(Private{}, ComPtr<ICoreWebView2Environment>(environment), parent,
+                                            std::move(settings));
+  std::weak_ptr<WebViewHost> weak = host;
+  const auto handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+      [weak](HRESULT result, ICoreWebView2Controller* controller) {
+        const auto alive = weak.lock();
+        if (!alive) {
+          if (controller) controller->Close();
+          return S_OK;
+        }
+        return alive->on_controller(result, controller);
+      });
+  const HRESULT started = environment->CreateCoreWebView2Controller(parent, handler.get());
+  if (FAILED(started) && host->settings_.on_failed) host->settings_.on_failed(started);
+  return host;
+}
+
+WebViewHost::WebViewHost(Private, ComPtr<ICoreWebView2Environment> environment, HWND parent, ViewSettings settings)
+    : environment_(std::move(environment)), parent_(parent), settings_(std::move(settings)) {}
+
+WebViewHost::~WebViewHost() { close(); }
+
+HRESULT WebViewHost::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
+  if (closed_) {
+    if (controller) controller->Close();
+    return S_OK;
+  }
+  if (FAILED(result) || !controller) {
+    if (settings_.on_failed) settings_.on_failed(FAILED(result) ? result : E_POINTER);
+    return S_OK;
+  }
+  controller_ = controller;
+  if (FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_) {
+    controller_->Close();
+    controller_.reset();
+    if (settings_.on_failed) settings_.on_failed(E_NOINTERFACE);
+    return S_OK;
+  }
+  configure();
+  return S_OK;
+}
+
+void WebViewHost::configure() {
+  if (settings_.transparent) {
+    if (const auto controller2 = controller_.as<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
+      controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
+    }
+  }
+  ComPtr<ICoreWebView2Settings> view_settings;
+  if (SUCCEEDED(webview_->get_Settings(view_settings.put())) && view_settings) {
+    view_settings->put_IsWebMessageEnabled(TRUE);
+    view_settings->put_IsStatusBarEnabled(FALSE);
+    view_settings->put_AreDevToolsEnabled(FALSE);
+    view_settings->put_IsZoomControlEnabled(settings_.browser_keys ? TRUE : FALSE);
+  }
+  fit_to_parent();
+  controller_->put_IsVisible(IsWindowVisible(parent_) ? TRUE : FALSE);
+  attach_bridge();
+  serve_local_content();
+  handle_new_windows();
+  watch_page_loads();
+
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  EventRegistrationToken token{};
+  webview_->add_DocumentTitleChanged(
+      make_handler<ICoreWebView2DocumentTitleChangedEventHandler>([weak](ICoreWebView2* sender, IUnknown*) {
+        const auto alive = weak.lock();
+        LPWSTR title = nullptr;
+        if (alive && alive->settings_.on_title && sender && SUCCEEDED(sender->get_DocumentTitle(&title))) {
+          alive->settings_.on_title(take_co_task_string(title));
+        }
+        return S_OK;
+      }).get(),
+      &token);
+  webview_->add_WindowCloseRequested(
+      make_handler<ICoreWebView2WindowCloseRequestedEventHandler>([weak](ICoreWebView2*, IUnknown*) {
+        const auto alive = weak.lock();
+        if (alive && alive->settings_.on_page_close) alive->settings_.on_page_close();
+        return S_OK;
+      }).get(),
+      &token);
+
+  // Navigations wait for the page script, so that the first document has it.
+  const std::wstring script = to_wide(page_script());
+  webview_->AddScriptToExecuteOnDocumentCreated(
+      script.c_str(),
+      make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>([weak](HRESULT, LPCWSTR) {
+        if (const auto alive = weak.lock()) {
+          alive->script_installed_ = true;
+          alive->flush();
+        }
+        return S_OK;
+      }).get());
+}
+
+void WebViewHost::attach_bridge() {
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  EventRegistrationToken token{};
+  const auto generation = top_generation_;
+  webview_->add_ContentLoading(
+      make_handler<ICoreWebView2ContentLoadingEventHandler>([generation](ICoreWebView2*, IUnknown*) {
+        ++*generation;
+        return S_OK;
+      }).get(),
+      &token);
+  webview_->add_WebMessageReceived(
+      make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+          [weak, generation](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
+            const auto alive = weak.lock();
+            if (!alive || !sender) return S_OK;
+            ComPtr<ICoreWebView2> view(sender);
+            alive->handle_call(source_of(args), json_of(args),
+                               [view](const std::string& json) {
+                                 view->PostWebMessageAsJson(to_wide(json).c_str());
+                               },
+                               generation);
+            return S_OK;
+          })
+          .get(),
+      &token);
+  // Frames: each one's messages carry its own document's source.
+  if (const auto webview4 = webview_.as<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
+    webview4->add_FrameCreated(
+        make_handler<ICoreWebView2FrameCreatedEventHandler>([weak](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
+          const auto alive = weak.lock();
+          ComPtr<ICoreWebView2Frame> frame;
+          if (alive && args && SUCCEEDED(args->get_Frame(frame.put())) && frame) alive->watch_frame(frame);
+          return S_OK;
+        }).get(),
+        &token);
+  }
+}
+
+void WebViewHost::watch_frame(ComPtr<ICoreWebView2Frame> frame) {
+  const auto frame2 = frame.as<ICoreWebView2Frame2>(IID_ICoreWebView2Frame2);
+  if (!frame2) return;
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  const auto generation = std::make_shared<unsigned>(0);
+  EventRegistrationToken token{};
+  frame2->add_ContentLoading(
+      make_handler<ICoreWebView2FrameContentLoadingEventHandler>([generation](ICoreWebView2Frame*, IUnknown*) {
+        ++*generation;
+        return S_OK;
+      }).get(),
+      &token);
+  frame2->add_WebMessageReceived(
+      make_handler<ICoreWebView2FrameWebMessageReceivedEventHandler>(
+          [weak, generation](ICoreWebView2Frame* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
+            const auto alive = weak.lock();
+            if (!alive || !sender) return S_OK;
+            const auto target = ComPtr<ICoreWebView2Frame>(sender).as<ICoreWebView2Frame2>(IID_ICoreWebView2Frame2);
+            alive->handle_call(source_of(args), json_of(args),
+                               [target](const std::string& json) {
+                                 if (target) target->PostWebMessageAsJson(to_wide(json).c_str());
+                               },
+                               generation);
+            return S_OK;
+          })
+          .get(),
+      &token);
+}
+
+void WebViewHost::handle_call(const std::wstring& source, const std::wstring& json,
+                              std::function<void(const std::string&)> post, std::shared_ptr<unsigned> generation) {
+  auto message = parse_page_message(to_utf8(json));
+  if (!message) return;  // not the bridge's: nothing to answer
+  const unsigned asked_in = *generation;
+  const std::uint64_t id = message->id;
+  auto reply = [post = std::move(post), generation, asked_in, id](const platform::PageReply& reply) {
+    if (*generation != asked_in) return;  // that document is gone
+    post(reply_message(id, reply));
+  };
+  const auto caller = caller_from_source(to_utf8(source));
+  if (!caller || !settings_.on_call) {
+    reply(platform::PageReply{false, kRefused});
+    return;
+  }
+  settings_.on_call(FrameCall{*caller, std::move(*message), std::move(reply)});
+}
+
+void WebViewHost::serve_local_content() {
+  if (!settings_.local_content) return;
+  const std::wstring filter = to_wide(std::string(kLocalRoot) + "*");
+  webview_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  EventRegistrationToken token{};
+  webview_->add_WebResourceRequested(
+      make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+          [weak](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+            const auto alive = weak.lock();
+            ComPtr<ICoreWebView2WebResourceRequest> request;
+            if (!alive || !args || FAILED(args->get_Request(request.put())) || !request) return S_OK;
+            LPWSTR uri = nullptr;
+            if (FAILED(request->get_Uri(&uri))) return S_OK;
+            const std::wstring address = take_co_task_string(uri);
+            if (to_utf8(address).rfind(kLocalRoot, 0) != 0) return S_OK;
+            const auto asset = alive->settings_.local_content(local_path_of(address));
+            ComPtr<IStream> body;
+            int status = 404;
+            std::wstring headers = L"Content-Type: text/plain; charset=utf-8";
+            if (asset) {
+              status = 200;
+              headers = L"Content-Type: " + to_wide(asset->mime_type);
+              body = ComPtr<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(asset->bytes.data()),
+                                                             static_cast<UINT>(asset->bytes.size())));
+            }
+            ComPtr<ICoreWebView2WebResourceResponse> response;
+            if (SUCCEEDED(alive->environment_->CreateWebResourceResponse(body.get(), status, asset ? L"OK" : L"Not Found",
+                                                                         headers.c_str(), response.put()))) {
+              args->put_Response(response.get());
+            }
+            return S_OK;
+          })
+          .get(),
+      &token);
+}
+
+void WebViewHost::handle_new_windows() {
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  EventRegistrationToken token{};
+  webview_->add_NewWindowRequested(
+      make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+          [weak](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+            const auto alive = weak.lock();
+            if (!alive || !args) return S_OK;
+            LPWSTR uri = nullptr;
+            const std::string address = SUCCEEDED(args->get_Uri(&uri)) ? to_utf8(take_co_task_string(uri)) : "";
+            BOOL by_user = FALSE;
+            if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
+            const auto& decide = alive->settings_.on_new_window;
+            const platform::NewWindowRequest asked{address, by_user ? platform::UserGesture(next_gesture_number())
+                                                                    : std::nullopt};
+            const bool allowed = !decide || decide(asked) == platform::NewWindowDecision::Allow;
+            if (!allowed || !alive->settings_.open_popup) {
+              args->put_Handled(TRUE);  // opens nothing
+              return S_OK;
+            }
+            alive->settings_.open_popup(ComPtr<ICoreWebView2NewWindowRequestedEventArgs>(args));
+            return S_OK;
+          })
+          .get(),
+      &token);
+}
+
+void WebViewHost::watch_page_loads() {
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  EventRegistrationToken token{};
+  webview_->add_NavigationCompleted(
+      make_handler<ICoreWebView2NavigationCompletedEventHandler>(
+          [weak](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
+            const auto alive = weak.lock();
+            if (!alive || !sender || !args) return S_OK;
+            if (alive->unreported_loads_ > 0) {
+              --alive->unreported_loads_;
+              return S_OK;
+            }
+            if (!alive->settings_.on_page_load) return S_OK;
+            BOOL succeeded = FALSE;
+            COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+            args->get_IsSuccess(&succeeded);
+            args->get_WebErrorStatus(&status);
+            const auto outcome = page_load_outcome(succeeded != FALSE, status);
+            LPWSTR source = nullptr;
+            const std::wstring uri = SUCCEEDED(sender->get_Source(&source)) ? take_co_task_string(source) : L"";
+            if (outcome) alive->settings_.on_page_load(*outcome, uri);
+            return S_OK;
+          })
+          .get(),
+      &token);
+}
+
+void WebViewHost::when_ready(std::function<void(ICoreWebView2&)> use) {
+  if (closed_) return;
+  if (webview_ && script_installed_ && waiting_.empty()) {
+    use(*webview_.get());
+    return;
+  }
+  waiting_.push_back(std::move(use));
+}
+
+void WebViewHost::flush() {
+  auto waiting = std::exchange(waiting_, {});
+  for (auto& use : waiting) {
+    if (closed_ || !webview_) return;
+    use(*webview_.get());
+  }
+}
+
+void WebViewHost::navigate(const std::string& url) {
+  when_ready([url](ICoreWebView2& view) { view.Navigate(to_wide(url).c_str()); });
+}
+
+void WebViewHost::eval(const std::string& script) {
+  when_ready([script](ICoreWebView2& view) { view.ExecuteScript(to_wide(script).c_str(),
+                                         make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                             [](HRESULT, LPCWSTR) { return S_OK; })
+                                             .get()); });
+}
+
+void WebViewHost::show_html(const std::string& html) {
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  when_ready([weak, html](ICoreWebView2& view) {
+    const auto alive = weak.lock();
+    if (alive && SUCCEEDED(view.NavigateToString(to_wide(html).c_str()))) ++alive->unreported_loads_;
+  });
+}
+
+void WebViewHost::fit_to_parent() {
+  if (!controller_) return;
+  RECT bounds{};
+  GetClientRect(parent_, &bounds);
+  controller_->put_Bounds(bounds);
+}
+
+void WebViewHost::set_visible(bool visible) {
+  if (controller_) controller_->put_IsVisible(visible ? TRUE : FALSE);
+}
+
+void WebViewHost::focus() {
+  if (controller_ && settings_.take_focus) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebViewHost::close() {
+  if (closed_) return;
+  closed_ = true;
+  waiting_.clear();
+  if (controller_) controller_->Close();
+  controller_.reset();
+  webview_.reset();
+}
+
+}  // namespace tavoru::win32::webview2

@@ -1,0 +1,105 @@
+#pragma once
+
+// One window's web view over the SDK's COM interfaces: its controller
+// arrives asynchronously, so navigations and scripts asked for before then
+// wait, in order. The host wires the page bridge (top document and frames,
+// each call tagged with the sender's source as the engine reports it), the
+// program's local content, new-window requests and the page's title.
+// Everything runs on the UI thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/api.h"
+#include "platform/win32/webview2/com_ptr.h"
+#include "platform/win32/webview2/page_message.h"
+#include "platform/win32/webview2/webview2_sdk.h"
+
+namespace tavoru::win32::webview2 {
+
+// A page call from a frame the engine attributed; `reply` answers that
+// frame's document, and nothing once it has navigated away.
+struct FrameCall {
+  platform::CallerFrame caller;
+  PageMessage message;
+  std::function<void(const platform::PageReply&)> reply;
+};
+
+// Fills a new-window request with a view of ours (the pop-up's), or declines.
+using PopupOpener = std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request)>;
+
+struct ViewSettings {
+  bool transparent = false;  // the view draws nothing where the page draws nothing
+  bool take_focus = true;
+  bool browser_keys = false;  // zoom keys and the zoom gesture; reload keys come with the engine
+  platform::NewWindowHandler on_new_window;   // empty: every request opens a pop-up
+  PopupOpener open_popup;                     // carries out an allowed request
+  std::function<void(FrameCall)> on_call;
+  std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
+  std::function<void(const std::wstring& title)> on_title;
+  std::function<void()> on_page_close;  // the page called window.close()
+  std::function<void(HRESULT)> on_failed;  // the engine could not make the view
+  // The top document's navigations as they end (not those that were
+  // cancelled), with the address the view was at.
+  std::function<void(platform::PageLoadOutcome outcome, const std::wstring& uri)> on_page_load;
+};
+
+class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
+ public:
+  // Starts making the view inside `parent`; it fills the parent's client area.
+  static std::shared_ptr<WebViewHost> create(ICoreWebView2Environment* environment, HWND parent,
+                                             ViewSettings settings);
+  ~WebViewHost();
+  WebViewHost(const WebViewHost&) = delete;
+  WebViewHost& operator=(const WebViewHost&) = delete;
+
+  bool ready() const { return static_cast<bool>(webview_); }
+  // Runs `use` once the view exists (at once when it does).
+  void when_ready(std::function<void(ICoreWebView2&)> use);
+
+  void navigate(const std::string& url);
+  void eval(const std::string& script);
+  // Shows `html` as the view's document; its own load is not reported.
+  void show_html(const std::string& html);
+  void fit_to_parent();
+  void set_visible(bool visible);
+  void focus();
+  // Ends the view; later calls do nothing.
+  void close();
+
+ private:
+  struct Private {};
+
+ public:
+  WebViewHost(Private, ComPtr<ICoreWebView2Environment> environment, HWND parent, ViewSettings settings);
+
+ private:
+  HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
+  void configure();
+  void attach_bridge();
+  void watch_frame(ComPtr<ICoreWebView2Frame> frame);
+  void serve_local_content();
+  void handle_new_windows();
+  void watch_page_loads();
+  void handle_call(const std::wstring& source, const std::wstring& json, std::function<void(const std::string&)> post,
+                   std::shared_ptr<unsigned> generation);
+  void flush();
+
+  ComPtr<ICoreWebView2Environment> environment_;
+  HWND parent_;
+  ViewSettings settings_;
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> webview_;
+  std::vector<std::function<void(ICoreWebView2&)>> waiting_;
+  bool script_installed_ = false;
+  bool closed_ = false;
+  // Loads of documents shown with show_html() still to come, not reported.
+  unsigned unreported_loads_ = 0;
+  // Counts the top document's loads: a reply for an older document is dropped.
+  std::shared_ptr<unsigned> top_generation_ = std::make_shared<unsigned>(0);
+};
+
+}  // namespace tavoru::win32::webview2

@@ -1,0 +1,27 @@
+#pragma once
+
+// The SDK's COM interfaces, with the IIDs of those this client implements or
+// asks for by QueryInterface.
+
+#include <windows.h>
+
+#include "WebView2.h"
+#include "platform/win32/webview2/com_object.h"
+
+TAVORU_COM_INTERFACE_ID(ICoreWebView2EnvironmentOptions);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2WebMessageReceivedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2FrameWebMessageReceivedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2FrameCreatedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2FrameDestroyedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2NewWindowRequestedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2WebResourceRequestedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2ExecuteScriptCompletedHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2WindowCloseRequestedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2DocumentTitleChangedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2NavigationCompletedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2PermissionRequestedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2ContentLoadingEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2FrameContentLoadingEventHandler);

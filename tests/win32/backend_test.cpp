@@ -1,0 +1,329 @@
+// The backend's application and windows on test doubles of the SDK's COM
+// interfaces: what the program sees of the engine's page calls, windows,
+// pop-ups and local content.
+
+#include "platform/win32/backend_app.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "platform/win32/backend.h"
+#include "platform/win32/wide_text.h"
+#include "test_support.h"
+#include "webview2/fake_engine.h"
+
+namespace tavoru::win32 {
+namespace {
+
+using webview2::ComPtr;
+using webview2::testing::FakeController;
+using webview2::testing::FakeEnvironment;
+using webview2::testing::FakeNewWindowRequest;
+
+constexpr std::string_view kStartPage = "<!doctype html><p>Tavoru</p>";
+
+class BackendTest : public ::testing::Test {
+ protected:
+  BackendTest() {
+    program_.identity.product_name = "Tavoru";
+    program_.identity.identifier = "app.tavoru.windows";
+    program_.local_content = [](std::string_view path) -> std::optional<platform::LocalAsset> {
+      if (path != "/index.html") return std::nullopt;
+      return platform::LocalAsset{"text/html; charset=utf-8", kStartPage};
+    };
+    program_.on_page_call = [this](platform::App&, platform::PageCall call) {
+      calls_.push_back(call);
+      call.reply(platform::PageReply{true, R"("feito")"});
+    };
+    app_ = std::make_unique<BackendApp>(program_, std::vector<std::string>{"tavoru.exe"},
+                                        ComPtr<ICoreWebView2Environment>(environment_.get()));
+  }
+  ~BackendTest() override { app_->tear_down(); }
+
+  // A window of the program whose view the engine has made.
+  std::pair<std::shared_ptr<platform::Window>, ComPtr<FakeController>> open(platform::WindowSettings settings) {
+    auto built = app_->build_window(std::move(settings));
+    EXPECT_TRUE(built) << (built ? "" : built.error());
+    auto controllers = environment_->complete_controllers();
+    EXPECT_EQ(controllers.size(), 1u);
+    return {built.value(), controllers.front()};
+  }
+
+  static platform::WindowSettings settings(const std::string& label) {
+    platform::WindowSettings made;
+    made.label = label;
+    made.url = "https://tavoru.com.br/";
+    made.visible = false;
+    return made;
+  }
+
+  static HWND handle_of(platform::Window& window) { return static_cast<BackendWindow&>(window).handle(); }
+
+  static std::wstring call(std::uint64_t id, const std::string& command) {
+    return to_wide(R"({"tavoruCall":)" + std::to_string(id) + R"(,"command":")" + command + R"(","args":{}})");
+  }
+
+  platform::Program program_;
+  ComPtr<FakeEnvironment> environment_ = ComPtr<FakeEnvironment>::adopt(new FakeEnvironment);
+  std::unique_ptr<BackendApp> app_;
+  std::vector<platform::PageCall> calls_;
+};
+
+TEST_F(BackendTest, PageCallsArriveWithTheWindowsLabelAndTheOriginTheEngineReports) {
+  auto [main, main_controller] = open(settings("main"));
+  auto [widgets, widget_controller] = open(settings("widgets"));
+  auto& main_view = *main_controller->view.get();
+  const auto frame = main_view.add_frame();
+
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    std::string label;
+    bool local;
+    std::string origin;
+  };
+  const Case cases[] = {
+      {"top document", [&] { main_view.send(L"https://tavoru.com.br/conta", call(1, "versao_app")); }, "main", false,
+       "https://tavoru.com.br"},
+      {"foreign frame", [&] { frame->send(L"https://parceiro.example:8443/w", call(2, "ligar_widget")); }, "main",
+       false, "https://parceiro.example:8443"},
+      {"widget page", [&] { widget_controller->view->send(L"https://tavoru.app/mesa/?t=a", call(3, "avisar")); },
+       "widgets", false, "https://tavoru.app"},
+      {"local content", [&] { main_view.send(L"https://tavoru.localhost/index.html", call(4, "versao_app")); }, "main",
+       true, "https://tavoru.localhost"},
+  };
+  for (const auto& c : cases) {
+    calls_.clear();
+    c.send();
+    ASSERT_EQ(calls_.size(), 1u) << c.what;
+    EXPECT_EQ(calls_[0].window_label, c.label) << c.what;
+    EXPECT_EQ(calls_[0].caller.local_content, c.local) << c.what;
+    EXPECT_EQ(calls_[0].caller.origin, c.origin) << c.what;
+  }
+  EXPECT_EQ(calls_[0].arguments.json, "{}");
+  // Each answer went to the document that asked.
+  EXPECT_EQ(main_view.posted.size(), 2u);
+  EXPECT_EQ(frame->posted.size(), 1u);
+  EXPECT_EQ(widget_controller->view->posted.size(), 1u);
+}
+
+TEST_F(BackendTest, CallsTheEngineCannotAttributeNeverReachTheProgram) {
+  auto [main, controller] = open(settings("main"));
+  auto& view = *controller->view.get();
+  const auto frame = view.add_frame();
+  view.send(L"", call(1, "versao_app"));
+  view.send(L"about:blank", call(2, "versao_app"));
+  frame->send(L"data:text/html,x", call(3, "ligar_widget"));
+  frame->send(L"about:srcdoc", call(4, "ligar_widget"));
+  EXPECT_TRUE(calls_.empty());
+  ASSERT_EQ(view.posted.size(), 2u);
+  EXPECT_NE(view.posted[0].find(L"\"ok\":false"), std::wstring::npos);
+  EXPECT_EQ(frame->posted.size(), 2u);
+}
+
+TEST_F(BackendTest, TheProgramsIntakeAnswersRefusedAndOverlongCallsBeforeTheyAreDelivered) {
+  std::vector<std::string> screened;
+  program_.page_call_intake.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    screened.push_back(call.command + " " + call.window_label + " " + call.caller.origin);
+    if (call.command == "proibido") return platform::PageReply{false, R"("recusado")"};
+    return std::nullopt;
+  };
+  program_.page_call_intake.max_body_bytes = 8;
+  program_.page_call_intake.over_limit = [](const platform::PageCall&) {
+    return platform::PageReply{false, R"("longo demais")"};
+  };
+  auto [main, controller] = open(settings("main"));
+  auto& view = *controller->view.get();
+  view.send(L"https://tavoru.com.br/", call(1, "proibido"));
+  view.send(L"https://tavoru.com.br/",
+            to_wide(R"({"tavoruCall":2,"command":"avisar","args":{"titulo":"muito longo"}})"));
+  view.send(L"https://tavoru.com.br/", call(3, "versao_app"));
+  EXPECT_EQ(screened, (std::vector<std::string>{"proibido main https://tavoru.com.br", "avisar main https://tavoru.com.br",
+                                                "versao_app main https://tavoru.com.br"}));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].command, "versao_app");
+  ASSERT_EQ(view.posted.size(), 3u);
+  EXPECT_NE(view.posted[0].find(L"recusado"), std::wstring::npos);
+  EXPECT_NE(view.posted[1].find(L"longo demais"), std::wstring::npos);
+}
+
+TEST_F(BackendTest, TasksRunLaterFromTheMessageLoopInTheirOrder) {
+  std::vector<int> ran;
+  app_->run_later(std::chrono::milliseconds(60), [&] { ran.push_back(2); });
+  app_->run_later(std::chrono::milliseconds(10), [&] { ran.push_back(1); });
+  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(testing::pump_messages_until([&] { return ran.size() == 2; }, std::chrono::seconds(5)));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST_F(BackendTest, ACloseTheProgramCancelsHidesTheWindowAndOneItLetsThroughDestroysIt) {
+  auto [main, controller] = open(settings("main"));
+  main->add_event_listener([](platform::Window& window, platform::WindowEvent& event) {
+    if (event.kind() != platform::WindowEventKind::CloseRequested) return;
+    event.cancel_close();
+    window.hide().drop();
+  });
+  const HWND handle = handle_of(*main);
+  ASSERT_TRUE(main->show());
+  SendMessageW(handle, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(handle));
+  EXPECT_FALSE(IsWindowVisible(handle));
+  EXPECT_EQ(app_->window("main"), main);
+  EXPECT_FALSE(controller->closed);
+
+  auto [other, other_controller] = open(settings("outra"));
+  const HWND other_handle = handle_of(*other);
+  SendMessageW(other_handle, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(other_handle));
+  EXPECT_EQ(app_->window("outra"), nullptr);
+  EXPECT_TRUE(other_controller->closed);
+  EXPECT_FALSE(other->show());
+}
+
+TEST_F(BackendTest, MovesReachTheWindowsListeners) {
+  auto [widgets, controller] = open(settings("widgets"));
+  int moves = 0;
+  widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+    if (event.kind() == platform::WindowEventKind::Moved) ++moves;
+  });
+  SetWindowPos(handle_of(*widgets), nullptr, 120, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_GE(moves, 1);
+  const auto position = widgets->outer_position();
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->x, 120);
+  EXPECT_EQ(position->y, 80);
+}
+
+TEST_F(BackendTest, AnAllowedPopupGetsAViewOfItsOwnThatKeepsTheOpenerAndADeniedOneOpensNothing) {
+  std::vector<std::string> asked;
+  auto main_settings = settings("main");
+  main_settings.on_new_window = [&](const platform::NewWindowRequest& request) {
+    const std::string& url = request.url;
+    asked.push_back(url);
+    return url.starts_with("https://accounts.example/") ? platform::NewWindowDecision::Allow
+                                                         : platform::NewWindowDecision::Deny;
+  };
+  auto [main, controller] = open(std::move(main_settings));
+  auto& view = *controller->view.get();
+
+  const auto denied = ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://outro.example/"));
+  view.on_new_window->Invoke(&view, denied.get());
+  EXPECT_TRUE(denied->handled);
+  EXPECT_TRUE(environment_->waiting.empty()) << "no view was made for it";
+
+  const auto allowed = ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://accounts.example/e"));
+  view.on_new_window->Invoke(&view, allowed.get());
+  EXPECT_FALSE(allowed->handled);
+  EXPECT_EQ(allowed->deferral->completed, 0) << "the request waits for the pop-up's view";
+  const auto popups = environment_->complete_controllers();
+  ASSERT_EQ(popups.size(), 1u);
+  // The engine opens the page in the view it was given, with window.opener.
+  EXPECT_EQ(allowed->new_window.get(), static_cast<ICoreWebView2*>(popups[0]->view.get()));
+  EXPECT_EQ(allowed->completed_when_filled, 0) << "filled before the request was let go";
+  EXPECT_EQ(allowed->deferral->completed, 1);
+  const auto popup = app_->window("popup-1");
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->is_visible().value(), true);
+  EXPECT_EQ(asked, (std::vector<std::string>{"https://outro.example/", "https://accounts.example/e"}));
+
+  // The pop-up's own pages follow the opener's policy.
+  auto& popup_view = *popups[0]->view.get();
+  const auto nested = ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://outro.example/2"));
+  popup_view.on_new_window->Invoke(&popup_view, nested.get());
+  EXPECT_TRUE(nested->handled);
+}
+
+TEST_F(BackendTest, TheProgramsLocalContentIsServedToItsWindows) {
+  auto [main, controller] = open(settings("main"));
+  auto& view = *controller->view.get();
+  const auto page = webview2::testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/index.html");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->body, kStartPage);
+  EXPECT_EQ(page->headers, L"Content-Type: text/html; charset=utf-8");
+  const auto missing = webview2::testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/x");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWithoutActivation) {
+  auto widget_settings = settings("widgets");
+  widget_settings.decorations = false;
+  widget_settings.resizable = false;
+  widget_settings.transparent = true;
+  widget_settings.skip_taskbar = true;
+  widget_settings.focused = false;
+  widget_settings.position = platform::LogicalPosition{40, 60};
+  widget_settings.inner_size = {300, 200};
+  auto [widgets, controller] = open(std::move(widget_settings));
+  const HWND handle = handle_of(*widgets);
+
+  ASSERT_TRUE(controller->background);
+  EXPECT_EQ(controller->background->A, 0);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
+  const auto extended = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_EXSTYLE));
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
+  EXPECT_TRUE(extended & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
+  RECT outer{};
+  GetWindowRect(handle, &outer);
+  EXPECT_EQ(outer.left, 40);
+  EXPECT_EQ(outer.top, 60);
+  EXPECT_EQ(outer.right - outer.left, 300);
+
+  const HWND before = GetForegroundWindow();
+  ASSERT_TRUE(widgets->show());
+  EXPECT_TRUE(IsWindowVisible(handle));
+  EXPECT_NE(GetForegroundWindow(), handle);
+  EXPECT_EQ(GetForegroundWindow(), before);
+
+  auto [main, main_controller] = open(settings("main"));
+  EXPECT_FALSE(main_controller->background) << "an ordinary window keeps the engine's white";
+  EXPECT_TRUE(static_cast<DWORD>(GetWindowLongPtrW(handle_of(*main), GWL_STYLE)) & WS_CAPTION);
+}
+
+TEST_F(BackendTest, TwoWindowsCannotShareALabel) {
+  auto [main, controller] = open(settings("main"));
+  const auto again = app_->build_window(settings("main"));
+  EXPECT_FALSE(again);
+  EXPECT_EQ(app_->window("main"), main);
+}
+
+}  // namespace
+}  // namespace tavoru::win32
+
+namespace tavoru::win32 {
+namespace {
+
+// Start-up failures end without a dialog, as on every platform: only a
+// missing engine earns a message box.
+TEST(BackendStartFailure, AnEngineThatFailsForAnotherReasonIsReportedWithoutABox) {
+  Backend backend([] {
+    return base::Result<webview2::EnvironmentFactory>(
+        [](const std::wstring&, ICoreWebView2EnvironmentOptions*,
+           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*) { return E_ACCESSDENIED; });
+  });
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows.start-failure-test"};
+  const auto ran = backend.run(std::move(program));
+  ASSERT_FALSE(ran);
+  EXPECT_NE(ran.error().find("0x80070005"), std::string::npos) << ran.error();
+
+  // A box would keep this call waiting for its user.
+  auto reported = std::async(std::launch::async, [&] { backend.report_start_failure("erro ao iniciar o Tavoru: x"); });
+  const bool returned = reported.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!returned) {
+    if (const HWND box = testing::wait_for_message_box(GetCurrentProcessId(), std::chrono::seconds(1))) {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  }
+  EXPECT_TRUE(returned) << "a message box came up";
+}
+
+}  // namespace
+}  // namespace tavoru::win32

@@ -1,0 +1,275 @@
+// The engine layer on test doubles of the SDK's COM interfaces: what it asks
+// of the engine, and what it makes of the engine's events.
+
+#include "platform/win32/webview2/web_view_host.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/win32/webview2/page_load.h"
+#include "platform/win32/wide_text.h"
+#include "webview2/fake_engine.h"
+
+namespace tavoru::win32::webview2 {
+namespace {
+
+using testing::FakeController;
+using testing::FakeEnvironment;
+using testing::FakeNewWindowRequest;
+
+class WebViewHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent_);
+  }
+  void TearDown() override {
+    host_.reset();
+    DestroyWindow(parent_);
+  }
+
+  // A host whose view is ready, with the settings the test filled in.
+  FakeController& start(ViewSettings settings = {}) {
+    if (!settings.on_call) {
+      settings.on_call = [this](FrameCall call) { calls_.push_back(std::move(call)); };
+    }
+    host_ = WebViewHost::create(environment_.get(), parent_, std::move(settings));
+    auto controllers = environment_->complete_controllers();
+    EXPECT_EQ(controllers.size(), 1u);
+    controller_ = controllers.front();
+    return *controller_.get();
+  }
+
+  static std::wstring call_json(std::uint64_t id, const std::string& command, const std::string& extra = "") {
+    return to_wide(R"({"tavoruCall":)" + std::to_string(id) + R"(,"command":")" + command + R"(","args":{"t":"x"})" +
+                   extra + "}");
+  }
+
+  static nlohmann::json reply_in(const std::wstring& posted) { return nlohmann::json::parse(to_utf8(posted)); }
+
+  HWND parent_ = nullptr;
+  ComPtr<FakeEnvironment> environment_ = ComPtr<FakeEnvironment>::adopt(new FakeEnvironment);
+  ComPtr<FakeController> controller_;
+  std::shared_ptr<WebViewHost> host_;
+  std::vector<FrameCall> calls_;
+};
+
+TEST_F(WebViewHostTest, NavigationsAndScriptsBeforeTheViewExistsRunInOrderAfterThePageScript) {
+  host_ = WebViewHost::create(environment_.get(), parent_, {});
+  host_->navigate("https://tavoru.com.br/");
+  host_->eval("um()");
+  host_->navigate("https://tavoru.com.br/b");
+  ASSERT_EQ(environment_->waiting.size(), 1u);
+  const auto controllers = environment_->complete_controllers();
+  const auto& view = *controllers.front()->view.get();
+  EXPECT_EQ(view.log, (std::vector<std::wstring>{L"script", L"navigate https://tavoru.com.br/", L"eval um()",
+                                                 L"navigate https://tavoru.com.br/b"}));
+  host_->eval("dois()");
+  EXPECT_EQ(view.log.back(), L"eval dois()");
+}
+
+TEST_F(WebViewHostTest, EveryFrameGetsTheBridgeAndWebMessagesAreOn) {
+  auto& controller = start();
+  const auto& view = *controller.view.get();
+  ASSERT_EQ(view.document_scripts.size(), 1u);
+  const std::string script = to_utf8(view.document_scripts.front());
+  EXPECT_NE(script.find("window.chrome && window.chrome.webview"), std::string::npos);
+  EXPECT_NE(script.find("'tavoru'"), std::string::npos);
+  EXPECT_TRUE(view.settings->web_messages);
+  EXPECT_TRUE(view.on_frame) << "frames are watched for their own messages";
+}
+
+// The caller is what the engine says sent the message, never what the page
+// puts in it.
+TEST_F(WebViewHostTest, CallsCarryTheOriginTheEngineReportsAndUnattributableOnesAreRefused) {
+  struct Case {
+    const char* what;
+    std::wstring source;
+    std::optional<platform::CallerFrame> caller;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"service page", L"https://tavoru.com.br/mesa/?t=1", platform::CallerFrame{false, "https://tavoru.com.br"}},
+      {"port kept", L"https://teste.tavoru.com.br:8443/a", platform::CallerFrame{false, "https://teste.tavoru.com.br:8443"}},
+      {"foreign page", L"https://outro.example/", platform::CallerFrame{false, "https://outro.example"}},
+      {"local content", L"https://tavoru.localhost/index.html", platform::CallerFrame{true, "https://tavoru.localhost"}},
+      {"about:blank", L"about:blank", std::nullopt},
+      {"data URL", L"data:text/html,<p>x</p>", std::nullopt},
+      {"no source", L"", std::nullopt},
+      {"unparsable", L"https://[::", std::nullopt},
+  };
+  auto& view = *start().view.get();
+  std::uint64_t id = 0;
+  for (const auto& c : cases) {
+    calls_.clear();
+    view.posted.clear();
+    view.send(c.source, call_json(++id, "versao_app", R"(,"origin":"https://tavoru.com.br","local":true)"));
+    if (c.caller) {
+      ASSERT_EQ(calls_.size(), 1u) << c.what;
+      EXPECT_EQ(calls_[0].caller.origin, c.caller->origin) << c.what;
+      EXPECT_EQ(calls_[0].caller.local_content, c.caller->local_content) << c.what;
+      EXPECT_EQ(calls_[0].message.command, "versao_app") << c.what;
+      EXPECT_EQ(calls_[0].message.arguments.json, R"({"t":"x"})") << c.what;
+      EXPECT_TRUE(view.posted.empty()) << c.what;
+    } else {
+      EXPECT_TRUE(calls_.empty()) << c.what;
+      ASSERT_EQ(view.posted.size(), 1u) << c.what;
+      const auto reply = reply_in(view.posted[0]);
+      EXPECT_EQ(reply["tavoruReply"], id) << c.what;
+      EXPECT_EQ(reply["ok"], false) << c.what;
+    }
+  }
+}
+
+TEST_F(WebViewHostTest, MessagesThatAreNotBridgeCallsAreIgnored) {
+  auto& view = *start().view.get();
+  for (const std::wstring json : {L"\"texto\"", L"{}", LR"({"tavoruCall":-1,"command":"x"})",
+                                  LR"({"tavoruCall":1,"command":7})", L"nao e json"}) {
+    view.send(L"https://tavoru.com.br/", json);
+  }
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(view.posted.empty());
+}
+
+TEST_F(WebViewHostTest, AFramesCallCarriesItsOwnOriginAndItsReplyGoesToThatFrameOnly) {
+  auto& view = *start().view.get();
+  const auto frame = view.add_frame();
+  const auto other = view.add_frame();
+  frame->send(L"https://parceiro.example/widget", call_json(5, "ligar_widget"));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].caller.origin, "https://parceiro.example");
+  EXPECT_FALSE(calls_[0].caller.local_content);
+  calls_[0].reply(platform::PageReply{true, R"("2.0.11")"});
+  ASSERT_EQ(frame->posted.size(), 1u);
+  EXPECT_TRUE(view.posted.empty());
+  EXPECT_TRUE(other->posted.empty());
+  const auto reply = reply_in(frame->posted[0]);
+  EXPECT_EQ(reply["tavoruReply"], 5);
+  EXPECT_EQ(reply["ok"], true);
+  EXPECT_EQ(reply["value"], "2.0.11");
+
+  other->send(L"about:srcdoc", call_json(6, "versao_app"));
+  EXPECT_EQ(calls_.size(), 1u) << "a frame without an origin of its own is refused";
+  ASSERT_EQ(other->posted.size(), 1u);
+  EXPECT_EQ(reply_in(other->posted[0])["ok"], false);
+}
+
+TEST_F(WebViewHostTest, AReplyForADocumentThatHasGoneIsDropped) {
+  auto& view = *start().view.get();
+  view.send(L"https://tavoru.com.br/", call_json(1, "versao_app"));
+  const auto frame = view.add_frame();
+  frame->send(L"https://tavoru.com.br/f", call_json(1, "versao_app"));
+  ASSERT_EQ(calls_.size(), 2u);
+  view.load_new_document();
+  frame->load_new_document();
+  calls_[0].reply(platform::PageReply{true, "null"});
+  calls_[1].reply(platform::PageReply{true, "null"});
+  EXPECT_TRUE(view.posted.empty());
+  EXPECT_TRUE(frame->posted.empty());
+}
+
+TEST_F(WebViewHostTest, LocalContentIsServedFromTheProgramsLookupUnderItsOwnHostOnly) {
+  std::vector<std::string> asked;
+  ViewSettings settings;
+  settings.local_content = [&](std::string_view path) -> std::optional<platform::LocalAsset> {
+    asked.emplace_back(path);
+    if (path == "/ausente") return std::nullopt;
+    return platform::LocalAsset{"text/html; charset=utf-8", "<p>Abrindo</p>"};
+  };
+  auto& view = *start(std::move(settings)).view.get();
+  EXPECT_EQ(view.resource_filters, std::vector<std::wstring>{L"https://tavoru.localhost/*"});
+
+  const auto page = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->headers, L"Content-Type: text/html; charset=utf-8");
+  EXPECT_EQ(page->body, "<p>Abrindo</p>");
+
+  const auto missing = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/ausente");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+
+  EXPECT_FALSE(testing::request_resource(view, *environment_.get(), L"https://tavoru.com.br/"));
+  EXPECT_EQ(asked, (std::vector<std::string>{"/", "/ausente"}));
+}
+
+TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {
+  struct Case {
+    const char* what;
+    platform::NewWindowHandler decide;
+    bool popup_opened;
+  };
+  const Case cases[] = {
+      {"denied", [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Deny; }, false},
+      {"allowed", [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Allow; }, true},
+      {"no policy", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> decided;
+    int popups = 0;
+    ViewSettings settings;
+    if (c.decide) {
+      settings.on_new_window = [&, decide = c.decide](const platform::NewWindowRequest& request) {
+        decided.push_back(request.url);
+        return decide(request);
+      };
+    }
+    settings.open_popup = [&](ComPtr<ICoreWebView2NewWindowRequestedEventArgs>) { ++popups; };
+    auto& view = *start(std::move(settings)).view.get();
+    const auto request =
+        ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://accounts.example/entrar"));
+    view.on_new_window->Invoke(&view, request.get());
+    EXPECT_EQ(popups, c.popup_opened ? 1 : 0) << c.what;
+    EXPECT_EQ(request->handled, c.popup_opened ? FALSE : TRUE) << c.what;
+    if (c.decide) {
+      EXPECT_EQ(decided, std::vector<std::string>{"https://accounts.example/entrar"}) << c.what;
+    }
+  }
+}
+
+TEST_F(WebViewHostTest, ATransparentViewGetsADefaultBackgroundWithZeroAlpha) {
+  ViewSettings transparent;
+  transparent.transparent = true;
+  const auto& controller = start(std::move(transparent));
+  ASSERT_TRUE(controller.background);
+  EXPECT_EQ(controller.background->A, 0);
+  host_.reset();
+  EXPECT_TRUE(controller.closed) << "ending the host closes its controller";
+
+  EXPECT_FALSE(start().background) << "an opaque view keeps the engine's white";
+}
+
+TEST_F(WebViewHostTest, AControllerThatFailsIsReportedAndLaterCallsDoNothing) {
+  HRESULT reported = S_OK;
+  ViewSettings settings;
+  settings.on_failed = [&](HRESULT result) { reported = result; };
+  host_ = WebViewHost::create(environment_.get(), parent_, std::move(settings));
+  host_->navigate("https://tavoru.com.br/");
+  ASSERT_EQ(environment_->waiting.size(), 1u);
+  environment_->waiting.front()->Invoke(E_ABORT, nullptr);
+  EXPECT_EQ(reported, E_ABORT);
+  EXPECT_FALSE(host_->ready());
+}
+
+TEST(PageLoadOutcome, CertificateErrorsAreInsecureCancelledLoadsAreNothingTheRestUnreachable) {
+  using platform::PageLoadOutcome;
+  const struct {
+    bool succeeded;
+    COREWEBVIEW2_WEB_ERROR_STATUS status;
+    std::optional<PageLoadOutcome> outcome;
+  } cases[] = {
+      {true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Loaded},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED, PageLoadOutcome::Insecure},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT, PageLoadOutcome::Insecure},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID, PageLoadOutcome::Insecure},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE, PageLoadOutcome::Unreachable},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED, PageLoadOutcome::Unreachable},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED, PageLoadOutcome::Unreachable},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(page_load_outcome(c.succeeded, c.status), c.outcome) << c.status;
+  }
+}
+
+}  // namespace
+}  // namespace tavoru::win32::webview2

@@ -1,0 +1,163 @@
+#include "fake_engine.h"
+
+#include <cwchar>
+
+namespace tavoru::win32::webview2::testing {
+
+LPWSTR co_task_copy(const std::wstring& text) {
+  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+  std::wmemcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+namespace {
+
+class FakeMessage final : public Double<NullICoreWebView2WebMessageReceivedEventArgs> {
+ public:
+  FakeMessage(std::wstring source, std::wstring json)
+      : Double({IID_ICoreWebView2WebMessageReceivedEventArgs}), source_(std::move(source)), json_(std::move(json)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override {
+    *value = co_task_copy(source_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
+    *value = co_task_copy(json_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring source_;
+  std::wstring json_;
+};
+
+class FakeFrameCreated final : public Double<NullICoreWebView2FrameCreatedEventArgs> {
+ public:
+  explicit FakeFrameCreated(ComPtr<FakeFrame> frame)
+      : Double({IID_ICoreWebView2FrameCreatedEventArgs}), frame_(std::move(frame)) {}
+  HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** value) override {
+    *value = frame_.get();
+    frame_->AddRef();
+    return S_OK;
+  }
+
+ private:
+  ComPtr<FakeFrame> frame_;
+};
+
+class FakeRequest final : public Double<NullICoreWebView2WebResourceRequest> {
+ public:
+  explicit FakeRequest(std::wstring uri) : Double({IID_ICoreWebView2WebResourceRequest}), uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override {
+    *value = co_task_copy(uri_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring uri_;
+};
+
+class FakeResourceRequested final : public Double<NullICoreWebView2WebResourceRequestedEventArgs> {
+ public:
+  explicit FakeResourceRequested(std::wstring uri)
+      : Double({IID_ICoreWebView2WebResourceRequestedEventArgs}),
+        request_(ComPtr<FakeRequest>::adopt(new FakeRequest(std::move(uri)))) {}
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** value) override {
+    *value = request_.get();
+    request_->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override {
+    response = value;
+    return S_OK;
+  }
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+
+ private:
+  ComPtr<FakeRequest> request_;
+};
+
+}  // namespace
+
+void FakeFrame::send(const std::wstring& source, const std::wstring& json) {
+  const auto message = ComPtr<FakeMessage>::adopt(new FakeMessage(source, json));
+  if (on_message) on_message->Invoke(this, message.get());
+}
+
+void FakeWebView::send(const std::wstring& source, const std::wstring& json) {
+  const auto message = ComPtr<FakeMessage>::adopt(new FakeMessage(source, json));
+  if (on_message) on_message->Invoke(this, message.get());
+}
+
+ComPtr<FakeFrame> FakeWebView::add_frame() {
+  auto frame = ComPtr<FakeFrame>::adopt(new FakeFrame);
+  const auto created = ComPtr<FakeFrameCreated>::adopt(new FakeFrameCreated(frame));
+  if (on_frame) on_frame->Invoke(this, created.get());
+  return frame;
+}
+
+HRESULT FakeWebView::get_Settings(ICoreWebView2Settings** value) {
+  *value = settings.get();
+  settings->AddRef();
+  return S_OK;
+}
+
+HRESULT FakeWebView::Navigate(LPCWSTR uri) {
+  log.push_back(L"navigate " + std::wstring(uri));
+  return S_OK;
+}
+
+HRESULT FakeWebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  log.push_back(L"eval " + std::wstring(script));
+  if (handler) handler->Invoke(S_OK, L"null");
+  return S_OK;
+}
+
+HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  log.push_back(L"script");
+  document_scripts.emplace_back(script);
+  if (handler) handler->Invoke(S_OK, L"1");
+  return S_OK;
+}
+
+HRESULT FakeEnvironment::CreateCoreWebView2Controller(HWND,
+                                                      ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  waiting.emplace_back(handler);
+  return S_OK;
+}
+
+HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR, LPCWSTR headers,
+                                                   ICoreWebView2WebResourceResponse** response) {
+  auto made = ComPtr<FakeResponse>::adopt(new FakeResponse);
+  made->status = status;
+  made->headers = headers ? headers : L"";
+  if (content) {
+    char chunk[256];
+    ULONG read = 0;
+    while (SUCCEEDED(content->Read(chunk, sizeof chunk, &read)) && read > 0) made->body.append(chunk, read);
+  }
+  responses.push_back(made);
+  *response = made.get();
+  made->AddRef();
+  return S_OK;
+}
+
+std::vector<ComPtr<FakeController>> FakeEnvironment::complete_controllers() {
+  std::vector<ComPtr<FakeController>> completed;
+  for (auto& handler : std::exchange(waiting, {})) {
+    auto controller = ComPtr<FakeController>::adopt(new FakeController);
+    handler->Invoke(S_OK, controller.get());
+    completed.push_back(controller);
+  }
+  return completed;
+}
+
+ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& environment, const std::wstring& uri) {
+  const auto args = ComPtr<FakeResourceRequested>::adopt(new FakeResourceRequested(uri));
+  const std::size_t before = environment.responses.size();
+  if (view.on_resource) view.on_resource->Invoke(&view, args.get());
+  if (!args->response || environment.responses.size() == before) return {};
+  return environment.responses.back();
+}
+
+}  // namespace tavoru::win32::webview2::testing

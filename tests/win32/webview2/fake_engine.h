@@ -1,0 +1,254 @@
+#pragma once
+
+// Test doubles of the WebView2 SDK's COM interfaces: an environment whose
+// controllers complete when the test says so, and a web view, frames and
+// event arguments that record what the code under test did to them and let
+// the test raise the engine's events.
+
+#include <objbase.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/webview2/com_ptr.h"
+#include "webview2_null_doubles.h"
+
+namespace tavoru::win32::webview2::testing {
+
+// Reference counting and QueryInterface over a null double: `Null` is the
+// most derived interface, `Answered` the IIDs it answers (its chain).
+template <class Null>
+class Double : public Null {
+ public:
+  explicit Double(std::vector<IID> answered) : answered_(std::move(answered)) {}
+  virtual ~Double() = default;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    bool known = IsEqualIID(iid, IID_IUnknown);
+    for (const IID& answered : answered_) known = known || IsEqualIID(iid, answered);
+    if (!known) return E_NOINTERFACE;
+    *object = this;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  std::vector<IID> answered_;
+  ULONG references_ = 1;
+};
+
+LPWSTR co_task_copy(const std::wstring& text);
+
+class FakeSettings final : public Double<NullICoreWebView2Settings> {
+ public:
+  FakeSettings() : Double({IID_ICoreWebView2Settings}) {}
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) override {
+    web_messages = enabled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL) override { return S_OK; }
+  BOOL web_messages = FALSE;
+};
+
+class FakeFrame final : public Double<NullICoreWebView2Frame2> {
+ public:
+  FakeFrame() : Double({IID_ICoreWebView2Frame, IID_ICoreWebView2Frame2}) {}
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
+                                                   EventRegistrationToken*) override {
+    on_message = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2FrameContentLoadingEventHandler* handler,
+                                               EventRegistrationToken*) override {
+    on_loading = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override {
+    posted.emplace_back(json);
+    return S_OK;
+  }
+  // The frame's document sends `json`; the engine reports it from `source`.
+  void send(const std::wstring& source, const std::wstring& json);
+  void load_new_document() {
+    if (on_loading) on_loading->Invoke(this, nullptr);
+  }
+
+  ComPtr<ICoreWebView2FrameWebMessageReceivedEventHandler> on_message;
+  ComPtr<ICoreWebView2FrameContentLoadingEventHandler> on_loading;
+  std::vector<std::wstring> posted;
+};
+
+class FakeWebView final : public Double<NullICoreWebView2_4> {
+ public:
+  FakeWebView() : Double({IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4}) {}
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler*) override;
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override {
+    posted.emplace_back(json);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                   EventRegistrationToken*) override {
+    on_message = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* handler,
+                                             EventRegistrationToken*) override {
+    on_frame = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                               EventRegistrationToken*) override {
+    on_loading = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                                   EventRegistrationToken*) override {
+    on_new_window = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                     EventRegistrationToken*) override {
+    on_resource = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    resource_filters.emplace_back(uri);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler*,
+                                                     EventRegistrationToken*) override {
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler*,
+                                                     EventRegistrationToken*) override {
+    return S_OK;
+  }
+
+  // The top document sends `json`; the engine reports it from `source`.
+  void send(const std::wstring& source, const std::wstring& json);
+  // A child frame appears in the page.
+  ComPtr<FakeFrame> add_frame();
+  void load_new_document() {
+    if (on_loading) on_loading->Invoke(this, nullptr);
+  }
+
+  ComPtr<FakeSettings> settings = ComPtr<FakeSettings>::adopt(new FakeSettings);
+  // Everything done to the view, in order: "script", "navigate <uri>", "eval <script>".
+  std::vector<std::wstring> log;
+  std::vector<std::wstring> document_scripts;
+  std::vector<std::wstring> posted;
+  std::vector<std::wstring> resource_filters;
+  ComPtr<ICoreWebView2WebMessageReceivedEventHandler> on_message;
+  ComPtr<ICoreWebView2FrameCreatedEventHandler> on_frame;
+  ComPtr<ICoreWebView2ContentLoadingEventHandler> on_loading;
+  ComPtr<ICoreWebView2NewWindowRequestedEventHandler> on_new_window;
+  ComPtr<ICoreWebView2WebResourceRequestedEventHandler> on_resource;
+};
+
+class FakeController final : public Double<NullICoreWebView2Controller2> {
+ public:
+  FakeController() : Double({IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2}) {}
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override {
+    *value = view.get();
+    view->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    closed = true;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) override {
+    background = value;
+    return S_OK;
+  }
+  ComPtr<FakeWebView> view = ComPtr<FakeWebView>::adopt(new FakeWebView);
+  std::optional<COREWEBVIEW2_COLOR> background;
+  bool closed = false;
+};
+
+// A served response, as the code under test made it.
+class FakeResponse final : public Double<NullICoreWebView2WebResourceResponse> {
+ public:
+  FakeResponse() : Double({IID_ICoreWebView2WebResourceResponse}) {}
+  int status = 0;
+  std::wstring headers;
+  std::string body;
+};
+
+class FakeEnvironment final : public Double<NullICoreWebView2Environment> {
+ public:
+  FakeEnvironment() : Double({IID_ICoreWebView2Environment}) {}
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
+                                                      LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** response) override;
+  // Completes every controller asked for so far; returns them in order.
+  std::vector<ComPtr<FakeController>> complete_controllers();
+
+  std::vector<ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>> waiting;
+  std::vector<ComPtr<FakeResponse>> responses;
+};
+
+class FakeDeferral final : public Double<NullICoreWebView2Deferral> {
+ public:
+  FakeDeferral() : Double({IID_ICoreWebView2Deferral}) {}
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    ++completed;
+    return S_OK;
+  }
+  int completed = 0;
+};
+
+// A new-window request from a page.
+class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  explicit FakeNewWindowRequest(std::wstring uri)
+      : Double({IID_ICoreWebView2NewWindowRequestedEventArgs}), uri(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override {
+    *value = co_task_copy(uri);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* view) override {
+    new_window = view;
+    completed_when_filled = deferral->completed;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
+    *value = deferral.get();
+    deferral->AddRef();
+    return S_OK;
+  }
+  std::wstring uri;
+  ComPtr<FakeDeferral> deferral = ComPtr<FakeDeferral>::adopt(new FakeDeferral);
+  int completed_when_filled = -1;
+  BOOL handled = FALSE;
+  ComPtr<ICoreWebView2> new_window;
+};
+
+// Asks the view for `uri` as the engine does for a filtered resource; the
+// response the handler set, if any.
+ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& environment, const std::wstring& uri);
+
+}  // namespace tavoru::win32::webview2::testing
