@@ -18,7 +18,11 @@ namespace {
 std::filesystem::path staging_name(const std::filesystem::path& path) {
   std::random_device entropy;
   std::filesystem::path staging = path;
-  staging += "." + std::to_string(entropy()) + std::to_string(entropy()) + ".tmp";
+  // Appended piece by piece: GCC 12 warns falsely about "." + a temporary.
+  staging += ".";
+  staging += std::to_string(entropy());
+  staging += std::to_string(entropy());
+  staging += ".tmp";
   return staging;
 }
 
