@@ -9,6 +9,7 @@
 #include "assets/local_content.h"
 #include "base/identity.h"
 #include "base/service_config.h"
+#include "main_window/dialog_rules.h"
 #include "main_window/main_window.h"
 
 namespace tavoru::assembly {
@@ -27,6 +28,8 @@ platform::Program describe_program() {
       .on_page_call = deliver_page_call,
       .page_call_intake = page_call_intake(),
       .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
+      .dialog_texts = {std::string(main_window::kLeavePageQuestion), std::string(main_window::kDialogAccept),
+                       std::string(main_window::kDialogCancel)},
       .setup = run_setup,
       .describe_missing_engine = describe_missing_engine,
   };

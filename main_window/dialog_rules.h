@@ -11,6 +11,13 @@
 
 namespace tavoru::main_window {
 
+// For dialogs the backend draws itself: the question before the user leaves
+// a page that wants to keep them, and the buttons.
+inline constexpr std::string_view kLeavePageQuestion =
+    "Sair desta página? As alterações que você fez podem não ser salvas.";
+inline constexpr std::string_view kDialogAccept = "OK";
+inline constexpr std::string_view kDialogCancel = "Cancelar";
+
 platform::DialogDecision judge_dialog(std::string_view window_label, const platform::DialogRequest& request);
 
 }  // namespace tavoru::main_window

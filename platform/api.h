@@ -341,6 +341,14 @@ struct MissingEngine {
 // The program's words for that, which a failed run() reports.
 using MissingEngineText = std::function<std::string(const MissingEngine& engine)>;
 
+// The program's words for the dialogs a backend draws itself, where the
+// engine leaves that to it and has none of its own.
+struct DialogTexts {
+  std::string leave_page_question;  // a leave prompt: the page itself gives no text
+  std::string accept;               // the button that answers yes
+  std::string cancel;
+};
+
 struct LaunchAtLogin {
   std::string name;
   std::vector<std::string> arguments;  // passed after the executable's path
@@ -361,6 +369,7 @@ struct Program {
   // A dialog of any other frame reaches DialogRequest with no origin: an
   // engine that cannot tell frames apart must not let a page name one.
   std::vector<std::string> dialog_origins;
+  DialogTexts dialog_texts;
   SetupHandler setup;
   MissingEngineText describe_missing_engine;
 };

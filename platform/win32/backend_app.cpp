@@ -7,6 +7,7 @@
 #include "platform/win32/monitors.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/url_opener.h"
+#include "platform/win32/webview2/dialog_tag.h"
 
 namespace tavoru::win32 {
 
@@ -16,7 +17,10 @@ constexpr std::string_view kPopupLabelPrefix = "popup-";
 
 BackendApp::BackendApp(const platform::Program& program, std::vector<std::string> arguments,
                        webview2::ComPtr<ICoreWebView2Environment> environment)
-    : program_(program), arguments_(std::move(arguments)), environment_(std::move(environment)) {}
+    : program_(program),
+      arguments_(std::move(arguments)),
+      environment_(std::move(environment)),
+      dialog_secret_(webview2::new_dialog_secret()) {}
 
 BackendApp::~BackendApp() { tear_down(); }
 
@@ -36,9 +40,13 @@ BackendWindow::Owner BackendApp::owner_for_windows() {
   BackendWindow::Owner owner;
   owner.environment = environment_;
   owner.local_content = program_.local_content;
+  owner.dialogs = {dialog_secret_, program_.dialog_texts, {}};
+  owner.dialog_origins = program_.dialog_origins;
   owner.on_call = [this](webview2::FrameCall call, const std::string& label) { deliver(std::move(call), label); };
   owner.open_popup = [this](webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
-                            const platform::NewWindowHandler& decide) { open_popup(std::move(request), decide); };
+                            const platform::NewWindowHandler& decide, const platform::PageHandlers& page) {
+    open_popup(std::move(request), decide, page);
+  };
   owner.on_destroyed = [this](const std::string& label) { windows_.erase(label); };
   return owner;
 }
@@ -56,7 +64,7 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
 // The pop-up's view must exist before the request is answered, so the
 // request waits (deferred) until then; it keeps window.opener.
 void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
-                            const platform::NewWindowHandler& decide) {
+                            const platform::NewWindowHandler& decide, const platform::PageHandlers& page) {
   std::string label;
   do {
     label = std::string(kPopupLabelPrefix) + std::to_string(++popups_opened_);
@@ -67,6 +75,7 @@ void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEven
   settings.visible = false;
   settings.centered = true;
   settings.on_new_window = decide;
+  settings.page = page;
   auto made = BackendWindow::create(std::move(settings), owner_for_windows());
   if (!made) {
     request->put_Handled(TRUE);

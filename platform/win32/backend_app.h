@@ -46,7 +46,7 @@ class BackendApp : public platform::App {
  private:
   BackendWindow::Owner owner_for_windows();
   void open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
-                  const platform::NewWindowHandler& decide);
+                  const platform::NewWindowHandler& decide, const platform::PageHandlers& page);
   void deliver(webview2::FrameCall call, const std::string& label);
 
   const platform::Program& program_;
@@ -54,6 +54,7 @@ class BackendApp : public platform::App {
   webview2::ComPtr<ICoreWebView2Environment> environment_;
   std::map<std::string, std::shared_ptr<BackendWindow>, std::less<>> windows_;
   std::unique_ptr<TrayIcon> tray_;
+  std::string dialog_secret_;
   unsigned popups_opened_ = 0;
   std::vector<std::function<void()>> network_handlers_;
 };

@@ -108,6 +108,9 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   view.browser_keys = s.browser_keys;
   view.on_new_window = s.on_new_window;
   view.local_content = window->owner_.local_content;
+  view.page = s.page;
+  view.dialogs = window->owner_.dialogs;
+  view.dialog_origins = window->owner_.dialog_origins;
   std::weak_ptr<BackendWindow> weak = window;
   view.on_call = [weak](webview2::FrameCall call) {
     if (const auto alive = weak.lock(); alive && alive->owner_.on_call) {
@@ -116,7 +119,7 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   };
   view.open_popup = [weak](webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request) {
     if (const auto alive = weak.lock(); alive && alive->owner_.open_popup) {
-      alive->owner_.open_popup(std::move(request), alive->settings_.on_new_window);
+      alive->owner_.open_popup(std::move(request), alive->settings_.on_new_window, alive->settings_.page);
     }
   };
   view.on_title = [weak](const std::wstring& page_title) {

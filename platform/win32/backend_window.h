@@ -22,9 +22,11 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
     webview2::ComPtr<ICoreWebView2Environment> environment;
     std::function<void(webview2::FrameCall call, const std::string& label)> on_call;
     platform::LocalContent local_content;
-    // Opens an allowed pop-up for a page of this window.
+    webview2::DialogSetup dialogs;
+    std::vector<std::string> dialog_origins;
+    // Opens an allowed pop-up for a page of this window, under the same rules.
     std::function<void(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
-                       const platform::NewWindowHandler& decide)>
+                       const platform::NewWindowHandler& decide, const platform::PageHandlers& page)>
         open_popup;
     std::function<void(const std::string& label)> on_destroyed;
   };

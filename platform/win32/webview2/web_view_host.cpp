@@ -9,8 +9,10 @@
 #include "base/url.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
+#include "platform/win32/webview2/dialog_tag.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
+#include "platform/win32/webview2/user_gesture.h"
 #include "platform/win32/wide_text.h"
 
 namespace tavoru::win32::webview2 {
@@ -36,13 +38,6 @@ std::string local_path_of(const std::wstring& uri) {
   const auto url = base::parse_url(to_utf8(uri));
   if (!url || url->path.empty()) return "/";
   return url->path;
-}
-
-// The engine says only whether the user started a request; each such one
-// counts as a gesture of its own.
-std::uint64_t next_gesture_number() {
-  static std::uint64_t last = 0;
-  return ++last;
 }
 
 }  // namespace
@@ -103,7 +98,18 @@ void WebViewHost::configure() {
     view_settings->put_IsStatusBarEnabled(FALSE);
     view_settings->put_AreDevToolsEnabled(FALSE);
     view_settings->put_IsZoomControlEnabled(settings_.browser_keys ? TRUE : FALSE);
+    // The engine asks the application about dialogs only once it draws none itself.
+    if (settings_.page.on_dialog) view_settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   }
+  if (settings_.page.on_navigation) {
+    // A dropped file would replace the page; where the engine cannot be told
+    // so, the file: navigation it starts is refused like any other.
+    if (const auto controller4 = controller_.as<ICoreWebView2Controller4>(IID_ICoreWebView2Controller4)) {
+      controller4->put_AllowExternalDrop(FALSE);
+    }
+  }
+  watch_ = std::make_shared<PageWatch>(webview_, parent_, settings_.page, settings_.dialogs);
+  watch_->attach();
   fit_to_parent();
   controller_->put_IsVisible(IsWindowVisible(parent_) ? TRUE : FALSE);
   attach_bridge();
@@ -132,7 +138,11 @@ void WebViewHost::configure() {
       &token);
 
   // Navigations wait for the page script, so that the first document has it.
-  const std::wstring script = to_wide(page_script());
+  std::string source = page_script();
+  if (settings_.page.on_dialog && !settings_.dialogs.secret.empty()) {
+    source += dialog_wrapper_script(settings_.dialogs.secret, settings_.dialog_origins);
+  }
+  const std::wstring script = to_wide(source);
   webview_->AddScriptToExecuteOnDocumentCreated(
       script.c_str(),
       make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>([weak](HRESULT, LPCWSTR) {
@@ -148,9 +158,11 @@ void WebViewHost::attach_bridge() {
   std::weak_ptr<WebViewHost> weak = weak_from_this();
   EventRegistrationToken token{};
   const auto generation = top_generation_;
+  std::weak_ptr<PageWatch> watch = watch_;
   webview_->add_ContentLoading(
-      make_handler<ICoreWebView2ContentLoadingEventHandler>([generation](ICoreWebView2*, IUnknown*) {
+      make_handler<ICoreWebView2ContentLoadingEventHandler>([generation, watch](ICoreWebView2*, IUnknown*) {
         ++*generation;
+        if (const auto alive = watch.lock()) alive->page_committed();
         return S_OK;
       }).get(),
       &token);
@@ -279,8 +291,7 @@ void WebViewHost::handle_new_windows() {
             BOOL by_user = FALSE;
             if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
             const auto& decide = alive->settings_.on_new_window;
-            const platform::NewWindowRequest asked{address, by_user ? platform::UserGesture(next_gesture_number())
-                                                                    : std::nullopt};
+            const platform::NewWindowRequest asked{address, gesture_if(by_user != FALSE)};
             const bool allowed = !decide || decide(asked) == platform::NewWindowDecision::Allow;
             if (!allowed || !alive->settings_.open_popup) {
               args->put_Handled(TRUE);  // opens nothing
@@ -338,7 +349,11 @@ void WebViewHost::flush() {
 }
 
 void WebViewHost::navigate(const std::string& url) {
-  when_ready([url](ICoreWebView2& view) { view.Navigate(to_wide(url).c_str()); });
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  when_ready([weak, url](ICoreWebView2& view) {
+    if (const auto alive = weak.lock(); alive && alive->watch_) alive->watch_->expect_program_load(url);
+    view.Navigate(to_wide(url).c_str());
+  });
 }
 
 void WebViewHost::eval(const std::string& script) {
@@ -352,6 +367,7 @@ void WebViewHost::show_html(const std::string& html) {
   std::weak_ptr<WebViewHost> weak = weak_from_this();
   when_ready([weak, html](ICoreWebView2& view) {
     const auto alive = weak.lock();
+    if (alive && alive->watch_) alive->watch_->expect_program_document();
     if (alive && SUCCEEDED(view.NavigateToString(to_wide(html).c_str()))) ++alive->unreported_loads_;
   });
 }
@@ -378,6 +394,7 @@ void WebViewHost::close() {
   if (controller_) controller_->Close();
   controller_.reset();
   webview_.reset();
+  watch_.reset();
 }
 
 }  // namespace tavoru::win32::webview2

@@ -4,7 +4,8 @@
 // arrives asynchronously, so navigations and scripts asked for before then
 // wait, in order. The host wires the page bridge (top document and frames,
 // each call tagged with the sender's source as the engine reports it), the
-// program's local content, new-window requests and the page's title.
+// program's local content, new-window requests, the page's title, and the
+// program's rules for where pages go, dialogs, downloads and crashes.
 // Everything runs on the UI thread.
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/api.h"
 #include "platform/win32/webview2/com_ptr.h"
 #include "platform/win32/webview2/page_message.h"
+#include "platform/win32/webview2/page_watch.h"
 #include "platform/win32/webview2/webview2_sdk.h"
 
 namespace tavoru::win32::webview2 {
@@ -37,6 +39,9 @@ struct ViewSettings {
   bool browser_keys = false;  // zoom keys and the zoom gesture; reload keys come with the engine
   platform::NewWindowHandler on_new_window;   // empty: every request opens a pop-up
   PopupOpener open_popup;                     // carries out an allowed request
+  platform::PageHandlers page;  // empty handlers: the engine's defaults
+  DialogSetup dialogs;
+  std::vector<std::string> dialog_origins;  // frames whose dialogs are told apart
   std::function<void(FrameCall)> on_call;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
   std::function<void(const std::wstring& title)> on_title;
@@ -93,6 +98,7 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   ViewSettings settings_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
+  std::shared_ptr<PageWatch> watch_;
   std::vector<std::function<void(ICoreWebView2&)>> waiting_;
   bool script_installed_ = false;
   bool closed_ = false;

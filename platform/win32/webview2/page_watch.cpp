@@ -1,0 +1,291 @@
+#include "platform/win32/webview2/page_watch.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "base/url.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/webview2/callback.h"
+#include "platform/win32/webview2/co_task_string.h"
+#include "platform/win32/webview2/dialog_tag.h"
+#include "platform/win32/webview2/page_message.h"
+#include "platform/win32/webview2/user_gesture.h"
+#include "platform/win32/wide_text.h"
+
+namespace tavoru::win32::webview2 {
+namespace {
+
+// Navigations the engine asked about lately, to find the gesture behind a
+// download that follows one.
+constexpr std::size_t kSeenNavigations = 32;
+
+std::string normalized(const std::string& url) {
+  const auto parsed = base::parse_url(url);
+  return parsed ? parsed->href() : url;
+}
+
+template <class Getter>
+std::string string_of(Getter get) {
+  LPWSTR value = nullptr;
+  if (FAILED(get(&value))) return {};
+  return to_utf8(take_co_task_string(value));
+}
+
+platform::DialogKind kind_of(TaggedKind kind) {
+  switch (kind) {
+    case TaggedKind::Confirm: return platform::DialogKind::Confirm;
+    case TaggedKind::Prompt: return platform::DialogKind::Prompt;
+    case TaggedKind::Print: return platform::DialogKind::Print;
+    case TaggedKind::Alert: break;
+  }
+  return platform::DialogKind::Alert;
+}
+
+platform::DialogKind kind_of(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM: return platform::DialogKind::Confirm;
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT: return platform::DialogKind::Prompt;
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD: return platform::DialogKind::LeavePage;
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT: break;
+  }
+  return platform::DialogKind::Alert;
+}
+
+std::wstring title_of(HWND window) {
+  std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
+  return title;
+}
+
+// One download, as long as the engine reports on it.
+struct DownloadJob {
+  std::function<void(const platform::DownloadOutcome&)> finished;
+  std::filesystem::path destination;
+  bool reported = false;
+};
+
+}  // namespace
+
+PageWatch::PageWatch(ComPtr<ICoreWebView2> view, HWND window, platform::PageHandlers handlers, DialogSetup dialogs)
+    : view_(std::move(view)), window_(window), handlers_(std::move(handlers)), dialogs_(std::move(dialogs)) {}
+
+void PageWatch::attach() {
+  std::weak_ptr<PageWatch> weak = weak_from_this();
+  EventRegistrationToken token{};
+  if (handlers_.on_navigation) {
+    const auto deciding = [weak](platform::NavigationScope scope) {
+      return make_handler<ICoreWebView2NavigationStartingEventHandler>(
+          [weak, scope](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            if (const auto alive = weak.lock(); alive && args) alive->decide_navigation(args, scope);
+            return S_OK;
+          });
+    };
+    view_->add_NavigationStarting(deciding(platform::NavigationScope::Page).get(), &token);
+    view_->add_FrameNavigationStarting(deciding(platform::NavigationScope::AnyFrame).get(), &token);
+  }
+  if (handlers_.on_dialog) {
+    view_->add_ScriptDialogOpening(make_handler<ICoreWebView2ScriptDialogOpeningEventHandler>(
+                                       [weak](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+                                         if (const auto alive = weak.lock(); alive && args) alive->decide_dialog(args);
+                                         return S_OK;
+                                       })
+                                       .get(),
+                                   &token);
+  }
+  if (handlers_.on_download) {
+    if (const auto view4 = view_.as<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
+      view4->add_DownloadStarting(make_handler<ICoreWebView2DownloadStartingEventHandler>(
+                                      [weak](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+                                        if (const auto alive = weak.lock(); alive && args) alive->take_download(args);
+                                        return S_OK;
+                                      })
+                                      .get(),
+                                  &token);
+    }
+  }
+  if (handlers_.on_page_gone) {
+    view_->add_ProcessFailed(make_handler<ICoreWebView2ProcessFailedEventHandler>(
+                                 [weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                                   if (const auto alive = weak.lock(); alive && args) alive->process_failed(args);
+                                   return S_OK;
+                                 })
+                                 .get(),
+                             &token);
+  }
+}
+
+void PageWatch::expect_program_load(const std::string& url) { program_load_ = normalized(url); }
+
+void PageWatch::expect_program_document() { program_load_ = std::string(); }
+
+bool PageWatch::is_program_load(const std::string& url) const {
+  if (!program_load_) return false;
+  // A document of the program's own is shown from a string, which the engine
+  // names with a data: or about: address.
+  if (program_load_->empty()) return url.starts_with("data:") || url.starts_with("about:");
+  return normalized(url) == *program_load_;
+}
+
+void PageWatch::remember(SeenNavigation seen) {
+  seen_.push_back(std::move(seen));
+  if (seen_.size() > kSeenNavigations) seen_.pop_front();
+}
+
+platform::UserGesture PageWatch::gesture_for(const std::string& url) const {
+  for (auto seen = seen_.rbegin(); seen != seen_.rend(); ++seen) {
+    if (seen->url == url) return seen->gesture;
+  }
+  return std::nullopt;
+}
+
+void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args, platform::NavigationScope scope) {
+  SeenNavigation seen;
+  seen.url = string_of([&](LPWSTR* value) { return args->get_Uri(value); });
+  BOOL user = FALSE;
+  BOOL redirected = FALSE;
+  if (FAILED(args->get_IsUserInitiated(&user))) user = FALSE;
+  if (FAILED(args->get_IsRedirected(&redirected))) redirected = FALSE;
+  if (FAILED(args->get_NavigationId(&seen.id))) seen.id = 0;
+  seen.gesture = gesture_if(user != FALSE);
+  const SeenNavigation* started = nullptr;
+  if (redirected) {
+    for (auto earlier = seen_.rbegin(); earlier != seen_.rend() && !started; ++earlier) {
+      if (earlier->id == seen.id) started = &*earlier;
+    }
+  }
+  if (started) {
+    // A redirect carries on the navigation it came from.
+    if (!seen.gesture) seen.gesture = started->gesture;
+    seen.by_program = started->by_program;
+  } else {
+    seen.by_program = scope == platform::NavigationScope::Page && is_program_load(seen.url);
+  }
+  platform::NavigationRequest asked;
+  asked.url = seen.url;
+  asked.gesture = seen.gesture;
+  asked.by_program = seen.by_program;
+  asked.local_content = seen.url.starts_with(kLocalRoot);
+  asked.scope = scope;
+  remember(std::move(seen));
+  // A cancelled navigation leaves the page as it was.
+  if (handlers_.on_navigation(asked) == platform::NavigationDecision::Refuse) args->put_Cancel(TRUE);
+}
+
+void PageWatch::decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND engine_kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
+  if (FAILED(args->get_Kind(&engine_kind))) return;
+  std::string message = string_of([&](LPWSTR* value) { return args->get_Message(value); });
+  platform::DialogRequest request;
+  request.kind = kind_of(engine_kind);
+  request.window_visible = IsWindowVisible(window_) != FALSE;
+  if (request.kind == platform::DialogKind::LeavePage) {
+    request.program_navigation = program_load_.has_value();
+  } else if (const auto tag = read_dialog_tag(message, dialogs_.secret)) {
+    request.kind = kind_of(tag->kind);
+    request.frame_origin = tag->origin;
+    message = tag->message;
+  }
+  const bool show = handlers_.on_dialog(request) == platform::DialogDecision::Show;
+  switch (request.kind) {
+    case platform::DialogKind::Print:
+      // The page's print() asked first and prints only after a yes here.
+      if (show) args->Accept();
+      return;
+    case platform::DialogKind::LeavePage:
+      // Dismissing a leave prompt lets the page go.
+      if (!show) {
+        args->Accept();
+        return;
+      }
+      break;
+    default:
+      if (!show) return;  // no for a question, nothing typed
+      break;
+  }
+  DialogContent content;
+  content.title = title_of(window_);
+  content.accept = to_wide(dialogs_.texts.accept);
+  content.cancel = to_wide(dialogs_.texts.cancel);
+  switch (request.kind) {
+    case platform::DialogKind::Alert: content.style = DialogStyle::Message; break;
+    case platform::DialogKind::Prompt: content.style = DialogStyle::Prompt; break;
+    default: content.style = DialogStyle::Question; break;
+  }
+  content.text = to_wide(request.kind == platform::DialogKind::LeavePage ? dialogs_.texts.leave_page_question : message);
+  if (request.kind == platform::DialogKind::Prompt) {
+    content.default_text = to_wide(string_of([&](LPWSTR* value) { return args->get_DefaultText(value); }));
+  }
+  show_dialog(ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>(args), std::move(content),
+              request.kind == platform::DialogKind::Prompt);
+}
+
+// The page waits on the deferral while the box is up; the box comes up
+// after the engine's event has returned, not inside it.
+void PageWatch::show_dialog(ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> args, DialogContent content, bool prompt) {
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(args->GetDeferral(deferral.put()))) deferral.reset();
+  std::weak_ptr<PageWatch> weak = weak_from_this();
+  run_later(std::chrono::milliseconds(0), [weak, args, deferral, content = std::move(content), prompt] {
+    const auto alive = weak.lock();
+    if (alive) {
+      const auto& present = alive->dialogs_.present ? alive->dialogs_.present : DialogPresenter(present_dialog);
+      if (const auto answer = present(alive->window_, content)) {
+        if (prompt) args->put_ResultText(answer->c_str());
+        args->Accept();
+      }
+    }
+    if (deferral) deferral->Complete();
+  });
+}
+
+void PageWatch::take_download(ICoreWebView2DownloadStartingEventArgs* args) {
+  ComPtr<ICoreWebView2DownloadOperation> operation;
+  if (FAILED(args->get_DownloadOperation(operation.put())) || !operation) {
+    args->put_Cancel(TRUE);
+    return;
+  }
+  platform::DownloadRequest request;
+  request.url = string_of([&](LPWSTR* value) { return operation->get_Uri(value); });
+  // The engine's own choice of path ends in the name the server or the page gave.
+  LPWSTR engine_path = nullptr;
+  if (SUCCEEDED(args->get_ResultFilePath(&engine_path))) {
+    request.suggested_name = to_utf8(std::filesystem::path(take_co_task_string(engine_path)).filename().wstring());
+  }
+  request.gesture = gesture_for(request.url);
+  const auto destination = handlers_.on_download(request);
+  if (!destination) {
+    args->put_Cancel(TRUE);
+    return;
+  }
+  // The program has created the file empty to hold the name; the engine
+  // writes over it.
+  args->put_ResultFilePath(destination->wstring().c_str());
+  args->put_Handled(TRUE);
+  auto job = std::make_shared<DownloadJob>(DownloadJob{handlers_.on_download_finished, *destination, false});
+  EventRegistrationToken token{};
+  operation->add_StateChanged(
+      make_handler<ICoreWebView2StateChangedEventHandler>([job](ICoreWebView2DownloadOperation* sender, IUnknown*) {
+        COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+        if (!sender || FAILED(sender->get_State(&state)) || state == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
+          return S_OK;
+        }
+        if (job->reported) return S_OK;
+        job->reported = true;
+        if (job->finished) job->finished({job->destination, state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED});
+        return S_OK;
+      }).get(),
+      &token);
+}
+
+void PageWatch::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
+  if (FAILED(args->get_ProcessFailedKind(&kind))) return;
+  // Only the process of the window's own page takes the page with it; a
+  // frame's or a helper's leaves it in place.
+  if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return;
+  if (handlers_.on_page_gone() != platform::PageGoneDecision::Reload) return;
+  expect_program_load(string_of([&](LPWSTR* value) { return view_->get_Source(value); }));
+  view_->Reload();
+}
+
+}  // namespace tavoru::win32::webview2

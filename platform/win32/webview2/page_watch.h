@@ -1,0 +1,67 @@
+#pragma once
+
+// Asks the program before a view's page or one of its frames goes somewhere,
+// shows a dialog, downloads, or is reloaded after its page process died.
+// The rules are the program's; this only reports what the engine says and
+// carries out the answer. Everything runs on the UI thread.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/api.h"
+#include "platform/win32/webview2/com_ptr.h"
+#include "platform/win32/webview2/script_dialog.h"
+#include "platform/win32/webview2/webview2_sdk.h"
+
+namespace tavoru::win32::webview2 {
+
+struct DialogSetup {
+  std::string secret;  // what the page script's dialog wrappers tag messages with
+  platform::DialogTexts texts;
+  DialogPresenter present;  // empty: the system's boxes
+};
+
+class PageWatch : public std::enable_shared_from_this<PageWatch> {
+ public:
+  // Watches `view`, shown in `window`, once attach() is called.
+  PageWatch(ComPtr<ICoreWebView2> view, HWND window, platform::PageHandlers handlers, DialogSetup dialogs);
+
+  void attach();
+  // The program is about to load `url` (or reload the page).
+  void expect_program_load(const std::string& url);
+  // The program is about to show a document of its own in place of the page.
+  void expect_program_document();
+  // Whether the top document's ContentLoading has come; ends the program's load.
+  void page_committed() { program_load_.reset(); }
+
+ private:
+  struct SeenNavigation {
+    std::uint64_t id = 0;
+    std::string url;
+    platform::UserGesture gesture;
+    bool by_program = false;
+  };
+
+  void decide_navigation(ICoreWebView2NavigationStartingEventArgs* args, platform::NavigationScope scope);
+  void decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args);
+  void show_dialog(ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> args, DialogContent content, bool prompt);
+  void take_download(ICoreWebView2DownloadStartingEventArgs* args);
+  void process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+  bool is_program_load(const std::string& url) const;
+  platform::UserGesture gesture_for(const std::string& url) const;
+  void remember(SeenNavigation seen);
+
+  ComPtr<ICoreWebView2> view_;
+  HWND window_;
+  platform::PageHandlers handlers_;
+  DialogSetup dialogs_;
+  // The program's load in flight: its address, or empty for a document of
+  // its own; until the page commits.
+  std::optional<std::string> program_load_;
+  std::deque<SeenNavigation> seen_;
+};
+
+}  // namespace tavoru::win32::webview2
