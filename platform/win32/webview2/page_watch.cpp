@@ -114,16 +114,24 @@ void PageWatch::attach() {
   }
 }
 
-void PageWatch::expect_program_load(const std::string& url) { program_load_ = normalized(url); }
+void PageWatch::expect_program_load(const std::string& url) {
+  program_load_ = normalized(url);
+  program_navigating_ = true;
+}
 
-void PageWatch::expect_program_document() { program_load_ = std::string(); }
+void PageWatch::expect_program_document() {
+  program_load_ = std::string();
+  program_navigating_ = true;
+}
 
-bool PageWatch::is_program_load(const std::string& url) const {
+bool PageWatch::take_program_load(const std::string& url) {
   if (!program_load_) return false;
   // A document of the program's own is shown from a string, which the engine
   // names with a data: or about: address.
-  if (program_load_->empty()) return url.starts_with("data:") || url.starts_with("about:");
-  return normalized(url) == *program_load_;
+  const bool matches = program_load_->empty() ? url.starts_with("data:") || url.starts_with("about:")
+                                              : normalized(url) == *program_load_;
+  if (matches) program_load_.reset();
+  return matches;
 }
 
 void PageWatch::remember(SeenNavigation seen) {
@@ -158,7 +166,7 @@ void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args
     if (!seen.gesture) seen.gesture = started->gesture;
     seen.by_program = started->by_program;
   } else {
-    seen.by_program = scope == platform::NavigationScope::Page && is_program_load(seen.url);
+    seen.by_program = scope == platform::NavigationScope::Page && take_program_load(seen.url);
   }
   platform::NavigationRequest asked;
   asked.url = seen.url;
@@ -179,7 +187,7 @@ void PageWatch::decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args) {
   request.kind = kind_of(engine_kind);
   request.window_visible = IsWindowVisible(window_) != FALSE;
   if (request.kind == platform::DialogKind::LeavePage) {
-    request.program_navigation = program_load_.has_value();
+    request.program_navigation = program_navigating_;
   } else if (const auto tag = read_dialog_tag(message, dialogs_.secret)) {
     request.kind = kind_of(tag->kind);
     request.frame_origin = tag->origin;

@@ -34,8 +34,11 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   void expect_program_load(const std::string& url);
   // The program is about to show a document of its own in place of the page.
   void expect_program_document();
-  // Whether the top document's ContentLoading has come; ends the program's load.
-  void page_committed() { program_load_.reset(); }
+  // The top document's new content is loading: the program's load is over.
+  void page_committed() {
+    program_load_.reset();
+    program_navigating_ = false;
+  }
 
  private:
   struct SeenNavigation {
@@ -50,7 +53,8 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   void show_dialog(ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> args, DialogContent content, bool prompt);
   void take_download(ICoreWebView2DownloadStartingEventArgs* args);
   void process_failed(ICoreWebView2ProcessFailedEventArgs* args);
-  bool is_program_load(const std::string& url) const;
+  // Whether `url` is the program's load, which it then no longer waits for.
+  bool take_program_load(const std::string& url);
   platform::UserGesture gesture_for(const std::string& url) const;
   void remember(SeenNavigation seen);
 
@@ -58,9 +62,12 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   HWND window_;
   platform::PageHandlers handlers_;
   DialogSetup dialogs_;
-  // The program's load in flight: its address, or empty for a document of
-  // its own; until the page commits.
+  // The program's load still to start: its address, or empty for a document
+  // of its own.
   std::optional<std::string> program_load_;
+  // From the program's asking until the page commits (a leave prompt then is
+  // the program's).
+  bool program_navigating_ = false;
   std::deque<SeenNavigation> seen_;
 };
 

@@ -160,4 +160,97 @@ ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& enviro
   return environment.responses.back();
 }
 
+HRESULT FakeNavigation::get_Uri(LPWSTR* value) {
+  *value = co_task_copy(uri);
+  return S_OK;
+}
+
+FakeScriptDialog::FakeScriptDialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, std::wstring message, std::wstring default_text)
+    : Double({IID_ICoreWebView2ScriptDialogOpeningEventArgs}),
+      kind(kind),
+      message(std::move(message)),
+      default_text(std::move(default_text)) {}
+
+HRESULT FakeScriptDialog::get_Message(LPWSTR* value) {
+  *value = co_task_copy(message);
+  return S_OK;
+}
+
+HRESULT FakeScriptDialog::get_DefaultText(LPWSTR* value) {
+  *value = co_task_copy(default_text);
+  return S_OK;
+}
+
+// Which page asked is what a page could not forge, but not which frame: the
+// doubles report the top page for every dialog.
+HRESULT FakeScriptDialog::get_Uri(LPWSTR* value) {
+  *value = co_task_copy(L"https://tavoru.com.br/");
+  return S_OK;
+}
+
+HRESULT FakeScriptDialog::GetDeferral(ICoreWebView2Deferral** value) {
+  if (!deferral) deferral = ComPtr<FakeDeferral>::adopt(new FakeDeferral);
+  *value = deferral.get();
+  deferral->AddRef();
+  return S_OK;
+}
+
+HRESULT FakeDownloadOperation::get_Uri(LPWSTR* value) {
+  *value = co_task_copy(uri);
+  return S_OK;
+}
+
+HRESULT FakeDownloadStarting::get_ResultFilePath(LPWSTR* value) {
+  *value = co_task_copy(result_path);
+  return S_OK;
+}
+
+namespace {
+
+class FakeProcessFailed final : public Double<NullICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit FakeProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND kind)
+      : Double({IID_ICoreWebView2ProcessFailedEventArgs}), kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override {
+    *value = kind_;
+    return S_OK;
+  }
+
+ private:
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
+}  // namespace
+
+HRESULT FakeWebView::get_Source(LPWSTR* value) {
+  *value = co_task_copy(source);
+  return S_OK;
+}
+
+ComPtr<FakeNavigation> FakeWebView::start_navigation(const std::wstring& uri, bool user, bool redirected, UINT64 id,
+                                                     bool frame) {
+  auto navigation = ComPtr<FakeNavigation>::adopt(new FakeNavigation(uri, user, redirected, id));
+  const auto& handler = frame ? on_frame_navigation : on_navigation;
+  if (handler) handler->Invoke(this, navigation.get());
+  return navigation;
+}
+
+ComPtr<FakeScriptDialog> FakeWebView::open_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& message,
+                                                  const std::wstring& default_text) {
+  auto dialog = ComPtr<FakeScriptDialog>::adopt(new FakeScriptDialog(kind, message, default_text));
+  if (on_dialog) on_dialog->Invoke(this, dialog.get());
+  return dialog;
+}
+
+ComPtr<FakeDownloadStarting> FakeWebView::start_download(const std::wstring& uri, const std::wstring& engine_path) {
+  auto download = ComPtr<FakeDownloadStarting>::adopt(new FakeDownloadStarting(uri, engine_path));
+  if (on_download) on_download->Invoke(this, download.get());
+  return download;
+}
+
+void FakeWebView::fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  const auto failed = ComPtr<FakeProcessFailed>::adopt(new FakeProcessFailed(kind));
+  if (on_process_failed) on_process_failed->Invoke(this, failed.get());
+}
+
 }  // namespace tavoru::win32::webview2::testing

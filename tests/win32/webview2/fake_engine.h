@@ -57,7 +57,12 @@ class FakeSettings final : public Double<NullICoreWebView2Settings> {
   }
   HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) override {
+    default_dialogs = enabled;
+    return S_OK;
+  }
   BOOL web_messages = FALSE;
+  BOOL default_dialogs = TRUE;
 };
 
 class FakeFrame final : public Double<NullICoreWebView2Frame2> {
@@ -86,6 +91,128 @@ class FakeFrame final : public Double<NullICoreWebView2Frame2> {
   ComPtr<ICoreWebView2FrameWebMessageReceivedEventHandler> on_message;
   ComPtr<ICoreWebView2FrameContentLoadingEventHandler> on_loading;
   std::vector<std::wstring> posted;
+};
+
+class FakeDeferral final : public Double<NullICoreWebView2Deferral> {
+ public:
+  FakeDeferral() : Double({IID_ICoreWebView2Deferral}) {}
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    ++completed;
+    return S_OK;
+  }
+  int completed = 0;
+};
+
+// A navigation the engine asks about, of the page or of a frame.
+class FakeNavigation final : public Double<NullICoreWebView2NavigationStartingEventArgs> {
+ public:
+  FakeNavigation(std::wstring uri, bool user, bool redirected, UINT64 id)
+      : Double({IID_ICoreWebView2NavigationStartingEventArgs}), uri(std::move(uri)), user(user),
+        redirected(redirected), id(id) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = user ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override {
+    *value = redirected ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override {
+    *value = id;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
+    cancelled = value;
+    return S_OK;
+  }
+  std::wstring uri;
+  bool user;
+  bool redirected;
+  UINT64 id;
+  BOOL cancelled = FALSE;
+};
+
+// A script dialog a page opens.
+class FakeScriptDialog final : public Double<NullICoreWebView2ScriptDialogOpeningEventArgs> {
+ public:
+  FakeScriptDialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, std::wstring message, std::wstring default_text = {});
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* value) override {
+    *value = kind;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE Accept() override {
+    ++accepted;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ResultText(LPCWSTR value) override {
+    result_text = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override;
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND kind;
+  std::wstring message;
+  std::wstring default_text;
+  int accepted = 0;
+  std::optional<std::wstring> result_text;
+  ComPtr<FakeDeferral> deferral;  // once the code under test took one
+};
+
+// A download as the engine runs it.
+class FakeDownloadOperation final : public Double<NullICoreWebView2DownloadOperation> {
+ public:
+  explicit FakeDownloadOperation(std::wstring uri) : Double({IID_ICoreWebView2DownloadOperation}), uri(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE* value) override {
+    *value = state;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                             EventRegistrationToken*) override {
+    on_state = handler;
+    return S_OK;
+  }
+  // The download ends (or is interrupted); the engine says so.
+  void end(COREWEBVIEW2_DOWNLOAD_STATE ended) {
+    state = ended;
+    if (on_state) on_state->Invoke(this, nullptr);
+  }
+  std::wstring uri;
+  COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+  ComPtr<ICoreWebView2StateChangedEventHandler> on_state;
+};
+
+class FakeDownloadStarting final : public Double<NullICoreWebView2DownloadStartingEventArgs> {
+ public:
+  FakeDownloadStarting(std::wstring uri, std::wstring engine_path)
+      : Double({IID_ICoreWebView2DownloadStartingEventArgs}),
+        operation(ComPtr<FakeDownloadOperation>::adopt(new FakeDownloadOperation(std::move(uri)))),
+        result_path(std::move(engine_path)) {}
+  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** value) override {
+    *value = operation.get();
+    operation->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR value) override {
+    result_path = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
+    cancelled = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  ComPtr<FakeDownloadOperation> operation;
+  std::wstring result_path;
+  BOOL cancelled = FALSE;
+  BOOL handled = FALSE;
 };
 
 class FakeWebView final : public Double<NullICoreWebView2_4> {
@@ -137,6 +264,36 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
                                                      EventRegistrationToken*) override {
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                   EventRegistrationToken*) override {
+    on_navigation = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                        EventRegistrationToken*) override {
+    on_frame_navigation = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ScriptDialogOpening(ICoreWebView2ScriptDialogOpeningEventHandler* handler,
+                                                    EventRegistrationToken*) override {
+    on_dialog = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                              EventRegistrationToken*) override {
+    on_process_failed = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
+                                                 EventRegistrationToken*) override {
+    on_download = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    log.push_back(L"reload");
+    return S_OK;
+  }
 
   // The top document sends `json`; the engine reports it from `source`.
   void send(const std::wstring& source, const std::wstring& json);
@@ -145,6 +302,13 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
   void load_new_document() {
     if (on_loading) on_loading->Invoke(this, nullptr);
   }
+  // The engine asks about a navigation of the page (or of a frame in it).
+  ComPtr<FakeNavigation> start_navigation(const std::wstring& uri, bool user, bool redirected = false,
+                                          UINT64 id = 0, bool frame = false);
+  ComPtr<FakeScriptDialog> open_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& message,
+                                       const std::wstring& default_text = {});
+  ComPtr<FakeDownloadStarting> start_download(const std::wstring& uri, const std::wstring& engine_path);
+  void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
 
   ComPtr<FakeSettings> settings = ComPtr<FakeSettings>::adopt(new FakeSettings);
   // Everything done to the view, in order: "script", "navigate <uri>", "eval <script>".
@@ -157,11 +321,24 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
   ComPtr<ICoreWebView2ContentLoadingEventHandler> on_loading;
   ComPtr<ICoreWebView2NewWindowRequestedEventHandler> on_new_window;
   ComPtr<ICoreWebView2WebResourceRequestedEventHandler> on_resource;
+  ComPtr<ICoreWebView2NavigationStartingEventHandler> on_navigation;
+  ComPtr<ICoreWebView2NavigationStartingEventHandler> on_frame_navigation;
+  ComPtr<ICoreWebView2ScriptDialogOpeningEventHandler> on_dialog;
+  ComPtr<ICoreWebView2ProcessFailedEventHandler> on_process_failed;
+  ComPtr<ICoreWebView2DownloadStartingEventHandler> on_download;
+  std::wstring source = L"about:blank";  // the page's address, as the engine reports it
 };
 
-class FakeController final : public Double<NullICoreWebView2Controller2> {
+class FakeController final : public Double<NullICoreWebView2Controller4> {
  public:
-  FakeController() : Double({IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2}) {}
+  FakeController()
+      : Double({IID_ICoreWebView2Controller, IID_ICoreWebView2Controller2, IID_ICoreWebView2Controller3,
+                IID_ICoreWebView2Controller4}) {}
+  HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL value) override {
+    external_drop = value;
+    return S_OK;
+  }
+  std::optional<BOOL> external_drop;
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override {
     *value = view.get();
     view->AddRef();
@@ -207,15 +384,6 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment> {
   std::vector<ComPtr<FakeResponse>> responses;
 };
 
-class FakeDeferral final : public Double<NullICoreWebView2Deferral> {
- public:
-  FakeDeferral() : Double({IID_ICoreWebView2Deferral}) {}
-  HRESULT STDMETHODCALLTYPE Complete() override {
-    ++completed;
-    return S_OK;
-  }
-  int completed = 0;
-};
 
 // A new-window request from a page.
 class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowRequestedEventArgs> {
