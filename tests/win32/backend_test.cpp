@@ -237,6 +237,42 @@ TEST_F(BackendTest, AnAllowedPopupGetsAViewOfItsOwnThatKeepsTheOpenerAndADeniedO
   EXPECT_TRUE(nested->handled);
 }
 
+TEST_F(BackendTest, APopupLivesUnderItsOpenersRulesAndAForeignDialogNeverComesUp) {
+  std::vector<std::string> navigations;
+  int dialogs = 0;
+  auto main_settings = settings("main");
+  main_settings.on_new_window = [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Allow; };
+  main_settings.page.on_navigation = [&](const platform::NavigationRequest& request) {
+    navigations.push_back(request.url);
+    return request.url.starts_with("https://accounts.example/") ? platform::NavigationDecision::Allow
+                                                                 : platform::NavigationDecision::Refuse;
+  };
+  main_settings.page.on_dialog = [&](const platform::DialogRequest& request) {
+    ++dialogs;
+    EXPECT_TRUE(request.frame_origin.empty()) << "no tag of ours: nobody the engine can name";
+    return platform::DialogDecision::Dismiss;
+  };
+  auto [main, controller] = open(std::move(main_settings));
+  auto& view = *controller->view.get();
+  EXPECT_EQ(controller->external_drop, FALSE);
+
+  const auto request = ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://accounts.example/e"));
+  view.on_new_window->Invoke(&view, request.get());
+  const auto popups = environment_->complete_controllers();
+  ASSERT_EQ(popups.size(), 1u);
+  auto& popup_view = *popups[0]->view.get();
+  EXPECT_FALSE(popup_view.start_navigation(L"https://accounts.example/e", true)->cancelled);
+  EXPECT_TRUE(popup_view.start_navigation(L"https://tavoru.com.br.evil.example/", false)->cancelled);
+  EXPECT_EQ(navigations, (std::vector<std::string>{"https://accounts.example/e", "https://tavoru.com.br.evil.example/"}));
+
+  ASSERT_TRUE(main->show());
+  const auto alert = view.open_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT, L"\x1F" L"falso\x1F" L"a\x1F" L"x\x1F" L"oi");
+  popup_view.open_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM, L"Sair?");
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_FALSE(alert->deferral) << "answered at once";
+  EXPECT_FALSE(testing::wait_for_message_box(GetCurrentProcessId(), std::chrono::milliseconds(300)));
+}
+
 TEST_F(BackendTest, TheProgramsLocalContentIsServedToItsWindows) {
   auto [main, controller] = open(settings("main"));
   auto& view = *controller->view.get();
