@@ -9,6 +9,7 @@
 #include "platform/gtk/main_loop_tasks.h"
 #include "platform/gtk/monitors.h"
 #include "platform/gtk/notifications.h"
+#include "platform/gtk/startup_timeline.h"
 #include "platform/gtk/url_opener.h"
 #include "platform/gtk/window_icon.h"
 
@@ -30,6 +31,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.bridge.intake = program_.page_call_intake;
   engine.local_content = program_.local_content;
   engine_ = create_web_engine(std::move(engine));
+  mark_startup("engine");
   if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
   listen_for_handoffs();
 }
@@ -125,7 +127,9 @@ gboolean BackendApp::run_setup(gpointer self) {
   auto& app = *static_cast<BackendApp*>(self);
   guard_callback("setup", [&] {
     if (!app.program_.setup) return;
+    mark_startup("setup");
     const base::Status done = app.program_.setup(app);
+    mark_startup("setup-done");
     if (done) return;
     std::fprintf(stderr, "setup failed: %s\n", done.error().c_str());
     std::fflush(stderr);

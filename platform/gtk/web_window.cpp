@@ -9,6 +9,7 @@
 #include "platform/gtk/browser_keys.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/desktop_layer.h"
+#include "platform/gtk/startup_timeline.h"
 
 namespace tavoru::gtk {
 
@@ -113,7 +114,10 @@ void WebWindow::build() {
   if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
   if (settings_.visible) gtk_widget_show(widget);
   last_position_ = current_position();
-  if (!settings_.url.empty()) webkit_web_view_load_uri(view_, settings_.url.c_str());
+  if (!settings_.url.empty()) {
+    mark_startup("load:" + settings_.label);
+    webkit_web_view_load_uri(view_, settings_.url.c_str());
+  }
 }
 
 void WebWindow::place() {
