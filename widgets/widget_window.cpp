@@ -32,6 +32,8 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.always_on_bottom = true;
   settings.skip_taskbar = true;
   settings.focused = false;
+  // The main page has the first claim on the engine the windows share.
+  settings.page_waits_for_earlier = true;
   settings.on_new_window = [&app](const std::string& requested) {
     return main_window::handle_new_window_request(app, requested);
   };

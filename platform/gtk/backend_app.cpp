@@ -48,9 +48,21 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
   if (settings.label.empty()) return Built::failure("a window needs a label");
   if (windows_.contains(settings.label)) return Built::failure("a window labelled " + settings.label + " exists");
   const std::string label = settings.label;
+  const bool waits = settings.page_waits_for_earlier && !settings.url.empty();
+  std::string waiting_url = waits ? std::exchange(settings.url, {}) : std::string();
+  const bool goes_first = !settings.url.empty();
   auto window = WebWindow::create(*this, engine_.new_view(program_view()), std::move(settings),
                                  WebWindow::Kind::Program);
   windows_.emplace(label, window);
+  if (goes_first) load_order_.goes_first(window->view());
+  if (waits) {
+    load_order_.when_free(window->view(), [weak = std::weak_ptr<WebWindow>(window), url = std::move(waiting_url)] {
+      const auto waited = weak.lock();
+      if (!waited) return;
+      mark_startup("load:" + waited->label());
+      waited->navigate(url).drop();
+    });
+  }
   return std::shared_ptr<platform::Window>(window);
 }
 
