@@ -172,7 +172,9 @@ WebKitWebView* BackendApp::open_popup(WebKitWebView* opener, const platform::New
   settings.label = label;
   settings.visible = false;  // shown when the engine says it is ready
   settings.on_new_window = on_new_window;
-  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  // Not webkit_web_view_new_with_related_view: that would share the opener's
+  // page-call channel, and calls from the pop-up would pass for the opener's.
+  auto* view = engine_.new_view(opener);
   auto window = WebWindow::create(*this, view, std::move(settings), WebWindow::Kind::Popup);
   windows_.emplace(label, window);
   return view;

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/api.h"
@@ -22,6 +23,6 @@ struct PageBridge {
   platform::PageCallIntake intake;
 };
 
-void register_page_bridge(WebKitWebContext* context, PageBridge bridge);
+void register_page_bridge(WebKitWebContext* context, std::shared_ptr<const PageBridge> bridge);
 
 }  // namespace tavoru::gtk
