@@ -197,6 +197,7 @@ class Peer:
             if self.widget_code:
                 devserver.wait_page(after=mark, timeout=60, path="/mesa/")
             marks = {mark: times[mark] / 1000 - launched.spawned for mark, _ in MARKS if times[mark] is not None}
+            drop_unordered_connection_marks(marks)
             marks.update(helper_starts(launched.pid))
             marks.update(launched.own_marks())
             time.sleep(SETTLE_SECONDS)
@@ -205,6 +206,19 @@ class Peer:
         finally:
             launched.stop()
             desktop.cleanup()
+
+
+CONNECTION_MARKS = ["connect_start", "tls_start", "connected", "request"]
+
+
+def drop_unordered_connection_marks(marks):
+    """An engine that made the connection ahead of the navigation may report
+    its times against another start: such marks, outside navigation start to
+    first byte, say nothing and are left out."""
+    low, high = marks.get("navigation"), marks.get("first_byte")
+    for mark in CONNECTION_MARKS:
+        if mark in marks and (low is None or high is None or not low <= marks[mark] <= high):
+            del marks[mark]
 
 
 def browser_argv(browser):

@@ -1,8 +1,9 @@
 #pragma once
 
-// Page calls over the bridge scheme. The calling window and the calling
-// frame's origin come from the engine (the request's web view and its Origin
-// header), never from what the page sends.
+// Page calls over the bridge scheme: those with raw bytes, those from frames
+// and any other the page channel (page_channel.h) does not take. The calling
+// window and the calling frame's origin come from the engine (the request's
+// web view and its Origin header), never from what the page sends.
 
 #include <webkit2/webkit2.h>
 
