@@ -25,17 +25,21 @@ constexpr const char* kTokenName = "tavoruViewToken";
 // Only the top frame of a program's view holds its view's token (pop-ups
 // share their opener's channel, and frames are none of the view's own): any
 // other document leaves its calls to the bridge scheme, which learns the view
-// from the engine.
-std::string world_script() {
+// from the engine. So do arguments longer than the intake takes (in UTF-16
+// units, each at least one byte of UTF-8): the scheme stops reading them at
+// the limit, where a message would arrive whole.
+std::string world_script(std::size_t max_body_bytes) {
   return std::string(R"js((() => {
   'use strict';
   const channel = window.webkit.messageHandlers.)js") + kChannel + R"js(;
+  const limit = )js" + std::to_string(max_body_bytes) + R"js(;
   document.addEventListener(')js" + std::string(kCallEvent) + R"js(', (event) => {
     const token = self.)js" + kTokenName + R"js(;
     if (typeof token !== 'string') return;
     let call;
     try { call = JSON.parse(event.detail); } catch (error) { return; }
     if (!call || typeof call.id !== 'number' || typeof call.command !== 'string' || typeof call.args !== 'string') return;
+    if (limit && call.args.length > limit) return;
     event.preventDefault();
     const answer = (text) => document.dispatchEvent(
       new CustomEvent(')js" + std::string(kReplyEvent) + R"js(', { detail: JSON.stringify([call.id, text]) }));
@@ -91,17 +95,40 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     platform::PageCall call;
     std::string origin;
     std::string token;
+    std::string arguments;
     const auto& book = *channel.channels;
     const auto caller = jsc_value_is_object(value) && string_member(value, "token", token)
                             ? book.views.find(token) : book.views.end();
     if (caller == book.views.end() || !string_member(value, "command", call.command) ||
-        !string_member(value, "args", call.arguments.json) || !string_member(value, "origin", origin)) {
+        !string_member(value, "args", arguments) || !string_member(value, "origin", origin)) {
       webkit_script_message_reply_return_error_message(reply, "malformed page call");
       return;
     }
     WebKitWebView* view = *caller->second;
     call.window_label = view ? book.bridge->window_label_of(view) : std::string();
     call.caller = caller_of(origin);
+    // The same intake as over the scheme, in the same order.
+    const platform::PageCallIntake& intake = book.bridge->intake;
+    const auto answer_now = [&](const platform::PageReply& answer) {
+      const std::string body = reply_body(answer);
+      g_autoptr(JSCValue) text = jsc_value_new_string(jsc_value_get_context(value), body.c_str());
+      webkit_script_message_reply_return_value(reply, text);
+    };
+    if (intake.screen) {
+      if (const auto refusal = intake.screen(call)) {
+        answer_now(*refusal);
+        return;
+      }
+    }
+    if (intake.max_body_bytes != 0 && arguments.size() > intake.max_body_bytes) {
+      if (intake.over_limit) {
+        answer_now(intake.over_limit(call));
+      } else {
+        webkit_script_message_reply_return_error_message(reply, "page call body over the limit");
+      }
+      return;
+    }
+    call.arguments.json = std::move(arguments);
     auto held = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply),
                                                           webkit_script_message_reply_unref);
     auto context = std::shared_ptr<JSCContext>(retain(jsc_value_get_context(value)).release(), g_object_unref);
@@ -122,7 +149,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 void open_page_channel(WebKitUserContentManager* content, WebKitWebView* view,
                        const std::shared_ptr<PageChannels>& channels) {
-  const std::string script = world_script();
+  const std::string script = world_script(channels->bridge->intake.max_body_bytes);
   g_autoptr(WebKitUserScript) user_script =
       webkit_user_script_new_for_world(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
