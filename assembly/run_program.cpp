@@ -8,6 +8,7 @@
 #include "assembly/setup.h"
 #include "assets/local_content.h"
 #include "base/identity.h"
+#include "base/service_config.h"
 #include "main_window/main_window.h"
 
 namespace tavoru::assembly {
@@ -25,6 +26,7 @@ platform::Program describe_program() {
       .launch_at_login = {std::string(base::kProductName), {std::string(kMinimizedArgument)}},
       .on_page_call = deliver_page_call,
       .page_call_intake = page_call_intake(),
+      .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
       .setup = run_setup,
       .describe_missing_engine = describe_missing_engine,
   };

@@ -27,6 +27,10 @@ struct HandoffPolicy {
   std::chrono::milliseconds pause_after_miss{25};
   std::chrono::milliseconds send_timeout{10'000};
   int later_start_exit_code = 0;
+  // Hand-offs the running instance reads at once; later ones wait their turn.
+  std::size_t max_connections = 16;
+  // How long it waits before accepting again when it ran out of descriptors.
+  std::chrono::milliseconds accept_retry{500};
 };
 inline constexpr HandoffPolicy kHandoffPolicy{};
 

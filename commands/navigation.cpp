@@ -24,7 +24,9 @@ void abrir_tavoru(platform::App& app, const std::string& caminho) {
   const auto window = app.window(main_window::kMainWindowLabel);
   if (!window) return;
   const auto address = base::parse_url(std::string(base::kServiceOrigin) + caminho);
-  if (!address) return;
+  // The parser turns "\\", tabs and dot segments into slashes: only the
+  // parsed path shows whether the page would read as "//host".
+  if (!address || address->path.starts_with("//")) return;
   window->navigate(address->href()).drop();
 }
 

@@ -26,6 +26,7 @@ class Agent:
         self.created = time.monotonic()
         self.last_contact = self.created
         self.polling = 0
+        self.polls = 0  # numbers each poll; only the latest may take an order
         self.gone = False
         self.orders = collections.deque()
 
@@ -80,10 +81,18 @@ class Control:
             if agent is None or agent.gone:
                 raise KeyError(agent_id)
             agent.polling += 1
+            agent.polls += 1
+            poll = agent.polls
+            # An agent polls once at a time: a newer poll means this one's
+            # request was dropped by the page (a load cancelled under it),
+            # and an order handed to it would be lost.
+            self._lock.notify_all()
+            current = lambda: agent.polls == poll
             agent.last_contact = time.monotonic()
             try:
-                self._lock.wait_for(lambda: agent.orders or agent.gone, POLL_SECONDS)
-                return agent.orders.popleft() if agent.orders else None
+                self._lock.wait_for(lambda: (agent.orders and current()) or agent.gone or not current(),
+                                    POLL_SECONDS)
+                return agent.orders.popleft() if agent.orders and current() else None
             finally:
                 agent.polling -= 1
                 agent.last_contact = time.monotonic()

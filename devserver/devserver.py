@@ -7,7 +7,7 @@
 Sites (each listener serves one):
   https://127.0.0.1:8443, https://127.0.0.2:8443  the service (also as https://localhost:8443)
   http://127.0.0.1:8080                           the same service over plain HTTP
-  http://127.0.0.3:8080                           the sign-in host (/entrar)
+  http://127.0.0.3:8080, https://127.0.0.3:8443   the sign-in host (/entrar)
   https://127.0.0.1:9443                          a partner's site, a foreign origin
 """
 
@@ -29,6 +29,7 @@ LISTENERS = [
     ("externo", "127.0.0.1", 9443, True),
     ("servico-http", "127.0.0.1", 8080, False),
     ("entrar", "127.0.0.3", 8080, False),
+    ("entrar", "127.0.0.3", 8443, True),
 ]
 
 
@@ -54,7 +55,7 @@ def serve(folder, control_mode, ready_file):
     for server in servers:
         threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1}, daemon=True).start()
     print("devserver: https://127.0.0.1:8443 https://127.0.0.2:8443 https://127.0.0.1:9443 "
-          "http://127.0.0.1:8080 http://127.0.0.3:8080" + (" (control mode)" if control_mode else ""),
+          "http://127.0.0.1:8080 http://127.0.0.3:8080 https://127.0.0.3:8443" + (" (control mode)" if control_mode else ""),
           flush=True)
     if ready_file:
         pathlib.Path(ready_file).write_text("ready\n")

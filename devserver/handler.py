@@ -33,6 +33,12 @@ PAGES = {
     "externo": {"/": "externo.html", "/ajuda": "externo.html", "/quadro": "quadro.html"},
     "entrar": {"/entrar": "entrar.html"},
 }
+# Files pages offer as downloads: name -> (suggested file name, bytes).
+DOWNLOADS = {
+    "relatorio.pdf": ("relatorio.pdf", b"%PDF-1.4\n% relatorio de demonstracao\n" + bytes(range(256)) + b"\n%%EOF\n"),
+    "oculto": (".profile", b"echo oculto\n"),
+    "atalho": ("abrir.desktop", b"[Desktop Entry]\nType=Application\nExec=true\n"),
+}
 STATIC_NAME = re.compile(r"^[a-z0-9-]+\.(css|js|svg)$")
 
 
@@ -128,6 +134,10 @@ def make_handler(site, secure, control, control_mode):
                 if data is None:
                     return self.send_json({"erro": "código inválido"}, 404)
                 return self.send_json(data)
+            if path.startswith("/baixar/") and path[len("/baixar/"):] in DOWNLOADS:
+                name, body = DOWNLOADS[path[len("/baixar/"):]]
+                return self.send(200, body, "application/octet-stream",
+                                 [("Content-Disposition", f'attachment; filename="{name}"')])
             if path == "/favicon.ico":
                 return self.send(204)
             self.send_page("nao-encontrada.html", 404)

@@ -18,8 +18,4 @@ void show_main_window(platform::App& app);
 // Close requests hide the window instead of closing it.
 void handle_main_close_request(platform::Window& window, platform::WindowEvent& event);
 
-// Sign-in pop-ups of the allowed hosts open in the app; other web, mail and
-// phone addresses go to the system's default handler; anything else is denied.
-platform::NewWindowDecision handle_new_window_request(platform::App& app, const std::string& url);
-
 }  // namespace tavoru::main_window

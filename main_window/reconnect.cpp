@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "assets/offline_page.h"
+#include "base/url.h"
+#include "main_window/navigation_rules.h"
 
 namespace tavoru::main_window {
 namespace {
@@ -70,6 +72,11 @@ platform::PageLoadListener keep_reaching_service(platform::App& app, std::string
       ++state->generation;
       return;
     }
+    // Only the service is worth waiting for. Any other address that failed
+    // (a frame sending the window to a dead site) leaves the page as it was:
+    // trying it again would be the program's own load, which nothing stops.
+    const auto failed = base::parse_url(load.url);
+    if (!failed || !is_service_page(*failed)) return;
     state->wanted = load.url;
     if (shown == WhileUnreachable::ShowOfflinePage) {
       window.show_error_page(offline_page_html(load.outcome == platform::PageLoadOutcome::Insecure)).drop();

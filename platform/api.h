@@ -51,9 +51,74 @@ struct Monitor {
 
 enum class NewWindowDecision { Allow, Deny };
 
+// A click or key press of the user in one of the program's windows, numbered
+// across the application in the order they came. What a page does in answer
+// to one carries its number; nothing when the user took no part.
+using UserGesture = std::optional<std::uint64_t>;
+
+struct NewWindowRequest {
+  std::string url;  // the requested address as the engine parsed it
+  UserGesture gesture;
+};
+
 // Called for every request of a page to open a new window (target=_blank
-// links, window.open). `url` is the requested address as the engine parsed it.
-using NewWindowHandler = std::function<NewWindowDecision(const std::string& url)>;
+// links, window.open).
+using NewWindowHandler = std::function<NewWindowDecision(const NewWindowRequest& request)>;
+
+// ---------------------------------------------------------------- what pages ask of their window
+// The backend asks these before it does what a page wants; the program holds
+// the rules. A window without a handler keeps the engine's default.
+
+// Before a request goes out an engine may not tell the window's own page
+// from a frame inside it; once the answer for the page itself arrives, it can.
+enum class NavigationScope {
+  AnyFrame,  // the window's page or one of its frames; the page is asked about again as Page
+  Page,      // the window's own page, about to be replaced
+};
+
+struct NavigationRequest {
+  std::string url;             // the new address (after any redirects, for Page)
+  UserGesture gesture;         // none: a script, a redirect or a drop did it
+  bool by_program = false;     // the window's first load, navigate(), a reload the program asked for
+  bool local_content = false;  // `url` names the program's local content
+  NavigationScope scope = NavigationScope::Page;
+};
+enum class NavigationDecision { Allow, Refuse };
+
+enum class DialogKind { Alert, Confirm, Prompt, Print, LeavePage };
+struct DialogRequest {
+  DialogKind kind = DialogKind::Alert;
+  // The asking frame's serialized origin as the engine knows it; empty when
+  // it cannot be told (the program then treats the frame as foreign).
+  std::string frame_origin;
+  bool window_visible = false;
+  bool program_navigation = false;  // a leave prompt for the program's own navigation
+};
+// Dismiss answers at once: no for a question, nothing typed, leave the page.
+enum class DialogDecision { Show, Dismiss };
+
+struct DownloadRequest {
+  std::string url;
+  std::string suggested_name;  // as the server or the page named it
+  UserGesture gesture;
+};
+struct DownloadOutcome {
+  std::filesystem::path destination;
+  bool saved = false;
+};
+
+// The web engine's page process ended under the window's page.
+enum class PageGoneDecision { Reload, GiveUp };
+
+struct PageHandlers {
+  std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
+  std::function<DialogDecision(const DialogRequest&)> on_dialog;
+  // Where to save (a file the program has created empty for it, which the
+  // download replaces), or nothing to refuse the download.
+  std::function<std::optional<std::filesystem::path>(const DownloadRequest&)> on_download;
+  std::function<void(const DownloadOutcome&)> on_download_finished;
+  std::function<PageGoneDecision()> on_page_gone;
+};
 
 // How a load of the window's page ended. Only the page itself counts (not
 // its frames), and a load that was cancelled or turned into a download is
@@ -89,6 +154,7 @@ struct WindowSettings {
   // shown at once.
   bool page_waits_for_earlier = false;
   NewWindowHandler on_new_window;  // empty: the engine's default
+  PageHandlers page;               // pop-ups opened from the window inherit them
   // With a listener, a failed load shows nothing of the engine's own (no
   // error text, no way to accept a bad certificate): the window keeps what
   // it showed, and the listener decides.
@@ -202,6 +268,8 @@ class App {
 
   // The per-user application data directory (not created here).
   virtual base::Result<std::filesystem::path> app_data_dir() = 0;
+  // The user's folder for downloaded files (not created here).
+  virtual base::Result<std::filesystem::path> download_dir() = 0;
 
   // Runs `task` once on the event loop after `delay`.
   virtual void run_later(std::chrono::milliseconds delay, std::function<void()> task) = 0;
@@ -293,6 +361,10 @@ struct Program {
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
   PageCallIntake page_call_intake;
+  // Serialized origins whose frames' dialogs the backend attributes to them.
+  // A dialog of any other frame reaches DialogRequest with no origin: an
+  // engine that cannot tell frames apart must not let a page name one.
+  std::vector<std::string> dialog_origins;
   SetupHandler setup;
   MissingEngineText describe_missing_engine;
 };

@@ -5,6 +5,7 @@
 #include "base/service_config.h"
 #include "base/url.h"
 #include "main_window/main_window.h"
+#include "main_window/page_guard.h"
 #include "main_window/reconnect.h"
 #include "state/state_files.h"
 #include "widgets/widget_code.h"
@@ -34,9 +35,7 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.focused = false;
   // The main page has the first claim on the engine the windows share.
   settings.page_waits_for_earlier = true;
-  settings.on_new_window = [&app](const std::string& requested) {
-    return main_window::handle_new_window_request(app, requested);
-  };
+  main_window::guard_pages(app, settings);
   // The window is transparent: until its page loads it shows the desktop.
   settings.on_page_load = main_window::keep_reaching_service(app, settings.label, main_window::WhileUnreachable::ShowNothing);
   return settings;

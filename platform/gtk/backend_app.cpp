@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gtk/autostart.h"
+#include "platform/gtk/dialog_tag.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/main_loop_tasks.h"
 #include "platform/gtk/monitors.h"
@@ -23,15 +24,21 @@ constexpr std::string_view kPopupLabelPrefix = "popup-";
 
 BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program program,
                        std::unique_ptr<InstanceGuard> guard)
-    : arguments_(std::move(arguments)), program_(std::move(program)), guard_(std::move(guard)) {
+    : arguments_(std::move(arguments)),
+      dialog_secret_(new_dialog_secret()),
+      program_(std::move(program)),
+      guard_(std::move(guard)) {
   WebEngineSettings engine;
   engine.identifier = program_.identity.identifier;
+  engine.page_script.dialog_secret = dialog_secret_;
+  engine.page_script.dialog_origins = program_.dialog_origins;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
   engine.bridge.intake = program_.page_call_intake;
   engine.local_content = program_.local_content;
   engine_ = create_web_engine(std::move(engine));
   mark_startup("engine");
+  g_signal_connect(engine_.context.get(), "download-started", G_CALLBACK(on_download_started), this);
   if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
   listen_for_handoffs();
 }
@@ -105,6 +112,29 @@ base::Result<std::filesystem::path> BackendApp::app_data_dir() {
   return std::filesystem::path(g_get_user_data_dir()) / program_.identity.identifier;
 }
 
+base::Result<std::filesystem::path> BackendApp::download_dir() {
+  // Without a user-dirs entry GLib names no folder; the desktop's own
+  // default is the one in the home folder.
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (folder) return std::filesystem::path(folder);
+  return std::filesystem::path(g_get_home_dir()) / "Downloads";
+}
+
+void BackendApp::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  guard_callback("download", [&] {
+    auto& app = *static_cast<BackendApp*>(self);
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    for (const auto& [label, window] : app.windows_) {
+      if (window->view() == view) {
+        window->take_download(download);
+        return;
+      }
+    }
+    // No window of the program asked for it.
+    webkit_download_cancel(download);
+  });
+}
+
 void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {
   gtk::run_later(delay, std::move(task));
 }
@@ -151,6 +181,7 @@ gboolean BackendApp::run_setup(gpointer self) {
 }
 
 void BackendApp::teardown() {
+  if (engine_.context) g_signal_handlers_disconnect_by_data(engine_.context.get(), this);
   tray_.reset();
   guard_.reset();
   auto windows = std::move(windows_);
@@ -163,7 +194,8 @@ void BackendApp::teardown() {
   }
 }
 
-WebKitWebView* BackendApp::open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window) {
+WebKitWebView* BackendApp::open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window,
+                                      const platform::PageHandlers& page) {
   std::string label;
   do {
     label = std::string(kPopupLabelPrefix) + std::to_string(++popups_opened_);
@@ -172,6 +204,7 @@ WebKitWebView* BackendApp::open_popup(WebKitWebView* opener, const platform::New
   settings.label = label;
   settings.visible = false;  // shown when the engine says it is ready
   settings.on_new_window = on_new_window;
+  settings.page = page;
   // Not webkit_web_view_new_with_related_view: that would share the opener's
   // page-call channel, and calls from the pop-up would pass for the opener's.
   auto* view = engine_.new_view(opener);

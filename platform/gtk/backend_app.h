@@ -40,6 +40,7 @@ class BackendApp final : public platform::App, private WindowHost {
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
+  base::Result<std::filesystem::path> download_dir() override;
   void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
   void on_network_available(std::function<void()> handler) override;
   void exit(int code) override;
@@ -49,7 +50,10 @@ class BackendApp final : public platform::App, private WindowHost {
   int run();
 
  private:
-  WebKitWebView* open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window) override;
+  WebKitWebView* open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window,
+                            const platform::PageHandlers& page) override;
+  const std::string& dialog_secret() const override { return dialog_secret_; }
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
   void window_destroyed(const std::string& label) override;
   std::string label_of(WebKitWebView* view) const;
   WebKitWebView* program_view() const;
@@ -59,6 +63,7 @@ class BackendApp final : public platform::App, private WindowHost {
   static gboolean run_setup(gpointer self);
 
   std::vector<std::string> arguments_;
+  std::string dialog_secret_;
   platform::Program program_;
   std::unique_ptr<InstanceGuard> guard_;
   WebEngine engine_;

@@ -174,6 +174,7 @@ class SocketInstanceGuard final : public InstanceGuard {
   ~SocketInstanceGuard() override {
     connections_.clear();
     if (accept_source_ != 0) g_source_remove(accept_source_);
+    if (retry_source_ != 0) g_source_remove(retry_source_);
     // Still holding the lock: nobody else can have bound the path meanwhile.
     if (listener_) unlinkat(folder_.get(), socket_name_.c_str(), 0);
   }
@@ -254,8 +255,18 @@ class SocketInstanceGuard final : public InstanceGuard {
 
   void accept_pending() {
     for (;;) {
+      if (connections_.size() >= base::kHandoffPolicy.max_connections) {
+        // The rest wait in the listen queue until one of these is done.
+        pause_accepting();
+        return;
+      }
       FileDescriptor fd(accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-      if (!fd) return;
+      if (!fd) {
+        // Out of descriptors the listener stays readable: watching it would
+        // spin. Look again a little later.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause_accepting(true);
+        return;
+      }
       if (peer_uid(fd.get()) != getuid()) continue;
       try {
         auto connection = std::make_unique<Connection>(*this, std::move(fd));
@@ -267,7 +278,32 @@ class SocketInstanceGuard final : public InstanceGuard {
     }
   }
 
-  void finish(Connection* connection) { connections_.erase(connection); }
+  void finish(Connection* connection) {
+    connections_.erase(connection);
+    if (accept_source_ == 0 && retry_source_ == 0 && listener_) resume_accepting();
+  }
+
+  void pause_accepting(bool retry_later = false) {
+    if (accept_source_ != 0) g_source_remove(accept_source_);
+    accept_source_ = 0;
+    if (retry_later && retry_source_ == 0) {
+      const auto pause = std::chrono::duration_cast<std::chrono::milliseconds>(base::kHandoffPolicy.accept_retry);
+      retry_source_ = g_timeout_add(static_cast<guint>(pause.count()), &SocketInstanceGuard::on_retry, this);
+    }
+  }
+
+  void resume_accepting() {
+    if (accept_source_ == 0) {
+      accept_source_ = g_unix_fd_add(listener_.get(), G_IO_IN, &SocketInstanceGuard::on_acceptable, this);
+    }
+  }
+
+  static gboolean on_retry(gpointer data) {
+    auto* self = static_cast<SocketInstanceGuard*>(data);
+    self->retry_source_ = 0;
+    self->resume_accepting();
+    return G_SOURCE_REMOVE;
+  }
 
   void deliver(std::uint64_t kind, const std::string& payload) {
     auto handoff = base::decode_handoff(kind, reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
@@ -284,6 +320,7 @@ class SocketInstanceGuard final : public InstanceGuard {
   FileDescriptor listener_;
   std::string socket_name_;
   guint accept_source_ = 0;
+  guint retry_source_ = 0;
   std::function<void(base::Handoff)> on_handoff_;
   std::map<Connection*, std::unique_ptr<Connection>> connections_;
 };
@@ -309,9 +346,11 @@ std::unique_ptr<InstanceGuard> acquire_instance(const std::string& identifier,
                                                 const std::vector<std::string>& arguments) {
   const base::InstanceNames names = base::instance_names(identifier);
   const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  const char* cache_dir = g_get_user_cache_dir();
   const std::string folder =
-      runtime_folder_path(runtime_dir ? std::optional<std::string_view>(runtime_dir) : std::nullopt, getuid(),
+      runtime_folder_path(runtime_dir ? std::optional<std::string_view>(runtime_dir) : std::nullopt, cache_dir,
                           identifier);
+  if (!runtime_dir || runtime_dir[0] != '/') g_mkdir_with_parents(cache_dir, 0700);
 
   // Whatever keeps the guard from working makes this the running instance,
   // without hand-offs, rather than keeping the program from starting.

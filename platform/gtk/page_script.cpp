@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/gtk/dialog_tag.h"
 #include "platform/gtk/page_channel.h"
 #include "platform/gtk/schemes.h"
 
@@ -144,7 +145,7 @@ std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-std::string page_script() {
+std::string page_script(const PageScriptOptions& options) {
   std::string script = "(() => {\n  'use strict';\n  if (Object.prototype.hasOwnProperty.call(window, 'tavoru')) return;\n";
   script += "  const endpoint = " + quoted(kBridgeEndpoint) + ";\n";
   script += "  const bytesQuery = " + quoted(kBridgeBytesQuery) + ";\n";
@@ -153,6 +154,7 @@ std::string page_script() {
   script += kBridge;
   script += kModifiedLinkClicks;
   script += kNotificationsDenied;
+  if (!options.dialog_secret.empty()) script += dialog_wrapper_script(options.dialog_secret, options.dialog_origins);
   script += "})();\n";
   return script;
 }

@@ -6,9 +6,17 @@
 // permission as denied, since notifications come from the program only.
 
 #include <string>
+#include <vector>
 
 namespace tavoru::gtk {
 
-std::string page_script();
+struct PageScriptOptions {
+  // Dialog messages of frames of `dialog_origins` carry their origin behind
+  // this secret; other frames never hold it.
+  std::string dialog_secret;
+  std::vector<std::string> dialog_origins;
+};
+
+std::string page_script(const PageScriptOptions& options);
 
 }  // namespace tavoru::gtk

@@ -14,8 +14,10 @@
 namespace tavoru::gtk {
 
 // The per-user folder for `identifier`: inside $XDG_RUNTIME_DIR when that is
-// an absolute path, otherwise a folder in /tmp named with the user id.
-inline std::string runtime_folder_path(std::optional<std::string_view> xdg_runtime_dir, std::uint32_t uid,
+// an absolute path, otherwise inside the user's own cache folder. A shared
+// folder such as /tmp would not do: another local user could make the folder
+// first, and the instance would then silently stop being single.
+inline std::string runtime_folder_path(std::optional<std::string_view> xdg_runtime_dir, std::string_view cache_dir,
                                        std::string_view identifier) {
   if (xdg_runtime_dir && !xdg_runtime_dir->empty() && xdg_runtime_dir->front() == '/') {
     std::string base(*xdg_runtime_dir);
@@ -23,7 +25,9 @@ inline std::string runtime_folder_path(std::optional<std::string_view> xdg_runti
     if (base == "/") base.clear();
     return base + "/" + std::string(identifier);
   }
-  return "/tmp/" + std::string(identifier) + "-" + std::to_string(uid);
+  std::string base(cache_dir);
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/" + std::string(identifier) + "-instance";
 }
 
 // What lstat() says about the folder.

@@ -22,6 +22,12 @@ void trust_development_certificate(WebKitWebContext* context) {
     if (!uri || !g_uri_get_host(uri)) continue;
     webkit_web_context_allow_tls_certificate_for_host(context, certificate, g_uri_get_host(uri));
   }
+  // Sign-in pop-ups load over HTTPS too. The engine trusts a certificate
+  // per named host, so a domain entry (".example.com") names none.
+  for (const auto host : base::kPopupHosts) {
+    if (host.empty() || host.front() == '.') continue;
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, std::string(host).c_str());
+  }
 }
 
 }  // namespace tavoru::gtk

@@ -21,9 +21,8 @@ GObjectPtr<WebKitWebsiteDataManager> persistent_storage(const std::string& ident
   return manager;
 }
 
-WebKitUserContentManager* page_content() {
+WebKitUserContentManager* page_content(const std::string& source) {
   auto* content = webkit_user_content_manager_new();
-  const std::string source = page_script();
   g_autoptr(WebKitUserScript) script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -34,7 +33,7 @@ WebKitUserContentManager* page_content() {
 }  // namespace
 
 WebKitWebView* WebEngine::new_view(WebKitWebView* related) const {
-  GObjectPtr<WebKitUserContentManager> content(page_content());
+  GObjectPtr<WebKitUserContentManager> content(page_content(page_script));
   // A related view takes its context from `related`.
   auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
                                                       "user-content-manager", content.get(), nullptr))
@@ -53,6 +52,7 @@ WebEngine create_web_engine(WebEngineSettings settings) {
   engine.channels = std::make_shared<PageChannels>(std::move(bridge));
   register_local_content(engine.context.get(), std::move(settings.local_content));
   trust_development_certificate(engine.context.get());
+  engine.page_script = gtk::page_script(settings.page_script);
   return engine;
 }
 

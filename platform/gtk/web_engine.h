@@ -20,6 +20,7 @@ namespace tavoru::gtk {
 struct WebEngine {
   GObjectPtr<WebKitWebContext> context;
   std::shared_ptr<PageChannels> channels;
+  std::string page_script;  // the script every view's frames get
 
   // A new, floating web view on this engine with a page-call channel of its
   // own; with `related`, it shares that view's web process.
@@ -29,6 +30,7 @@ struct WebEngine {
 struct WebEngineSettings {
   std::string identifier;  // names the engine's storage folders
   PageBridge bridge;
+  PageScriptOptions page_script;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
 };
 

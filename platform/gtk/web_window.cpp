@@ -44,6 +44,7 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
     : host_(host), settings_(std::move(settings)), kind_(kind), view_(view) {}
 
 WebWindow::~WebWindow() {
+  watch_.reset();
   if (!window_) return;
   layer_drag_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -114,8 +115,10 @@ void WebWindow::build() {
   if (settings_.focused) gtk_widget_grab_focus(GTK_WIDGET(view_));
   if (settings_.visible) gtk_widget_show(widget);
   last_position_ = current_position();
+  watch_ = std::make_unique<PageWatch>(view_, window_, settings_.page, host_.dialog_secret());
   if (!settings_.url.empty()) {
     mark_startup("load:" + settings_.label);
+    watch_->expect_program_load(settings_.url);
     webkit_web_view_load_uri(view_, settings_.url.c_str());
   }
 }
@@ -176,6 +179,10 @@ void WebWindow::emit(platform::WindowEvent& event) {
   }
 }
 
+void WebWindow::take_download(WebKitDownload* download) {
+  if (watch_) watch_->take_download(download);
+}
+
 void WebWindow::destroy() {
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
 }
@@ -222,6 +229,7 @@ base::Result<double> WebWindow::scale_factor() {
 
 base::Status WebWindow::navigate(const std::string& url) {
   if (!view_) return gone();
+  if (watch_) watch_->expect_program_load(url);
   webkit_web_view_load_uri(view_, url.c_str());
   return base::Status::success();
 }
@@ -294,6 +302,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   guard_callback("window destroyed", [&] {
     auto& window = *static_cast<WebWindow*>(self);
     const auto keep_alive = window.shared_from_this();
+    window.watch_.reset();
     // The view may outlive its window (a reference held elsewhere); its
     // signals must not reach this object once the host has let go of it.
     if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);
@@ -312,8 +321,10 @@ GtkWidget* WebWindow::on_create(WebKitWebView* view, WebKitNavigationAction* act
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     const auto& decide = window.settings_.on_new_window;
-    if (decide && decide(uri ? uri : "") == platform::NewWindowDecision::Deny) return;
-    created = GTK_WIDGET(window.host_.open_popup(view, decide));
+    const platform::UserGesture gesture =
+        window.watch_ ? window.watch_->gesture_if(webkit_navigation_action_is_user_gesture(action)) : std::nullopt;
+    if (decide && decide({uri ? uri : "", gesture}) == platform::NewWindowDecision::Deny) return;
+    created = GTK_WIDGET(window.host_.open_popup(view, decide, window.settings_.page));
   });
   return created;
 }

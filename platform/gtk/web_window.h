@@ -12,6 +12,7 @@
 #include "platform/api.h"
 #include "platform/gtk/layer_drag.h"
 #include "platform/gtk/page_load_watch.h"
+#include "platform/gtk/page_watch.h"
 
 namespace tavoru::gtk {
 
@@ -21,7 +22,10 @@ class WindowHost {
   virtual ~WindowHost() = default;
   // A page of `opener` asked for a window the program allowed: returns the
   // new, still hidden, view (in its own window) or null.
-  virtual WebKitWebView* open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window) = 0;
+  virtual WebKitWebView* open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window,
+                                    const platform::PageHandlers& page) = 0;
+  // The secret behind which the page script tags dialog messages.
+  virtual const std::string& dialog_secret() const = 0;
   // The native window is gone; the host lets go of the window.
   virtual void window_destroyed(const std::string& label) = 0;
 };
@@ -52,6 +56,8 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   base::Status attach_to_desktop() override;
 
   WebKitWebView* view() const { return view_; }
+  // A download the window's page started.
+  void take_download(WebKitDownload* download);
   Kind kind() const { return kind_; }
   // Destroys the native window now (application teardown).
   void destroy();
@@ -88,6 +94,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   std::unique_ptr<PageLoadWatch> page_loads_;
   std::unique_ptr<LayerDrag> layer_drag_;
   platform::PhysicalPosition last_position_;
+  std::unique_ptr<PageWatch> watch_;
 };
 
 }  // namespace tavoru::gtk

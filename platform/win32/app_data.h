@@ -12,5 +12,7 @@ namespace tavoru::win32 {
 // The roaming application-data folder joined with `identifier`; not created
 // here. Fails when the system cannot name the roaming folder.
 base::Result<std::filesystem::path> app_data_directory(std::string_view identifier);
+// The user's Downloads known folder.
+base::Result<std::filesystem::path> download_directory();
 
 }  // namespace tavoru::win32

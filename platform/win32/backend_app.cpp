@@ -139,6 +139,8 @@ base::Result<std::filesystem::path> BackendApp::app_data_dir() {
   return app_data_directory(program_.identity.identifier);
 }
 
+base::Result<std::filesystem::path> BackendApp::download_dir() { return download_directory(); }
+
 void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {
   win32::run_later(delay, std::move(task));
 }

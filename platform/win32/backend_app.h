@@ -32,6 +32,7 @@ class BackendApp : public platform::App {
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
+  base::Result<std::filesystem::path> download_dir() override;
   void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
   // This backend cannot tell yet when the network comes back: the handler
   // is kept and never called, as the seam allows.

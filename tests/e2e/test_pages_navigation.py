@@ -30,7 +30,9 @@ def test_path_is_loaded_on_the_service_origin(client, devserver, caminho, target
 
 
 @pytest.mark.parametrize("caminho", ["", "conta", "\\conta", "//127.0.0.1:9443/quadro", "///conta", " /conta",
-                                     "https://127.0.0.1:9443/"])
+                                     "https://127.0.0.1:9443/", "/\\127.0.0.1:9443/quadro",
+                                     "/\t/127.0.0.1:9443/quadro", "/..//127.0.0.1:9443/quadro",
+                                     "/./\\127.0.0.1:9443/quadro"])
 def test_refused_paths_answer_null_and_load_nothing(client, devserver, caminho):
     page = client.main
     mark = devserver.request_mark()

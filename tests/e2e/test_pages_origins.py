@@ -1,12 +1,15 @@
 """Who may call the page commands: pages of the three service origins may;
-a foreign origin, plain HTTP, a foreign or sandboxed frame inside a service
-page and a service page in a pop-up may not."""
+a foreign or sandboxed frame inside a service page, a sign-in pop-up and a
+service page in a pop-up may not, and a plain-HTTP page of the service's
+host never takes a window."""
 
 import pytest
 
-from support.devserver import ALTERNATE, FOREIGN, PLAIN_HTTP, SERVICE, SIGN_IN, TEST_ORIGIN
+from support.devserver import ALTERNATE, PLAIN_HTTP, SERVICE, SIGN_IN, TEST_ORIGIN
+from support.hostile import open_partners_page
 from support.product import VERSION
-from support.windows import MAIN_TITLE, click_in_page, wait_window
+from support.waiting import stays_false, wait_until
+from support.windows import MAIN_TITLE, click_in_page, quick_answer, wait_window
 
 NOTICE = {"titulo": "De fora", "corpo": "não deveria aparecer"}
 
@@ -26,29 +29,44 @@ def test_other_service_deployments_have_the_same_rights(client, notifications, o
     assert page.invoke("ligar_widget", {"t": "x"}) == ("rejected", "código inválido")
 
 
-@pytest.mark.parametrize("url,origin", [
-    (FOREIGN + "/", FOREIGN),
-    (PLAIN_HTTP + "/", PLAIN_HTTP),
-    (PLAIN_HTTP + "/conta", PLAIN_HTTP),
-])
-def test_pages_of_other_origins_are_refused(client, notifications, opened_urls, url, origin):
-    page = open_in_main_window(client, url, origin=origin)
+def foreign_frame(client):
+    """The partner's frame inside the service's /parceiros page."""
+    service_page, frame = open_partners_page(client)
+    return frame, service_page
+
+
+def sign_in_pop_up(client):
+    """The sign-in host's page in a pop-up window of the service page."""
+    window = wait_window(client, MAIN_TITLE)
+    service_page = client.main
+    click_in_page(service_page, window, f"window.open({SIGN_IN + '/entrar'!r}, '_blank');")
+    return client.wait_page(site="entrar", path="/entrar", opener=True), service_page
+
+
+# The windows show no other site's page by itself any more: other origins
+# reach a window only as a frame of a service page or as a sign-in pop-up.
+@pytest.mark.parametrize("open_foreign_page", [foreign_frame, sign_in_pop_up], ids=["frame", "pop-up"])
+def test_pages_of_other_origins_are_refused(client, notifications, opened_urls, open_foreign_page):
+    page, service_page = open_foreign_page(client)
     for command, args in [("avisar", NOTICE), ("versao_app", {}), ("atualizar_app", {}),
                           ("ligar_widget", {"t": "demo01.0123456789abcdefABCDEF0123456789"})]:
         assert page.invoke(command, args) == ("rejected", f"Command {command} not allowed by ACL")
     assert notifications.none_within(1.0)
     assert opened_urls.urls() == []
     assert not client.desktop.state_file("widget.txt").exists()
-
-
-def test_foreign_frame_inside_a_service_page_is_refused(client, notifications):
-    service_page = open_in_main_window(client, client.main.href + "parceiros", path="/parceiros")
-    frame = client.wait_page(after=service_page.id - 1, origin=FOREIGN, top=False, path="/quadro")
-    assert frame.invoke("avisar", NOTICE) == ("rejected", "Command avisar not allowed by ACL")
-    assert frame.invoke("versao_app") == ("rejected", "Command versao_app not allowed by ACL")
-    assert notifications.none_within(1.0)
-    # The page around it keeps its rights.
+    # The service page beside it keeps its rights.
     assert service_page.invoke("versao_app") == ("fulfilled", VERSION)
+
+
+@pytest.mark.parametrize("path", ["/", "/conta"])
+def test_plain_http_pages_of_the_service_host_never_take_the_window(client, devserver, path):
+    page = client.main
+    mark = devserver.request_mark()
+    page.navigate(PLAIN_HTTP + path)
+    devserver.wait_request(mark, site="servico-http", target=path)
+    assert stays_false(lambda: devserver.find_pages(after=page.id, site="servico-http"), 1.5)
+    assert wait_until(lambda: quick_answer(page, "return location.href"), 10,
+                      message="the service page to answer") == SERVICE + "/"
 
 
 def test_sandboxed_frame_of_the_service_is_refused(client, notifications):

@@ -129,8 +129,12 @@ void FakeWindow::fire_other() {
 }
 
 platform::NewWindowDecision FakeWindow::request_new_window(const std::string& url) {
+  return request_new_window(url, ++app_.gestures);
+}
+
+platform::NewWindowDecision FakeWindow::request_new_window(const std::string& url, platform::UserGesture gesture) {
   if (!settings.on_new_window) return platform::NewWindowDecision::Allow;
-  return settings.on_new_window(url);
+  return settings.on_new_window({url, gesture});
 }
 
 FakeApp::FakeApp(std::filesystem::path dir, std::vector<std::string> arguments)
@@ -203,6 +207,11 @@ Status FakeApp::enable_launch_at_login() {
 Result<std::filesystem::path> FakeApp::app_data_dir() {
   if (data_dir_unknown) return Result<std::filesystem::path>::failure("no data directory");
   return data_dir;
+}
+
+base::Result<std::filesystem::path> FakeApp::download_dir() {
+  if (!downloads) return base::Result<std::filesystem::path>::failure("no download folder");
+  return *downloads;
 }
 
 void FakeApp::run_later(std::chrono::milliseconds delay, std::function<void()> task) {

@@ -45,7 +45,9 @@ class FakeWindow : public platform::Window {
   void fire_moved(platform::PhysicalPosition to);
   void fire_other();
   // What the page asked for through its new-window handling.
+  // A page's request, by default in answer to a fresh user gesture.
   platform::NewWindowDecision request_new_window(const std::string& url);
+  platform::NewWindowDecision request_new_window(const std::string& url, platform::UserGesture gesture);
 
   platform::WindowSettings settings;
   bool visible = false;
@@ -86,6 +88,7 @@ class FakeApp : public platform::App {
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
+  base::Result<std::filesystem::path> download_dir() override;
   void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
   void on_network_available(std::function<void()> handler) override;
   void exit(int code) override;
@@ -111,6 +114,8 @@ class FakeApp : public platform::App {
   std::vector<std::string> args;
   std::filesystem::path data_dir;
   bool data_dir_unknown = false;
+  std::optional<std::filesystem::path> downloads;  // unset: no download folder
+  std::uint64_t gestures = 0;                      // the last user gesture handed out
   std::vector<std::string> calls;  // the log of requests, in order
   std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows;
   std::vector<platform::Monitor> monitor_list{{{0, 0}, {1920, 1080}, 1.0}};

@@ -8,7 +8,7 @@
 namespace tavoru::gtk {
 namespace {
 
-TEST(RuntimeFolderPath, UsesAnAbsoluteRuntimeDirAndFallsBackPerUser) {
+TEST(RuntimeFolderPath, UsesAnAbsoluteRuntimeDirAndFallsBackToTheUsersCache) {
   struct Case {
     std::optional<std::string_view> runtime_dir;
     std::string expected;
@@ -17,12 +17,12 @@ TEST(RuntimeFolderPath, UsesAnAbsoluteRuntimeDirAndFallsBackPerUser) {
       {"/run/user/1000", "/run/user/1000/app.x"},
       {"/run/user/1000///", "/run/user/1000/app.x"},
       {"/", "/app.x"},
-      {std::nullopt, "/tmp/app.x-1000"},
-      {"", "/tmp/app.x-1000"},
-      {"run/user/1000", "/tmp/app.x-1000"},  // relative: would depend on the working directory
+      {std::nullopt, "/home/ana/.cache/app.x-instance"},
+      {"", "/home/ana/.cache/app.x-instance"},
+      {"run/user/1000", "/home/ana/.cache/app.x-instance"},  // relative: would depend on the working directory
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(runtime_folder_path(c.runtime_dir, 1000, "app.x"), c.expected)
+    EXPECT_EQ(runtime_folder_path(c.runtime_dir, "/home/ana/.cache/", "app.x"), c.expected)
         << (c.runtime_dir ? std::string(*c.runtime_dir) : "(unset)");
   }
 }

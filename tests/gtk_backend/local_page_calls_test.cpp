@@ -1,6 +1,7 @@
 // The program's own local page, loaded in a real web view, reaches the page
 // bridge as local content: the engine, not the page, says where a call came
-// from.
+// from. Only the program loads it (a page that tries is refused), so its
+// look is checked here too: the dark start page filling the window.
 
 #include <gtest/gtest.h>
 #include <glib.h>
@@ -29,7 +30,9 @@ constexpr const char* kProbe = R"js(
   if (window.tavoru && !window.probeStarted) {
     window.probeStarted = true;
     tavoru.invoke('versao_app').then(
-      (value) => tavoru.invoke('resultado', {value, title: document.title, text: document.body.textContent.trim()}),
+      (value) => tavoru.invoke('resultado', {value, title: document.title, text: document.body.textContent.trim(),
+                                             background: getComputedStyle(document.body).backgroundColor,
+                                             fills: document.body.getBoundingClientRect().height === innerHeight}),
       (error) => tavoru.invoke('resultado', {error: String(error)}));
   }
 )js";
@@ -88,7 +91,8 @@ TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
   // The start page itself, served for a path it has no entry of its own for.
   EXPECT_EQ(probe.calls[1].arguments,
             "{\"value\":\"" + std::string(base::kVersionText) +
-                "\",\"title\":\"Tavoru\",\"text\":\"Abrindo o Tavoru\xE2\x80\xA6\"}");
+                "\",\"title\":\"Tavoru\",\"text\":\"Abrindo o Tavoru\xE2\x80\xA6\","
+                "\"background\":\"rgb(11, 12, 14)\",\"fills\":true}");
 }
 
 }  // namespace

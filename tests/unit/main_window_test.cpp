@@ -123,7 +123,8 @@ TEST_F(MainWindow, NewWindowRequests) {
       {"https://mail.google.com/", NewWindowDecision::Allow, false},
       {"https://tavoru-prod.firebaseapp.com/__/auth/handler", NewWindowDecision::Allow, false},
       {"https://a.b.firebaseapp.com/", NewWindowDecision::Allow, false},
-      {"http://accounts.google.com/", NewWindowDecision::Allow, false},
+      // Sign-in pages travel over HTTPS only; the rest goes to the browser.
+      {"http://accounts.google.com/", NewWindowDecision::Deny, true},
       {"https://google.com/", NewWindowDecision::Deny, true},
       {"https://firebaseapp.com/", NewWindowDecision::Deny, true},
       {"https://evilgoogle.com/", NewWindowDecision::Deny, true},
@@ -162,8 +163,43 @@ TEST_F(MainWindow, NewWindowRequests) {
 
 TEST_F(MainWindow, AFailingOpenerStillDenies) {
   app.open_url_error = "no handler";
-  EXPECT_EQ(handle_new_window_request(app, "https://example.com/"), NewWindowDecision::Deny);
+  create_main_window(app, true);
+  app.calls.clear();
+  EXPECT_EQ(main()->request_new_window("https://example.com/"), NewWindowDecision::Deny);
   EXPECT_EQ(app.calls, std::vector<std::string>{"open_url https://example.com/"});
+}
+
+}  // namespace
+}  // namespace tavoru::main_window
+
+namespace tavoru::main_window {
+namespace {
+
+TEST_F(MainWindow, ItsPagesAreAskedBeforeTheyLeaveLaunchOrComeBack) {
+  create_main_window(app, true);
+  const auto& page = main()->settings.page;
+  ASSERT_TRUE(page.on_navigation && page.on_dialog && page.on_download && page.on_download_finished &&
+              page.on_page_gone);
+
+  platform::NavigationRequest request;
+  request.url = "https://parceiro.example/";
+  EXPECT_EQ(page.on_navigation(request), platform::NavigationDecision::Refuse);
+  EXPECT_TRUE(app.opened_urls.empty());
+  request.gesture = 41;
+  EXPECT_EQ(page.on_navigation(request), platform::NavigationDecision::Refuse);
+  EXPECT_EQ(page.on_navigation(request), platform::NavigationDecision::Refuse);
+  // The same click cannot launch again, through a new window either.
+  EXPECT_EQ(main()->request_new_window("mailto:a@b.example?attach=/etc/passwd", 41), NewWindowDecision::Deny);
+  EXPECT_EQ(main()->request_new_window("mailto:a@b.example?attach=/etc/passwd", 42), NewWindowDecision::Deny);
+  EXPECT_EQ(app.opened_urls, (std::vector<std::string>{"https://parceiro.example/", "mailto:a@b.example"}));
+  request.url = std::string(base::kServiceOrigin) + "/conta";
+  EXPECT_EQ(page.on_navigation(request), platform::NavigationDecision::Allow);
+
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::Reload);
+  EXPECT_TRUE(app.notifications.empty());
+  EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::GiveUp);
+  ASSERT_EQ(app.notifications.size(), 1u);
+  EXPECT_EQ(app.notifications[0].title, "O Tavoru parou de exibir a página");
 }
 
 }  // namespace

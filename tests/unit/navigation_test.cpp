@@ -38,7 +38,6 @@ TEST_F(Navigation, AcceptedPathsOpenOnTheServiceAfterTheWindowComesForward) {
       {"/a//b", kOrigin + "/a//b"},
       {"/com espa\xC3\xA7o", kOrigin + "/com%20espa%C3%A7o"},
       {"/busca?q=a b#c d", kOrigin + "/busca?q=a%20b#c%20d"},
-      {"/\\outro.example", kOrigin + "//outro.example"},
       {"/@outro.example", kOrigin + "/@outro.example"},
       {"/?", kOrigin + "/?"},
   };
@@ -54,7 +53,10 @@ TEST_F(Navigation, AcceptedPathsOpenOnTheServiceAfterTheWindowComesForward) {
 
 TEST_F(Navigation, RefusedPathsStillBringTheWindowForward) {
   for (const std::string caminho : {"", "painel", "\\painel", "//outro.example", "//", "///x", " /x", "\t/x",
-                                    "https://outro.example/", "?x=1", "#x"}) {
+                                    "https://outro.example/", "?x=1", "#x",
+                                    // Paths that only the parser turns into "//host".
+                                    "/\\outro.example", "/\t/outro.example", "/\n/outro.example", "/..//outro.example",
+                                    "/./\\outro.example", "/%2e%2e//outro.example", "/a/..//outro.example"}) {
     main()->hide().drop();
     app.calls.clear();
     abrir_tavoru(app, caminho);

@@ -73,6 +73,19 @@ TEST_F(Reconnect, TheNetworkComingBackTriesAtOnceAndVoidsTheWaitingAttempt) {
   EXPECT_EQ(window.navigations.size(), 1u);
 }
 
+TEST_F(Reconnect, AnotherSiteThatCannotBeReachedIsNeitherCoveredNorTriedAgain) {
+  auto& window = main_window();
+  window.navigations.clear();
+  for (const auto outcome : {PageLoadOutcome::Unreachable, PageLoadOutcome::Insecure}) {
+    window.fire_page_load(outcome, "https://parceiro.example/fora-do-ar");
+    window.fire_page_load(outcome, "http://" + std::string(base::kServiceOrigin).substr(8) + "/");
+  }
+  app.network_comes_back();
+  EXPECT_TRUE(window.error_pages.empty());
+  EXPECT_TRUE(app.later_tasks.empty());
+  EXPECT_TRUE(window.navigations.empty());
+}
+
 TEST_F(Reconnect, AnAttemptAfterTheWindowWentAwayDoesNothing) {
   auto& window = main_window();
   window.fire_page_load(PageLoadOutcome::Unreachable, wanted);

@@ -1,6 +1,8 @@
+#include "state/state_file_io.h"
 #include "state/state_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,19 +113,43 @@ TEST_F(StateFiles, WriteLeavesOnlyTheStateFileBehind) {
 }
 
 TEST_F(StateFiles, AFailedWriteKeepsTheOldContentWhole) {
-  write_state_file(app, kWidgetCodeFile, "old content");
-  // Nothing can be staged beside the file: the new content never lands.
-  fs::create_directories(dir / "widget.txt.tmp");
-  write_state_file(app, kWidgetCodeFile, "new content");
-  EXPECT_EQ(bytes_of(dir / "widget.txt"), "old content");
+  // A name so long that no staging name fits beside it: the new content
+  // never lands and the old stays whole.
+  fs::create_directories(dir);
+  const fs::path crowded = dir / std::string(250, 'w');
+  put_bytes(crowded, "old content");
+  EXPECT_FALSE(replace_file(crowded, "new content"));
+  EXPECT_EQ(bytes_of(crowded), "old content");
+  fs::remove(crowded);
 
   // The file cannot be replaced: no stray staging file either.
-  fs::remove(dir / "widget.txt.tmp");
-  fs::remove(dir / "widget.txt");
   fs::create_directories(dir / "widget.txt" / "inside");
   write_state_file(app, kWidgetCodeFile, "new content");
   EXPECT_TRUE(fs::is_directory(dir / "widget.txt" / "inside"));
-  EXPECT_FALSE(fs::exists(dir / "widget.txt.tmp"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"widget.txt"});
+}
+
+TEST_F(StateFiles, OnlyRegularFilesAreReadAndNoLinkIsFollowed) {
+  fs::create_directories(dir);
+  const fs::path victim = temp.path() / "alheio.txt";
+  put_bytes(victim, "abcdef.0123456789abcdef0123456789abcdef");
+
+  // A FIFO with no writer would hold open() for good.
+  ASSERT_EQ(mkfifo((dir / "autostart.txt").c_str(), 0600), 0);
+  EXPECT_EQ(read_state_file(app, kAutostartFile), "");
+  fs::create_symlink(victim, dir / "widget.txt");
+  EXPECT_EQ(read_state_file(app, kWidgetCodeFile), "");
+
+  // Writes replace the link itself and never go through a prepared one.
+  fs::create_symlink(victim, dir / "posicao.txt.tmp");
+  write_state_file(app, kPositionFile, "1,2");
+  write_state_file(app, kWidgetCodeFile, "ghijkl.0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(bytes_of(victim), "abcdef.0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(read_state_file(app, kPositionFile), "1,2");
+  EXPECT_EQ(read_state_file(app, kWidgetCodeFile), "ghijkl.0123456789abcdef0123456789abcdef");
+  EXPECT_TRUE(fs::is_symlink(dir / "posicao.txt.tmp"));
 }
 
 TEST_F(StateFiles, APlainFileInPlaceOfTheDirectoryLosesEveryWrite) {

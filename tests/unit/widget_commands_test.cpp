@@ -68,13 +68,12 @@ TEST_F(WidgetCommands, ACodeDifferingOnlyInCaseIsANewCode) {
 }
 
 TEST_F(WidgetCommands, AFailedWriteOpensWhatTheFileStillHolds) {
-  const std::string older = "antigo1.ZYXWVUTSRQPONMLKJIHGFEDCBA987654";
-  store(older);
-  fs::create_directories(dir / "widget.txt.tmp");  // the new code cannot be staged
+  // widget.txt cannot be replaced while a folder holds its place: nothing
+  // is stored, and no window opens on a code that is not there.
+  fs::create_directories(dir / "widget.txt" / "inside");
   EXPECT_EQ(ligar_widget(app, fake::kWidgetCode), std::nullopt);
-  EXPECT_EQ(stored(), older);
-  ASSERT_NE(widget(), nullptr);
-  EXPECT_EQ(widget()->settings.url, page_for(older));
+  EXPECT_EQ(widget(), nullptr);
+  EXPECT_TRUE(fs::is_directory(dir / "widget.txt" / "inside"));
 }
 
 TEST_F(WidgetCommands, AFailedWriteWithNothingStoredOpensNothing) {

@@ -201,7 +201,8 @@ TEST_F(BackendTest, MovesReachTheWindowsListeners) {
 TEST_F(BackendTest, AnAllowedPopupGetsAViewOfItsOwnThatKeepsTheOpenerAndADeniedOneOpensNothing) {
   std::vector<std::string> asked;
   auto main_settings = settings("main");
-  main_settings.on_new_window = [&](const std::string& url) {
+  main_settings.on_new_window = [&](const platform::NewWindowRequest& request) {
+    const std::string& url = request.url;
     asked.push_back(url);
     return url.starts_with("https://accounts.example/") ? platform::NewWindowDecision::Allow
                                                          : platform::NewWindowDecision::Deny;

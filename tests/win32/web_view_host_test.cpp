@@ -199,8 +199,8 @@ TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {
     bool popup_opened;
   };
   const Case cases[] = {
-      {"denied", [](const std::string&) { return platform::NewWindowDecision::Deny; }, false},
-      {"allowed", [](const std::string&) { return platform::NewWindowDecision::Allow; }, true},
+      {"denied", [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Deny; }, false},
+      {"allowed", [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Allow; }, true},
       {"no policy", nullptr, true},
   };
   for (const auto& c : cases) {
@@ -208,9 +208,9 @@ TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {
     int popups = 0;
     ViewSettings settings;
     if (c.decide) {
-      settings.on_new_window = [&, decide = c.decide](const std::string& url) {
-        decided.push_back(url);
-        return decide(url);
+      settings.on_new_window = [&, decide = c.decide](const platform::NewWindowRequest& request) {
+        decided.push_back(request.url);
+        return decide(request);
       };
     }
     settings.open_popup = [&](ComPtr<ICoreWebView2NewWindowRequestedEventArgs>) { ++popups; };

@@ -1,5 +1,7 @@
 #include "platform/win32/webview2/web_view_host.h"
 
+#include <cstdint>
+
 #include <shlwapi.h>
 
 #include <utility>
@@ -34,6 +36,13 @@ std::string local_path_of(const std::wstring& uri) {
   const auto url = base::parse_url(to_utf8(uri));
   if (!url || url->path.empty()) return "/";
   return url->path;
+}
+
+// The engine says only whether the user started a request; each such one
+// counts as a gesture of its own.
+std::uint64_t next_gesture_number() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
 
 }  // namespace
@@ -267,8 +276,12 @@ void WebViewHost::handle_new_windows() {
             if (!alive || !args) return S_OK;
             LPWSTR uri = nullptr;
             const std::string address = SUCCEEDED(args->get_Uri(&uri)) ? to_utf8(take_co_task_string(uri)) : "";
+            BOOL by_user = FALSE;
+            if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
             const auto& decide = alive->settings_.on_new_window;
-            const bool allowed = !decide || decide(address) == platform::NewWindowDecision::Allow;
+            const platform::NewWindowRequest asked{address, by_user ? platform::UserGesture(next_gesture_number())
+                                                                    : std::nullopt};
+            const bool allowed = !decide || decide(asked) == platform::NewWindowDecision::Allow;
             if (!allowed || !alive->settings_.open_popup) {
               args->put_Handled(TRUE);  // opens nothing
               return S_OK;

@@ -29,6 +29,10 @@ class DesktopEnv:
         for folder in (self.home, self.data_home, self.config_home, self.cache_home, empty_data_dirs,
                        empty_config_dirs):
             folder.mkdir(parents=True, exist_ok=True)
+        # No applications (URL handlers are the tests' own), but the MIME
+        # database and icons every desktop has: GTK's file chooser needs them.
+        for shared in ("mime", "icons"):
+            (empty_data_dirs / shared).symlink_to(pathlib.Path("/usr/share") / shared)
         # Socket paths must stay under 108 bytes: keep the runtime folder short.
         self.runtime_dir = pathlib.Path(tempfile.mkdtemp(prefix="tvr-", dir="/tmp"))
         self.runtime_dir.chmod(0o700)

@@ -20,7 +20,8 @@ ALTERNATE = "https://localhost:8443"
 TEST_ORIGIN = "https://127.0.0.2:8443"
 FOREIGN = "https://127.0.0.1:9443"
 PLAIN_HTTP = "http://127.0.0.1:8080"
-SIGN_IN = "http://127.0.0.3:8080"
+SIGN_IN = "https://127.0.0.3:8443"
+SIGN_IN_PLAIN_HTTP = "http://127.0.0.3:8080"
 CONTROL = "http://127.0.0.1:8080"
 
 UNDEFINED = type("Undefined", (), {"__repr__": lambda self: "undefined"})()

@@ -58,5 +58,14 @@ def click_in_page(page, window, script):
     info = x11.window_info(window)
     subprocess.run(["xdotool", "mousemove", "--window", str(window), str(info["width"] // 2),
                     str(info["height"] // 2), "click", "1"], check=True, timeout=10)
-    wait_until(lambda: not page.eval("return !!document.getElementById('e2e-click-target')"), 5,
+    wait_until(lambda: quick_answer(page, "return !document.getElementById('e2e-click-target')"), 8,
                message="the click to reach the page")
+
+
+def quick_answer(page, script, seconds=1.5):
+    """The value of `script` in `page`, or None when no answer came in time.
+    A navigation of the window (refused, or turned into a download) stops the
+    loads of every frame in it, the agent's poll for orders among them, and an
+    order in flight is lost."""
+    result = page.server.order(page.id, {"kind": "eval", "script": script}, seconds)
+    return result.get("value") if result["state"] == "fulfilled" else None

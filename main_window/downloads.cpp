@@ -1,0 +1,86 @@
+#include "main_window/downloads.h"
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <string>
+#include <system_error>
+
+#include "base/url.h"
+#include "main_window/download_names.h"
+#include "main_window/navigation_rules.h"
+
+namespace tavoru::main_window {
+
+namespace {
+
+// Creates `path` empty unless anything, a link included, is there already:
+// the name is then the download's alone.
+bool claim(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return false;
+  _close(fd);
+#else
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+#endif
+  return true;
+}
+
+}  // namespace
+
+bool may_download(const platform::DownloadRequest& request) {
+  if (request.gesture) return true;
+  const auto url = base::parse_url(request.url);
+  if (!url) return false;
+  // A file the service's page made itself (a blob of its own origin).
+  return is_service_page(*url) || (url->scheme == "blob" && is_service_origin(url->origin()));
+}
+
+std::optional<std::filesystem::path> Downloads::destination(platform::App& app,
+                                                            const platform::DownloadRequest& request) {
+  if (!may_download(request)) return std::nullopt;
+  const std::string name = safe_download_name(request.suggested_name);
+  auto folder = app.download_dir();
+  std::error_code error;
+  if (folder) std::filesystem::create_directories(folder.value(), error);
+  if (!folder || !std::filesystem::is_directory(folder.value(), error)) {
+    app.notify(std::string(kDownloadFailedTitle), std::string(kDownloadFailedBody) + name + ".").drop();
+    return std::nullopt;
+  }
+  // Claiming each name as it is tried leaves no moment in which another
+  // program (or a second download) could take it.
+  const auto taken = [&](const std::string& candidate) { return !claim(folder.value() / candidate); };
+  const auto free_name = free_download_name(name, taken);
+  if (!free_name) {
+    app.notify(std::string(kDownloadFailedTitle), std::string(kDownloadFailedBody) + name + ".").drop();
+    return std::nullopt;
+  }
+  return folder.value() / *free_name;
+}
+
+void Downloads::finished(platform::App& app, const platform::DownloadOutcome& outcome) {
+  if (outcome.saved) {
+    app.notify(std::string(kDownloadSavedTitle), std::string(kDownloadSavedBody) + outcome.destination.string())
+        .drop();
+  } else {
+    // What it claimed and never filled goes; anything else there is not its own.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(outcome.destination, ignored) &&
+        std::filesystem::file_size(outcome.destination, ignored) == 0) {
+      std::filesystem::remove(outcome.destination, ignored);
+    }
+    app.notify(std::string(kDownloadFailedTitle),
+               std::string(kDownloadFailedBody) + outcome.destination.filename().string() + ".")
+        .drop();
+  }
+}
+
+}  // namespace tavoru::main_window

@@ -1,0 +1,59 @@
+#include "main_window/page_guard.h"
+
+#include <memory>
+#include <string>
+
+#include "main_window/dialog_rules.h"
+#include "main_window/downloads.h"
+#include "main_window/external_launch.h"
+#include "main_window/navigation_rules.h"
+#include "main_window/page_recovery.h"
+
+namespace tavoru::main_window {
+namespace {
+
+// What one window (and the pop-ups opened from it) remembers between requests.
+struct GuardState {
+  LaunchLimit launches;
+  ReloadLimit reloads;
+  Downloads downloads;
+};
+
+void launch_outside(platform::App& app, GuardState& state, const std::string& url,
+                    const platform::UserGesture& gesture) {
+  if (state.launches.admit(gesture)) app.open_url(without_mail_attachments(url)).drop();
+}
+
+}  // namespace
+
+void guard_pages(platform::App& app, platform::WindowSettings& settings) {
+  auto state = std::make_shared<GuardState>();
+  const std::string label = settings.label;
+
+  settings.on_new_window = [&app, state](const platform::NewWindowRequest& request) {
+    const PageTarget target = judge_new_window(request);
+    if (target == PageTarget::Inside) return platform::NewWindowDecision::Allow;
+    if (target == PageTarget::Outside) launch_outside(app, *state, request.url, request.gesture);
+    return platform::NewWindowDecision::Deny;
+  };
+  settings.page.on_navigation = [&app, state](const platform::NavigationRequest& request) {
+    const PageTarget target = judge_navigation(request);
+    if (target == PageTarget::Inside) return platform::NavigationDecision::Allow;
+    if (target == PageTarget::Outside) launch_outside(app, *state, request.url, request.gesture);
+    return platform::NavigationDecision::Refuse;
+  };
+  settings.page.on_dialog = [label](const platform::DialogRequest& request) { return judge_dialog(label, request); };
+  settings.page.on_download = [&app, state](const platform::DownloadRequest& request) {
+    return state->downloads.destination(app, request);
+  };
+  settings.page.on_download_finished = [&app, state](const platform::DownloadOutcome& outcome) {
+    state->downloads.finished(app, outcome);
+  };
+  settings.page.on_page_gone = [&app, state] {
+    if (state->reloads.admit(ReloadLimit::Clock::now())) return platform::PageGoneDecision::Reload;
+    app.notify(std::string(kPageGivenUpTitle), std::string(kPageGivenUpBody)).drop();
+    return platform::PageGoneDecision::GiveUp;
+  };
+}
+
+}  // namespace tavoru::main_window

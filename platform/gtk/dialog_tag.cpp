@@ -1,0 +1,106 @@
+#include "platform/gtk/dialog_tag.h"
+
+#include <glib.h>
+
+namespace tavoru::gtk {
+namespace {
+
+constexpr char kSeparator = '\x1F';
+
+std::optional<TaggedKind> kind_named(std::string_view name) {
+  if (name == "a") return TaggedKind::Alert;
+  if (name == "c") return TaggedKind::Confirm;
+  if (name == "p") return TaggedKind::Prompt;
+  if (name == "print") return TaggedKind::Print;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string new_dialog_secret() {
+  g_autofree char* first = g_uuid_string_random();
+  g_autofree char* second = g_uuid_string_random();
+  return std::string(first) + std::string(second);
+}
+
+namespace {
+
+// `text` as a single-quoted script string.
+std::string script_string(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\'' || c == '\\' || byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+// Only frames of the named origins get the wrappers, and the secret with
+// them: a frame of any other origin (or an opaque one) never holds it, so
+// nothing it can catch or read gives it away, and its dialogs arrive
+// untagged. The wrappers call only what they took before any page script
+// ran, so even the trusted page hands the secret to no function of its own.
+std::string dialog_wrapper_script(std::string_view secret, const std::vector<std::string>& origins) {
+  std::string list;
+  for (const auto& origin : origins) list += (list.empty() ? "" : ", ") + script_string(origin);
+  std::string script = R"js(
+  (() => {
+    const origin = self.origin;
+    if (![)js";
+  script += list;
+  script += R"js(].includes(origin)) return;
+    const secret = )js";
+  script += script_string(secret);
+  script += R"js(;
+    const apply = Reflect.apply;
+    const define = Object.defineProperty;
+    const tag = (kind) => '\x1F' + secret + '\x1F' + kind + '\x1F' + origin + '\x1F';
+    const text = (args) => (args.length > 0 ? `${args[0]}` : '');
+    const nativeAlert = window.alert;
+    const nativeConfirm = window.confirm;
+    const nativePrompt = window.prompt;
+    const nativePrint = window.print;
+    const wrappers = [
+      ['alert', function alert(...args) { apply(nativeAlert, window, [tag('a') + text(args)]); }],
+      ['confirm', function confirm(...args) { return apply(nativeConfirm, window, [tag('c') + text(args)]); }],
+      ['prompt', function prompt(...args) {
+        const answer = args.length > 1 ? `${args[1]}` : '';
+        return apply(nativePrompt, window, [tag('p') + text(args), answer]);
+      }],
+      ['print', function print() { if (apply(nativeConfirm, window, [tag('print')])) apply(nativePrint, window, []); }],
+    ];
+    for (const [name, value] of wrappers) {
+      define(window, name, { value, writable: false, configurable: false, enumerable: true });
+    }
+  })();
+)js";
+  return script;
+}
+
+std::optional<DialogTag> read_dialog_tag(std::string_view message, std::string_view secret) {
+  if (secret.empty() || message.size() < secret.size() + 2 || message.front() != kSeparator) return std::nullopt;
+  message.remove_prefix(1);
+  if (!message.starts_with(secret) || message.size() == secret.size() || message[secret.size()] != kSeparator) {
+    return std::nullopt;
+  }
+  message.remove_prefix(secret.size() + 1);
+  const std::size_t kind_end = message.find(kSeparator);
+  if (kind_end == std::string_view::npos) return std::nullopt;
+  const auto kind = kind_named(message.substr(0, kind_end));
+  if (!kind) return std::nullopt;
+  message.remove_prefix(kind_end + 1);
+  const std::size_t origin_end = message.find(kSeparator);
+  if (origin_end == std::string_view::npos) return std::nullopt;
+  return DialogTag{*kind, std::string(message.substr(0, origin_end)), std::string(message.substr(origin_end + 1))};
+}
+
+}  // namespace tavoru::gtk

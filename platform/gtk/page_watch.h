@@ -1,0 +1,69 @@
+#pragma once
+
+// Asks the program before a window's page goes somewhere, shows a dialog,
+// downloads or is reloaded after its page process died. The rules are the
+// program's; this only reports what the engine says and carries out the
+// answer.
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/api.h"
+
+namespace tavoru::gtk {
+
+class PageWatch {
+ public:
+  // Watches `view` (which outlives it) for the window labelled `label`.
+  PageWatch(WebKitWebView* view, GtkWindow* window, platform::PageHandlers handlers, std::string dialog_secret);
+  ~PageWatch();
+  PageWatch(const PageWatch&) = delete;
+  PageWatch& operator=(const PageWatch&) = delete;
+
+  // The program is about to load `url` (or reload the page).
+  void expect_program_load(const std::string& url);
+  // The gesture a request of the page made now carries, if the engine says
+  // the user started it.
+  platform::UserGesture gesture_if(bool user_gesture);
+  // Hands a download started from this view to the program.
+  void take_download(WebKitDownload* download);
+
+ private:
+  struct SeenNavigation {
+    std::string url;
+    platform::UserGesture gesture;
+    bool by_program = false;
+  };
+
+  const SeenNavigation* seen_navigation(const std::string& url) const;
+  platform::UserGesture gesture_for(const std::string& url) const;
+  // Each returns whether it answered the engine.
+  bool decide_navigation(WebKitNavigationPolicyDecision* decision);
+  bool decide_response(WebKitResponsePolicyDecision* decision);
+  void reload_by_program();
+
+  static gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
+  static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self);
+  static void on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  static gboolean on_decide_destination(WebKitDownload*, gchar* suggested, gpointer self);
+  static void on_download_failed(WebKitDownload*, GError*, gpointer self);
+  static void on_download_finished(WebKitDownload*, gpointer self);
+
+  WebKitWebView* view_;
+  GtkWindow* window_;
+  platform::PageHandlers handlers_;
+  std::string dialog_secret_;
+  std::string program_load_;
+  bool program_load_pending_ = false;
+  platform::UserGesture current_gesture_;
+  bool print_granted_ = false;
+  std::deque<SeenNavigation> seen_;
+};
+
+}  // namespace tavoru::gtk
