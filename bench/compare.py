@@ -11,10 +11,13 @@ Each round starts, in a fresh profile each time:
 For each start it takes the time from the spawn to the end of the main
 page's load event (from the page's own navigation timing, on the same wall
 clock) and, once the page has settled, the PSS summed over the started
-process and everything it spawned. It prints each start, the medians over
-the rounds, and the ratios against the targets. Then it starts the client
-once more and times CALLS round trips of tavoru.invoke('versao_app') inside
-the main page.
+process and everything it spawned. It also takes a timeline from the spawn:
+the client's own start-up marks (TAVORU_STARTUP_TIMELINE), when each helper
+process started (both programs), and the main page's navigation, paint and
+resource timing (both programs). It prints each start, the medians over the
+rounds, and the ratios against the targets. Then it starts the client once
+more and times CALLS round trips of tavoru.invoke('versao_app') inside the
+main page.
 """
 
 import os
@@ -33,29 +36,51 @@ from support.client import DesktopEnv  # noqa: E402
 from support.devserver import SERVICE, DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
 
-from processes import tree_pss  # noqa: E402
+from processes import helper_starts, tree_pss  # noqa: E402
 
 MAIN_PAGE = SERVICE + "/"
 WIDGET_CODE = "demo01.0123456789abcdefABCDEF0123456789"
 SETTLE_SECONDS = 4
 WARM_UP_STARTS = 1
 
-LOAD_TARGET = 1.0  # client / browser, at most
-MEMORY_TARGET = 0.7  # client with both windows / browser with one, at most
-ROUND_TRIP_TARGET_MS = 0.5  # median, below
+LOAD_TARGET = 0.9  # client with both windows / browser with one, at most
+WIDGET_DELAY_TARGET = 0.05  # both windows against the main window alone, at most this much apart
+MEMORY_TARGET = 0.6  # client with both windows / browser with one, at most
+ROUND_TRIP_TARGET_MS = 0.3  # median, below
+ROUND_TRIP_P90_TARGET_MS = 0.5  # 90th percentile, below
 
-# Wall-clock times (ms since the epoch) of the main page's navigation.
+# Wall-clock times (ms since the epoch) of the main page's navigation; null
+# for a mark the engine did not record.
 PAGE_TIMES = """
 await new Promise((done) => document.readyState === 'complete' ? done() : addEventListener('load', done, {once: true}));
 await new Promise((done) => setTimeout(done, 0));
 const navigation = performance.getEntriesByType('navigation')[0];
-const at = (mark) => performance.timeOrigin + navigation[mark];
-return {navigation: performance.timeOrigin, first_byte: at('responseStart'), dom_ready: at('domContentLoadedEventEnd'),
-        loaded: at('loadEventEnd')};
+const at = (value) => (value > 0 ? performance.timeOrigin + value : null);
+const paints = performance.getEntriesByType('paint');
+const paint = paints.find((entry) => entry.name === 'first-contentful-paint') || paints[0];
+const resources = performance.getEntriesByType('resource').filter((entry) => !entry.name.includes('/e2e/'));
+const lastResource = Math.max(0, ...resources.map((entry) => entry.responseEnd));
+return {navigation: performance.timeOrigin, connect_start: at(navigation.connectStart),
+        tls_start: at(navigation.secureConnectionStart), connected: at(navigation.connectEnd),
+        request: at(navigation.requestStart), first_byte: at(navigation.responseStart),
+        response_end: at(navigation.responseEnd), first_paint: paint ? at(paint.startTime) : null,
+        dom_ready: at(navigation.domContentLoadedEventEnd), last_resource: at(lastResource),
+        loaded: at(navigation.loadEventEnd)};
 """
-# The marks, in the order they happen, as the report names them.
-MARKS = [("navigation", "navigation start"), ("first_byte", "first byte"), ("dom_ready", "DOM ready"),
-         ("loaded", "load event end")]
+# The page's marks, in the order they happen, as the report names them.
+MARKS = [("navigation", "navigation start"), ("connect_start", "connect start"), ("tls_start", "TLS start"),
+         ("connected", "connected"), ("request", "first request"), ("first_byte", "first byte"),
+         ("response_end", "page received"), ("first_paint", "first paint"), ("dom_ready", "DOM ready"),
+         ("last_resource", "last subresource"), ("loaded", "load event end")]
+# The client's own marks (its standard error stream), as the report names them.
+CLIENT_MARKS = [("entry", "process entry"), ("instance", "instance settled"), ("module", "backend module loaded"),
+                ("display", "display open"), ("engine", "engine objects"), ("setup", "setup starts"),
+                ("load:main", "main page requested"), ("load:widgets", "widget page requested"),
+                ("setup-done", "setup done")]
+HELPERS = ["network process", "web process", "gpu process"]
+TIMELINE = ([(mark, name) for mark, name in CLIENT_MARKS] + [(kind, kind) for kind in HELPERS] +
+            [(mark, name) for mark, name in MARKS])
+TIMELINE_PREFIX = b"tavoru-timeline "
 
 # The engine's clock ticks once a millisecond, coarser than one call. Each
 # call therefore starts right on a tick and, once it has settled, spins until
@@ -111,6 +136,7 @@ class Launched:
 
     def __init__(self, argv, env, cwd, log_path):
         self.log = open(log_path, "ab")
+        self.log_path = log_path
         self.spawned = time.time()
         self.process = subprocess.Popen(argv, env=env, cwd=cwd, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
@@ -118,6 +144,16 @@ class Launched:
     @property
     def pid(self):
         return self.process.pid
+
+    def own_marks(self):
+        """{mark: seconds from the spawn} of the marks the program wrote."""
+        self.log.flush()
+        marks = {}
+        for line in pathlib.Path(self.log_path).read_bytes().splitlines():
+            if line.startswith(TIMELINE_PREFIX):
+                name, micros = line[len(TIMELINE_PREFIX):].decode().split()
+                marks.setdefault(name, int(micros) / 1e6 - self.spawned)
+        return marks
 
     def stop(self):
         if self.process.poll() is None:
@@ -149,7 +185,8 @@ class Peer:
             desktop.state_file("widget.txt").write_text(self.widget_code)
         mark = devserver.last_agent_id()
         argv = [part.replace("{profile}", str(desktop.base / "profile")) for part in self.argv]
-        return Launched(argv, desktop.env, desktop.home, desktop.base / "output.log"), desktop, mark
+        env = dict(desktop.env, TAVORU_STARTUP_TIMELINE="1")
+        return Launched(argv, env, desktop.home, desktop.base / "output.log"), desktop, mark
 
     def measure(self, devserver, folder):
         """({mark: seconds from the spawn}, total PSS KiB, [(process, KiB)])."""
@@ -159,12 +196,29 @@ class Peer:
             times = page.eval(PAGE_TIMES, timeout=30)
             if self.widget_code:
                 devserver.wait_page(after=mark, timeout=60, path="/mesa/")
+            marks = {mark: times[mark] / 1000 - launched.spawned for mark, _ in MARKS if times[mark] is not None}
+            drop_unordered_connection_marks(marks)
+            marks.update(helper_starts(launched.pid))
+            marks.update(launched.own_marks())
             time.sleep(SETTLE_SECONDS)
             total, parts = tree_pss(launched.pid)
-            return {mark: times[mark] / 1000 - launched.spawned for mark, _ in MARKS}, total, parts
+            return marks, total, parts
         finally:
             launched.stop()
             desktop.cleanup()
+
+
+CONNECTION_MARKS = ["connect_start", "tls_start", "connected", "request"]
+
+
+def drop_unordered_connection_marks(marks):
+    """An engine that made the connection ahead of the navigation may report
+    its times against another start: such marks, outside navigation start to
+    first byte, say nothing and are left out."""
+    low, high = marks.get("navigation"), marks.get("first_byte")
+    for mark in CONNECTION_MARKS:
+        if mark in marks and (low is None or high is None or not low <= marks[mark] <= high):
+            del marks[mark]
 
 
 def browser_argv(browser):
@@ -215,19 +269,38 @@ def compare_starts(peers, devserver, scratch, runs):
     return results
 
 
+def spread(values):
+    """The median and, as a measure of noise, the range around it."""
+    return statistics.median(values), min(values), max(values)
+
+
 def report_starts(peers, results, runs):
     medians = {}
     print(f"\nmedian of {runs} runs (PSS once settled, {SETTLE_SECONDS} s after load, summed over all processes)")
     for peer in peers:
         rows = results[peer.label]
-        marks = {mark: statistics.median(row[0][mark] for row in rows) for mark, _ in MARKS}
+        load, fastest, slowest = spread([row[0]["loaded"] for row in rows])
         total = statistics.median(row[1] for row in rows)
-        medians[peer.label] = (marks["loaded"], total)
+        medians[peer.label] = (load, total)
         typical = min(rows, key=lambda row: abs(row[1] - total))
-        print(f"  {peer.label:<28} load {marks['loaded']:.3f} s   PSS {mib(total):6.1f} MiB")
-        print(f"  {'':<28} from the spawn: " + ", ".join(f"{name} {marks[mark]:.3f} s" for mark, name in MARKS))
+        print(f"  {peer.label:<28} load {load:.3f} s (range {fastest:.3f}-{slowest:.3f})   PSS {mib(total):6.1f} MiB "
+              f"(range {mib(min(row[1] for row in rows)):.1f}-{mib(max(row[1] for row in rows)):.1f})")
         print(f"  {'':<28} MiB: {describe_parts(typical[2])}")
+    report_timeline(peers, results)
     return medians
+
+
+def report_timeline(peers, results):
+    width = max(len(peer.label) for peer in peers)
+    print(f"\ntimeline from the spawn, seconds (median of the runs; helper processes to 10 ms)")
+    print(f"  {'':<24}" + "".join(f"  {peer.label:>{width}}" for peer in peers))
+    for mark, name in TIMELINE:
+        cells = []
+        for peer in peers:
+            values = [row[0][mark] for row in results[peer.label] if mark in row[0]]
+            cells.append(f"{statistics.median(values):.3f}" if values else "-")
+        if any(cell != "-" for cell in cells):
+            print(f"  {name:<24}" + "".join(f"  {cell:>{width}}" for cell in cells))
 
 
 def time_round_trips(client_peer, devserver, scratch, calls):
@@ -264,7 +337,7 @@ def main(binary, cert_dir, browser, runs, calls):
         notifications = NotificationServer(sys.executable, scratch / "notifications.jsonl")
         try:
             results = compare_starts(peers, devserver, scratch, runs)
-            trips = time_round_trips(client_alone, devserver, scratch, calls)
+            trips = time_round_trips(client_alone, devserver, scratch, calls) if calls else None
         finally:
             notifications.stop()
             devserver.stop()
@@ -273,22 +346,33 @@ def main(binary, cert_dir, browser, runs, calls):
     browser_load, browser_pss = medians[browser_peer.label]
     load_ratio = medians[client_alone.label][0] / browser_load
     load_ratio_both = medians[client_both.label][0] / browser_load
+    widget_delay = medians[client_both.label][0] / medians[client_alone.label][0] - 1
     memory_ratio = medians[client_both.label][1] / browser_pss
     memory_ratio_alone = medians[client_alone.label][1] / browser_pss
+    if trips:
+        print_round_trips(trips, calls)
+    print("\nratios against the targets")
+    print(f"  load time, client (both windows) / browser:       {load_ratio_both:5.2f}   target <= {LOAD_TARGET}"
+          f"   {verdict(load_ratio_both <= LOAD_TARGET)}")
+    print(f"  load time, client (main window) / browser:        {load_ratio:5.2f}   (for information)")
+    print(f"  load time, both windows against main window:     {widget_delay:+5.1%}   target within "
+          f"{WIDGET_DELAY_TARGET:.0%}   {verdict(abs(widget_delay) <= WIDGET_DELAY_TARGET)}")
+    print(f"  memory, client (both windows) / browser (one):    {memory_ratio:5.2f}   target <= {MEMORY_TARGET}"
+          f"   {verdict(memory_ratio <= MEMORY_TARGET)}")
+    print(f"  memory, client (main window) / browser (one):     {memory_ratio_alone:5.2f}   (for information)")
+    if trips:
+        print(f"  round trip median:                                {trips['median']:5.3f} ms target < "
+              f"{ROUND_TRIP_TARGET_MS} ms   {verdict(trips['median'] < ROUND_TRIP_TARGET_MS)}")
+        print(f"  round trip p90:                                   {trips['p90']:5.3f} ms target < "
+              f"{ROUND_TRIP_P90_TARGET_MS} ms   {verdict(trips['p90'] < ROUND_TRIP_P90_TARGET_MS)}")
+
+
+def print_round_trips(trips, calls):
     print(f"\nround trip of tavoru.invoke('versao_app') over {calls} calls (reply {trips['value']!r}):")
     print(f"  median {trips['median']:.3f} ms  (p10 {trips['p10']:.3f}, p90 {trips['p90']:.3f}, "
           f"mean {trips['mean']:.3f}; {trips['back_to_back']:.3f} ms a call back to back)")
     print(f"  (the page clock ticks every {trips['tick']:.3f} ms; calls are timed between ticks by a calibrated"
           f" spin, whose floor is {trips['floor']:.3f} ms)")
-    print("\nratios against the targets")
-    print(f"  load time, client (main window) / browser:        {load_ratio:5.2f}   target <= {LOAD_TARGET}"
-          f"   {verdict(load_ratio <= LOAD_TARGET)}")
-    print(f"  load time, client (both windows) / browser:       {load_ratio_both:5.2f}   (for information)")
-    print(f"  memory, client (both windows) / browser (one):    {memory_ratio:5.2f}   target <= {MEMORY_TARGET}"
-          f"   {verdict(memory_ratio <= MEMORY_TARGET)}")
-    print(f"  memory, client (main window) / browser (one):     {memory_ratio_alone:5.2f}   (for information)")
-    print(f"  round trip median:                                {trips['median']:5.3f} ms target < "
-          f"{ROUND_TRIP_TARGET_MS} ms   {verdict(trips['median'] < ROUND_TRIP_TARGET_MS)}")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 # start-up time to the main page's load event and PSS over all processes
 # (medians over the runs), and the round trip of a page command. Prints the
 # figures and their ratios against the targets.
-# Usage: bench/compare.sh [runs] [calls]   (default 5 runs, 1000 calls)
+# Usage: bench/compare.sh [runs] [calls]   (default 5 runs, 1000 calls; 0 calls: no round trips)
 # Builds BUILD-dev. Without a display it runs on its own X server, window
 # manager and session bus; as root also in a network namespace of its own,
 # so that a devserver of a concurrent test run cannot take its ports. Not

@@ -1,5 +1,6 @@
 """The processes a program under measurement started, and their memory."""
 
+import os
 import pathlib
 
 
@@ -66,3 +67,52 @@ def tree_pss(root_pid):
     parts = [(name, pss_kib(pid)) for pid, name in process_tree(root_pid)]
     parts.sort(key=lambda part: -part[1])
     return sum(kib for _, kib in parts), parts
+
+
+def _start_ticks(pid):
+    """When a process started, in clock ticks since boot; None once it is gone."""
+    try:
+        text = (pathlib.Path("/proc") / str(pid) / "stat").read_text()
+    except OSError:
+        return None
+    return int(text[text.rindex(")") + 2:].split()[19])
+
+
+def _command_line(pid):
+    """The command line as one blank-separated string (a browser rewrites its own)."""
+    try:
+        return (pathlib.Path("/proc") / str(pid) / "cmdline").read_bytes().replace(b"\0", b" ")
+    except OSError:
+        return b""
+
+
+# Which helper process plays which part, for either kind of program.
+HELPER_KINDS = [
+    ("network process", lambda name, argv: name.startswith("WebKitNetwork")
+     or b"--utility-sub-type=network.mojom.NetworkService" in argv),
+    ("web process", lambda name, argv: name.startswith("WebKitWebProces") or b"--type=renderer" in argv),
+    ("gpu process", lambda name, argv: b"--type=gpu-process" in argv),
+]
+
+
+def helper_starts(root_pid):
+    """{kind: seconds from the root's start to the first such helper's start}.
+
+    The kernel counts start times in clock ticks (10 ms here), so these are
+    that coarse; both programs are measured the same way.
+    """
+    tick = os.sysconf("SC_CLK_TCK")
+    root = _start_ticks(root_pid)
+    if root is None:
+        return {}
+    starts = {}
+    for pid, _ in process_tree(root_pid):
+        name = _stat_fields(pid)
+        ticks = _start_ticks(pid)
+        if not name or ticks is None:
+            continue
+        for kind, matches in HELPER_KINDS:
+            if matches(name[0], _command_line(pid)):
+                offset = (ticks - root) / tick
+                starts[kind] = min(starts.get(kind, offset), offset)
+    return starts

@@ -149,6 +149,10 @@ struct WindowSettings {
   bool skip_taskbar = false;
   bool focused = true;  // false: shown without activation, view takes no focus
   bool browser_keys = false;  // zoom (Ctrl +, Ctrl -, Ctrl 0) and reload (F5, Ctrl R) as in a browser
+  // The page may start once the pages of the windows built before it have
+  // loaded, so that it does not hold them up; the window itself is there and
+  // shown at once.
+  bool page_waits_for_earlier = false;
   NewWindowHandler on_new_window;  // empty: the engine's default
   PageHandlers page;               // pop-ups opened from the window inherit them
   // With a listener, a failed load shows nothing of the engine's own (no

@@ -33,6 +33,8 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.always_on_bottom = true;
   settings.skip_taskbar = true;
   settings.focused = false;
+  // The main page has the first claim on the engine the windows share.
+  settings.page_waits_for_earlier = true;
   main_window::guard_pages(app, settings);
   // The window is transparent: until its page loads it shows the desktop.
   settings.on_page_load = main_window::keep_reaching_service(app, settings.label, main_window::WhileUnreachable::ShowNothing);

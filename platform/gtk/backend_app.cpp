@@ -10,6 +10,7 @@
 #include "platform/gtk/main_loop_tasks.h"
 #include "platform/gtk/monitors.h"
 #include "platform/gtk/notifications.h"
+#include "platform/gtk/startup_timeline.h"
 #include "platform/gtk/url_opener.h"
 #include "platform/gtk/window_icon.h"
 
@@ -36,6 +37,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.bridge.intake = program_.page_call_intake;
   engine.local_content = program_.local_content;
   engine_ = create_web_engine(std::move(engine));
+  mark_startup("engine");
   g_signal_connect(engine_.context.get(), "download-started", G_CALLBACK(on_download_started), this);
   if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
   listen_for_handoffs();
@@ -53,9 +55,21 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
   if (settings.label.empty()) return Built::failure("a window needs a label");
   if (windows_.contains(settings.label)) return Built::failure("a window labelled " + settings.label + " exists");
   const std::string label = settings.label;
+  const bool waits = settings.page_waits_for_earlier && !settings.url.empty();
+  std::string waiting_url = waits ? std::exchange(settings.url, {}) : std::string();
+  const bool goes_first = !settings.url.empty();
   auto window = WebWindow::create(*this, engine_.new_view(program_view()), std::move(settings),
                                  WebWindow::Kind::Program);
   windows_.emplace(label, window);
+  if (goes_first) load_order_.goes_first(window->view());
+  if (waits) {
+    load_order_.when_free(window->view(), [weak = std::weak_ptr<WebWindow>(window), url = std::move(waiting_url)] {
+      const auto waited = weak.lock();
+      if (!waited) return;
+      mark_startup("load:" + waited->label());
+      waited->navigate(url).drop();
+    });
+  }
   return std::shared_ptr<platform::Window>(window);
 }
 
@@ -155,7 +169,9 @@ gboolean BackendApp::run_setup(gpointer self) {
   auto& app = *static_cast<BackendApp*>(self);
   guard_callback("setup", [&] {
     if (!app.program_.setup) return;
+    mark_startup("setup");
     const base::Status done = app.program_.setup(app);
+    mark_startup("setup-done");
     if (done) return;
     std::fprintf(stderr, "setup failed: %s\n", done.error().c_str());
     std::fflush(stderr);
@@ -189,7 +205,9 @@ WebKitWebView* BackendApp::open_popup(WebKitWebView* opener, const platform::New
   settings.visible = false;  // shown when the engine says it is ready
   settings.on_new_window = on_new_window;
   settings.page = page;
-  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+  // Not webkit_web_view_new_with_related_view: that would share the opener's
+  // page-call channel, and calls from the pop-up would pass for the opener's.
+  auto* view = engine_.new_view(opener);
   auto window = WebWindow::create(*this, view, std::move(settings), WebWindow::Kind::Popup);
   windows_.emplace(label, window);
   return view;

@@ -14,6 +14,7 @@
 
 #include "platform/api.h"
 #include "platform/gtk/instance_guard.h"
+#include "platform/gtk/page_load_order.h"
 #include "platform/gtk/tray_keeper.h"
 #include "platform/gtk/web_engine.h"
 #include "platform/gtk/web_window.h"
@@ -66,6 +67,7 @@ class BackendApp final : public platform::App, private WindowHost {
   platform::Program program_;
   std::unique_ptr<InstanceGuard> guard_;
   WebEngine engine_;
+  PageLoadOrder load_order_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
   std::unique_ptr<TrayKeeper> tray_;
   GMainLoop* loop_ = nullptr;

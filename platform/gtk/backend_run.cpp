@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/gtk/backend_app.h"
+#include "platform/gtk/startup_timeline.h"
 
 namespace tavoru::gtk {
 
@@ -31,6 +32,7 @@ base::Result<int> run_backend(platform::Program program, std::vector<std::string
   if (!gtk_init_check(nullptr, nullptr)) return base::Result<int>::failure("cannot open the display");
   // Set after GTK's own start-up, which derives a capitalised class.
   gdk_set_program_class(kProgramName);
+  mark_startup("display");
 
   BackendApp app(std::move(arguments), std::move(program), std::move(guard));
   return app.run();

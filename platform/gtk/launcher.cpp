@@ -8,6 +8,7 @@
 #include "platform/gtk/backend_loader.h"
 #include "platform/gtk/backend_module.h"
 #include "platform/gtk/instance_guard.h"
+#include "platform/gtk/startup_timeline.h"
 
 namespace tavoru::gtk {
 
@@ -15,6 +16,7 @@ Launcher::Launcher(std::vector<std::string> arguments) : arguments_(std::move(ar
 
 base::Result<int> Launcher::run(platform::Program program) {
   try {
+    mark_startup("entry");
     // A later start hands over to the running instance and ends here,
     // having created nothing.
     auto guard = acquire_instance(program.identity.identifier, arguments_);
@@ -23,7 +25,9 @@ base::Result<int> Launcher::run(platform::Program program) {
       return base::kHandoffPolicy.later_start_exit_code;
     }
 
+    mark_startup("instance");
     const auto entry = load_backend();
+    mark_startup("module");
     if (!entry) return base::Result<int>::failure(entry.error());
     BackendRequest request{std::move(program), arguments_, std::move(guard)};
     entry.value()(&request);

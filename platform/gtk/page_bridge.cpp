@@ -10,6 +10,7 @@
 
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/page_call_values.h"
 #include "platform/gtk/schemes.h"
 
 namespace tavoru::gtk {
@@ -23,16 +24,6 @@ std::string origin_header(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
   return origin ? origin : "";
-}
-
-platform::CallerFrame caller_of(const std::string& origin) {
-  platform::CallerFrame caller;
-  // A sandboxed frame says "null"; an <img> or a no-cors fetch says nothing.
-  // Neither can be told apart from any other page, so neither gets a name.
-  if (origin.empty() || origin == "null") return caller;
-  caller.origin = origin;
-  caller.local_content = caller.origin == kLocalOrigin;
-  return caller;
 }
 
 struct RequestTarget {
@@ -56,11 +47,6 @@ std::optional<RequestTarget> target_of(WebKitURISchemeRequest* request) {
 void refuse(WebKitURISchemeRequest* request, const char* why) {
   g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, why);
   webkit_uri_scheme_request_finish_error(request, error);
-}
-
-std::string reply_body(const platform::PageReply& reply) {
-  const std::string& value = reply.json.empty() ? std::string("null") : reply.json;
-  return std::string(reply.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)") + value + "}";
 }
 
 void finish(WebKitURISchemeRequest* request, const std::string& caller_origin, const platform::PageReply& reply) {
@@ -180,8 +166,8 @@ void forget_bridge(gpointer data) { delete static_cast<std::shared_ptr<const Pag
 
 }  // namespace
 
-void register_page_bridge(WebKitWebContext* context, PageBridge bridge) {
-  auto* shared = new std::shared_ptr<const PageBridge>(std::make_shared<const PageBridge>(std::move(bridge)));
+void register_page_bridge(WebKitWebContext* context, std::shared_ptr<const PageBridge> bridge) {
+  auto* shared = new std::shared_ptr<const PageBridge>(std::move(bridge));
   const std::string scheme(kBridgeScheme);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_bridge_request, shared, forget_bridge);
   // Pages served over HTTPS may only reach a scheme the engine deems secure.

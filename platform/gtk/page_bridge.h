@@ -1,12 +1,14 @@
 #pragma once
 
-// Page calls over the bridge scheme. The calling window and the calling
-// frame's origin come from the engine (the request's web view and its Origin
-// header), never from what the page sends.
+// Page calls over the bridge scheme: those with raw bytes, those from frames
+// and any other the page channel (page_channel.h) does not take. The calling
+// window and the calling frame's origin come from the engine (the request's
+// web view and its Origin header), never from what the page sends.
 
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/api.h"
@@ -22,6 +24,6 @@ struct PageBridge {
   platform::PageCallIntake intake;
 };
 
-void register_page_bridge(WebKitWebContext* context, PageBridge bridge);
+void register_page_bridge(WebKitWebContext* context, std::shared_ptr<const PageBridge> bridge);
 
 }  // namespace tavoru::gtk

@@ -21,32 +21,38 @@ GObjectPtr<WebKitWebsiteDataManager> persistent_storage(const std::string& ident
   return manager;
 }
 
+WebKitUserContentManager* page_content(const std::string& source) {
+  auto* content = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserScript) script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  return content;
+}
+
 }  // namespace
 
 WebKitWebView* WebEngine::new_view(WebKitWebView* related) const {
-  if (related) {
-    // A related view takes its context from `related`.
-    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                        content.get(), nullptr));
-  }
-  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
-                                      content.get(), nullptr));
+  GObjectPtr<WebKitUserContentManager> content(page_content(page_script));
+  // A related view takes its context from `related`.
+  auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                      "user-content-manager", content.get(), nullptr))
+                       : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                                      "user-content-manager", content.get(), nullptr));
+  open_page_channel(content.get(), view, channels);
+  return view;
 }
 
 WebEngine create_web_engine(WebEngineSettings settings) {
   WebEngine engine;
   auto storage = persistent_storage(settings.identifier);
   engine.context.reset(webkit_web_context_new_with_website_data_manager(storage.get()));
-  register_page_bridge(engine.context.get(), std::move(settings.bridge));
+  auto bridge = std::make_shared<const PageBridge>(std::move(settings.bridge));
+  register_page_bridge(engine.context.get(), bridge);
+  engine.channels = std::make_shared<PageChannels>(std::move(bridge));
   register_local_content(engine.context.get(), std::move(settings.local_content));
   trust_development_certificate(engine.context.get());
-
-  engine.content.reset(webkit_user_content_manager_new());
-  const std::string source = page_script(settings.page_script);
-  g_autoptr(WebKitUserScript) script =
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(engine.content.get(), script);
+  engine.page_script = gtk::page_script(settings.page_script);
   return engine;
 }
 

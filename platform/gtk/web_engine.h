@@ -1,25 +1,29 @@
 #pragma once
 
 // The web engine all windows share: one context (schemes, storage, trust)
-// and one content manager (the page script).
+// and the page bridge; each view has a content manager of its own (the page
+// script and that view's page-call channel).
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/api.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_bridge.h"
+#include "platform/gtk/page_channel.h"
 #include "platform/gtk/page_script.h"
 
 namespace tavoru::gtk {
 
 struct WebEngine {
   GObjectPtr<WebKitWebContext> context;
-  GObjectPtr<WebKitUserContentManager> content;
+  std::shared_ptr<PageChannels> channels;
+  std::string page_script;  // the script every view's frames get
 
-  // A new, floating web view on this engine; with `related`, it shares that
-  // view's web process.
+  // A new, floating web view on this engine with a page-call channel of its
+  // own; with `related`, it shares that view's web process.
   WebKitWebView* new_view(WebKitWebView* related = nullptr) const;
 };
 

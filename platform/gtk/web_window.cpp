@@ -9,6 +9,7 @@
 #include "platform/gtk/browser_keys.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/desktop_layer.h"
+#include "platform/gtk/startup_timeline.h"
 
 namespace tavoru::gtk {
 
@@ -116,6 +117,7 @@ void WebWindow::build() {
   last_position_ = current_position();
   watch_ = std::make_unique<PageWatch>(view_, window_, settings_.page, host_.dialog_secret());
   if (!settings_.url.empty()) {
+    mark_startup("load:" + settings_.label);
     watch_->expect_program_load(settings_.url);
     webkit_web_view_load_uri(view_, settings_.url.c_str());
   }

@@ -38,6 +38,7 @@ TEST_F(MainWindow, CreatedOnTheServiceRootWithItsSettings) {
     EXPECT_TRUE(s.centered);
     EXPECT_FALSE(s.position);
     EXPECT_EQ(s.visible, visible);
+    EXPECT_FALSE(s.page_waits_for_earlier);
     EXPECT_EQ(main()->visible, visible);
     // Everything else as for any ordinary window.
     EXPECT_TRUE(s.decorations);

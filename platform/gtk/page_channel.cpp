@@ -1,0 +1,167 @@
+#include "platform/gtk/page_channel.h"
+
+#include <jsc/jsc.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/gtk/callback_guard.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/page_call_values.h"
+
+namespace tavoru::gtk {
+
+namespace {
+
+constexpr const char* kWorld = "tavoru-bridge";
+constexpr const char* kChannel = "tavoru";
+
+constexpr const char* kTokenName = "tavoruViewToken";
+
+// Runs in the bridge's world, where self.origin is the engine's word: the
+// page cannot redefine anything this script sees. It takes a call by
+// cancelling its event, which tells the page's script the call is on its way.
+// Only the top frame of a program's view holds its view's token (pop-ups
+// share their opener's channel, and frames are none of the view's own): any
+// other document leaves its calls to the bridge scheme, which learns the view
+// from the engine. So do arguments longer than the intake takes (in UTF-16
+// units, each at least one byte of UTF-8): the scheme stops reading them at
+// the limit, where a message would arrive whole.
+std::string world_script(std::size_t max_body_bytes) {
+  return std::string(R"js((() => {
+  'use strict';
+  const channel = window.webkit.messageHandlers.)js") + kChannel + R"js(;
+  const limit = )js" + std::to_string(max_body_bytes) + R"js(;
+  document.addEventListener(')js" + std::string(kCallEvent) + R"js(', (event) => {
+    const token = self.)js" + kTokenName + R"js(;
+    if (typeof token !== 'string') return;
+    let call;
+    try { call = JSON.parse(event.detail); } catch (error) { return; }
+    if (!call || typeof call.id !== 'number' || typeof call.command !== 'string' || typeof call.args !== 'string') return;
+    if (limit && call.args.length > limit) return;
+    event.preventDefault();
+    const answer = (text) => document.dispatchEvent(
+      new CustomEvent(')js" + std::string(kReplyEvent) + R"js(', { detail: JSON.stringify([call.id, text]) }));
+    channel.postMessage({ token, command: call.command, args: call.args, origin: self.origin }).then(
+      answer,
+      (error) => answer(JSON.stringify({ ok: false, error: String(error && error.message ? error.message : error) })));
+  });
+})();
+)js";
+}
+
+struct Channel {
+  std::shared_ptr<PageChannels> channels;
+  WebKitWebView* view = nullptr;  // weak: the view owns the content manager
+  gulong committed_handler = 0;
+  std::string token;  // random, handed only to the view's own top documents
+};
+
+void close_channel(gpointer data, GClosure*) {
+  auto* channel = static_cast<Channel*>(data);
+  channel->channels->views.erase(channel->token);
+  if (channel->view) {
+    g_signal_handler_disconnect(channel->view, channel->committed_handler);
+    g_object_remove_weak_pointer(G_OBJECT(channel->view), reinterpret_cast<gpointer*>(&channel->view));
+  }
+  delete channel;
+}
+
+// Each new top document gets the token; until it has it, its calls take the
+// bridge scheme.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const auto& channel = *static_cast<const Channel*>(data);
+  guard_callback("page channel", [&] {
+    const std::string script = std::string("self.") + kTokenName + " = '" + channel.token + "';";
+    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), kWorld, nullptr,
+                                        nullptr, nullptr, nullptr);
+  });
+}
+
+bool string_member(JSCValue* object, const char* name, std::string& out) {
+  g_autoptr(JSCValue) member = jsc_value_object_get_property(object, name);
+  if (!member || !jsc_value_is_string(member)) return false;
+  g_autofree char* text = jsc_value_to_string(member);
+  if (!text) return false;
+  out = text;
+  return true;
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  const auto& channel = *static_cast<Channel*>(data);
+  guard_callback("page call", [&] {
+    platform::PageCall call;
+    std::string origin;
+    std::string token;
+    std::string arguments;
+    const auto& book = *channel.channels;
+    const auto caller = jsc_value_is_object(value) && string_member(value, "token", token)
+                            ? book.views.find(token) : book.views.end();
+    if (caller == book.views.end() || !string_member(value, "command", call.command) ||
+        !string_member(value, "args", arguments) || !string_member(value, "origin", origin)) {
+      webkit_script_message_reply_return_error_message(reply, "malformed page call");
+      return;
+    }
+    WebKitWebView* view = *caller->second;
+    call.window_label = view ? book.bridge->window_label_of(view) : std::string();
+    call.caller = caller_of(origin);
+    // The same intake as over the scheme, in the same order.
+    const platform::PageCallIntake& intake = book.bridge->intake;
+    const auto answer_now = [&](const platform::PageReply& answer) {
+      const std::string body = reply_body(answer);
+      g_autoptr(JSCValue) text = jsc_value_new_string(jsc_value_get_context(value), body.c_str());
+      webkit_script_message_reply_return_value(reply, text);
+    };
+    if (intake.screen) {
+      if (const auto refusal = intake.screen(call)) {
+        answer_now(*refusal);
+        return;
+      }
+    }
+    if (intake.max_body_bytes != 0 && arguments.size() > intake.max_body_bytes) {
+      if (intake.over_limit) {
+        answer_now(intake.over_limit(call));
+      } else {
+        webkit_script_message_reply_return_error_message(reply, "page call body over the limit");
+      }
+      return;
+    }
+    call.arguments.json = std::move(arguments);
+    auto held = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply),
+                                                          webkit_script_message_reply_unref);
+    auto context = std::shared_ptr<JSCContext>(retain(jsc_value_get_context(value)).release(), g_object_unref);
+    auto answered = std::make_shared<bool>(false);
+    call.reply = [held, context, answered](platform::PageReply answer) {
+      if (*answered) return;
+      *answered = true;
+      const std::string body = reply_body(answer);
+      g_autoptr(JSCValue) text = jsc_value_new_string(context.get(), body.c_str());
+      webkit_script_message_reply_return_value(held.get(), text);
+    };
+    book.bridge->deliver(std::move(call));
+  });
+  return TRUE;
+}
+
+}  // namespace
+
+void open_page_channel(WebKitUserContentManager* content, WebKitWebView* view,
+                       const std::shared_ptr<PageChannels>& channels) {
+  const std::string script = world_script(channels->bridge->intake.max_body_bytes);
+  g_autoptr(WebKitUserScript) user_script =
+      webkit_user_script_new_for_world(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, user_script);
+  g_autofree char* token = g_uuid_string_random();
+  auto* channel = new Channel{channels, view, 0, token};
+  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&channel->view));
+  channels->views[channel->token] = &channel->view;
+  channel->committed_handler = g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), channel);
+  const std::string signal = std::string("script-message-with-reply-received::") + kChannel;
+  g_signal_connect_data(content, signal.c_str(), G_CALLBACK(on_message), channel, close_channel, GConnectFlags{});
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannel, kWorld);
+}
+
+}  // namespace tavoru::gtk
