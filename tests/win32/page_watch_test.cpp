@@ -352,14 +352,20 @@ TEST(ScriptDialog, APromptShowsTheTextTheDefaultAndTheProgramsButtonsAndReturnsW
   content.accept = L"OK";
   content.cancel = L"Cancelar";
   auto answered = std::async(std::launch::async, [&] { return present_dialog(nullptr, content); });
+  // Up once its controls are: the dialog shows itself after they are made.
   HWND dialog = nullptr;
-  win32::testing::pump_messages_until([&] { return (dialog = FindWindowW(L"#32770", content.title.c_str())) != nullptr; },
-                               std::chrono::seconds(10));
-  ASSERT_TRUE(dialog);
+  HWND entry = nullptr;
+  win32::testing::pump_messages_until(
+      [&] {
+        dialog = FindWindowW(L"#32770", content.title.c_str());
+        entry = dialog ? FindWindowExW(dialog, nullptr, L"Edit", nullptr) : nullptr;
+        return entry && IsWindowVisible(dialog);
+      },
+      std::chrono::seconds(10));
+  if (!entry && dialog) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  ASSERT_TRUE(entry);
   EXPECT_EQ(win32::testing::window_text(GetDlgItem(dialog, IDCANCEL)), L"Cancelar");
   EXPECT_EQ(win32::testing::window_text(GetDlgItem(dialog, IDOK)), L"OK");
-  HWND entry = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
-  ASSERT_TRUE(entry);
   EXPECT_EQ(win32::testing::window_text(entry), L"visitante");
   EXPECT_TRUE(FindWindowExW(dialog, nullptr, L"Static", content.text.c_str()));
   SendMessageW(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Ana"));
