@@ -3,9 +3,12 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/gtk/backend_app.h"
+#include "platform/gtk/gpu_renderer.h"
 #include "platform/gtk/startup_timeline.h"
 
 namespace tavoru::gtk {
@@ -16,12 +19,22 @@ namespace {
 // its desktop entry's StartupWMClass finds them.
 constexpr const char* kProgramName = "tavoru";
 
+std::vector<std::string> dri_entries() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
 void prepare_process(const std::string& product_name) {
   g_set_prgname(kProgramName);
   g_set_application_name(product_name.c_str());
   // Without a GPU the compositing path costs memory and start-up time and
-  // buys nothing; whoever set it on purpose keeps their choice.
-  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
+  // buys nothing; a machine with one keeps accelerated compositing, and
+  // whoever set it on purpose keeps their choice.
+  if (!has_gpu_render_node(dri_entries())) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
 }
 
 }  // namespace
