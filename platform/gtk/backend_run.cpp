@@ -32,9 +32,13 @@ void prepare_process(const std::string& product_name) {
   g_set_prgname(kProgramName);
   g_set_application_name(product_name.c_str());
   // Without a GPU the compositing path costs memory and start-up time and
-  // buys nothing; a machine with one keeps accelerated compositing, and
-  // whoever set it on purpose keeps their choice.
-  if (!has_gpu_render_node(dri_entries())) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
+  // buys nothing, and with it off no buffers are shared between processes,
+  // so the engine's buffer-sharing renderer is left out as well (some 4 MiB).
+  // A machine with a GPU keeps both; whoever set either on purpose keeps
+  // their choice.
+  if (has_gpu_render_node(dri_entries())) return;
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", /*overwrite=*/0);
 }
 
 }  // namespace
