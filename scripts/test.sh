@@ -4,6 +4,13 @@
 # Windows pieces under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The one tool that is not a Debian package: the Windows part fetches the
+# WebView2 SDK from NuGet with it. Said up front rather than after the Linux
+# tests have run.
+if ! command -v dotnet >/dev/null; then
+  echo "scripts/test.sh: the Windows tests need the .NET SDK's dotnet on PATH" >&2
+  exit 1
+fi
 "$root/scripts/install-deps.sh" test
 "$root/tests/run-unit.sh"
 if [ -x "$root/tests/e2e/run.sh" ]; then

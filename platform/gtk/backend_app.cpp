@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/gtk/autostart.h"
-#include "platform/gtk/dialog_tag.h"
 #include "platform/gtk/callback_guard.h"
 #include "platform/gtk/main_loop_tasks.h"
 #include "platform/gtk/monitors.h"
@@ -19,6 +18,13 @@ namespace tavoru::gtk {
 namespace {
 
 constexpr std::string_view kPopupLabelPrefix = "popup-";
+
+// The dialog tags' secret for this process: 244 random bits.
+std::string new_dialog_secret() {
+  g_autofree char* first = g_uuid_string_random();
+  g_autofree char* second = g_uuid_string_random();
+  return std::string(first) + std::string(second);
+}
 
 }  // namespace
 

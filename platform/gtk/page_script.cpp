@@ -2,9 +2,10 @@
 
 #include <string_view>
 
-#include "platform/gtk/dialog_tag.h"
 #include "platform/gtk/page_channel.h"
 #include "platform/gtk/schemes.h"
+#include "platform/page/dialog_tag.h"
+#include "platform/page/page_behaviour.h"
 
 namespace tavoru::gtk {
 
@@ -96,51 +97,6 @@ constexpr std::string_view kBridge = R"js(
   });
 )js";
 
-// A Ctrl- or Shift-click on a link asks for a new window; the engine would
-// treat it as an ordinary navigation. Sending it through window.open gives it
-// the same new-window handling as a target="_blank" link, which the engine
-// already routes there.
-constexpr std::string_view kModifiedLinkClicks = R"js(
-  const openWindow = window.open.bind(window);
-  const webSchemes = ['http:', 'https:', 'mailto:', 'tel:'];
-  window.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
-    if (!event.ctrlKey && !event.shiftKey) return;
-    const anchor = event.composedPath().find((node) => node instanceof HTMLAnchorElement && node.href);
-    if (!anchor) return;
-    let url;
-    try { url = new URL(anchor.href); } catch (error) { return; }
-    if (!webSchemes.includes(url.protocol)) return;
-    event.preventDefault();
-    openWindow(url.href, '_blank');
-  });
-)js";
-
-// Pages raise notifications through the avisar command; the standard
-// interface says so plainly instead of pretending to show them.
-constexpr std::string_view kNotificationsDenied = R"js(
-  class PageNotification extends EventTarget {
-    constructor(title, options = {}) {
-      super();
-      this.title = String(title);
-      this.body = options && options.body !== undefined ? String(options.body) : '';
-      this.onerror = null;
-      setTimeout(() => {
-        const error = new Event('error');
-        if (typeof this.onerror === 'function') this.onerror(error);
-        this.dispatchEvent(error);
-      }, 0);
-    }
-    static get permission() { return 'denied'; }
-    static requestPermission(callback) {
-      if (typeof callback === 'function') callback('denied');
-      return Promise.resolve('denied');
-    }
-    close() {}
-  }
-  Object.defineProperty(window, 'Notification', { value: PageNotification, writable: true, configurable: true });
-)js";
-
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 }  // namespace
@@ -152,9 +108,11 @@ std::string page_script(const PageScriptOptions& options) {
   script += "  const callEvent = " + quoted(kCallEvent) + ";\n";
   script += "  const replyEvent = " + quoted(kReplyEvent) + ";\n";
   script += kBridge;
-  script += kModifiedLinkClicks;
-  script += kNotificationsDenied;
-  if (!options.dialog_secret.empty()) script += dialog_wrapper_script(options.dialog_secret, options.dialog_origins);
+  script += page::page_behaviour_script();
+  if (!options.dialog_secret.empty()) {
+    script += page::dialog_wrapper_script(options.dialog_secret, options.dialog_origins,
+                                          page::ForeignPrint::AsTheEngineDoes);
+  }
   script += "})();\n";
   return script;
 }

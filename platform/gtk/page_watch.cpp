@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/gtk/callback_guard.h"
-#include "platform/gtk/dialog_tag.h"
 #include "platform/gtk/schemes.h"
+#include "platform/page/dialog_tag.h"
 
 namespace tavoru::gtk {
 namespace {
@@ -21,16 +21,6 @@ std::uint64_t next_gesture_number() {
 
 bool is_local_content(std::string_view url) {
   return url.size() > kLocalScheme.size() && url.starts_with(kLocalScheme) && url[kLocalScheme.size()] == ':';
-}
-
-platform::DialogKind kind_of(TaggedKind kind) {
-  switch (kind) {
-    case TaggedKind::Confirm: return platform::DialogKind::Confirm;
-    case TaggedKind::Prompt: return platform::DialogKind::Prompt;
-    case TaggedKind::Print: return platform::DialogKind::Print;
-    case TaggedKind::Alert: break;
-  }
-  return platform::DialogKind::Alert;
 }
 
 platform::DialogKind kind_of(WebKitScriptDialogType type) {
@@ -75,14 +65,14 @@ void on_shown_dialog_response(GtkDialog* widget, gint response, gpointer data) {
 }
 
 // The page's own message without the tag: the default dialog would show it.
-void show_tagged(GtkWindow* parent, WebKitScriptDialog* dialog, const DialogTag& tag) {
-  const bool question = tag.kind != TaggedKind::Alert;
+void show_tagged(GtkWindow* parent, WebKitScriptDialog* dialog, const page::DialogTag& tag) {
+  const bool question = tag.kind != platform::DialogKind::Alert;
   GtkWidget* widget = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                              question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
                                              question ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
                                              tag.message.c_str());
   GtkWidget* entry = nullptr;
-  if (tag.kind == TaggedKind::Prompt) {
+  if (tag.kind == platform::DialogKind::Prompt) {
     entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), webkit_script_dialog_prompt_get_default_text(dialog));
     gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
@@ -257,13 +247,13 @@ gboolean PageWatch::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog,
     platform::DialogRequest request;
     request.kind = kind_of(type);
     request.window_visible = gtk_widget_get_visible(GTK_WIDGET(watch.window_));
-    std::optional<DialogTag> tag;
+    std::optional<page::DialogTag> tag;
     if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
       request.program_navigation = watch.program_load_pending_;
     } else {
-      tag = read_dialog_tag(webkit_script_dialog_get_message(dialog), watch.dialog_secret_);
+      tag = page::read_dialog_tag(webkit_script_dialog_get_message(dialog), watch.dialog_secret_);
       if (tag) {
-        request.kind = kind_of(tag->kind);
+        request.kind = tag->kind;
         request.frame_origin = tag->origin;
       }
     }

@@ -1,5 +1,9 @@
 #include "platform/win32/backend_app.h"
 
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <array>
 #include <utility>
 
 #include "platform/win32/app_data.h"
@@ -7,12 +11,31 @@
 #include "platform/win32/monitors.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/url_opener.h"
-#include "platform/win32/webview2/dialog_tag.h"
 
 namespace tavoru::win32 {
 
 namespace {
+
 constexpr std::string_view kPopupLabelPrefix = "popup-";
+
+// The dialog tags' secret for this process, from the system's random
+// numbers; empty (no dialog is then taken for the service's) when there are
+// none to be had.
+std::string new_dialog_secret() {
+  std::array<unsigned char, 32> bytes{};
+  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
+                                      BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    return {};
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string secret;
+  for (const unsigned char byte : bytes) {
+    secret += kHex[byte >> 4];
+    secret += kHex[byte & 0xF];
+  }
+  return secret;
+}
+
 }  // namespace
 
 BackendApp::BackendApp(const platform::Program& program, std::vector<std::string> arguments,
@@ -20,7 +43,7 @@ BackendApp::BackendApp(const platform::Program& program, std::vector<std::string
     : program_(program),
       arguments_(std::move(arguments)),
       environment_(std::move(environment)),
-      dialog_secret_(webview2::new_dialog_secret()) {}
+      dialog_secret_(new_dialog_secret()) {}
 
 BackendApp::~BackendApp() { tear_down(); }
 

@@ -14,39 +14,6 @@ std::wstring program_folder() {
   return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-std::optional<Finished> run_program(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                                    const std::wstring& working_directory) {
-  std::vector<std::string> utf8_arguments;
-  for (const auto& argument : arguments) utf8_arguments.push_back(to_utf8(argument));
-  std::wstring command_line = launch_command(program, utf8_arguments);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  const auto started = std::chrono::steady_clock::now();
-  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      working_directory.empty() ? nullptr : working_directory.c_str(), &startup, &process)) {
-    return std::nullopt;
-  }
-  CloseHandle(process.hThread);
-  for (;;) {
-    const DWORD woke = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 30000, QS_ALLINPUT);
-    if (woke == WAIT_OBJECT_0) break;
-    if (woke != WAIT_OBJECT_0 + 1) {
-      TerminateProcess(process.hProcess, 99);
-      CloseHandle(process.hProcess);
-      return std::nullopt;
-    }
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
-  Finished finished;
-  finished.took =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  GetExitCodeProcess(process.hProcess, &finished.exit_code);
-  CloseHandle(process.hProcess);
-  return finished;
-}
-
 std::optional<RunningProgram> RunningProgram::start(const std::wstring& program,
                                                     const std::vector<std::wstring>& arguments,
                                                     const std::wstring& working_directory) {
@@ -83,6 +50,18 @@ std::optional<DWORD> RunningProgram::wait(std::chrono::milliseconds limit) {
   DWORD code = 0;
   GetExitCodeProcess(process_, &code);
   return code;
+}
+
+std::optional<Finished> run_program(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                                    const std::wstring& working_directory) {
+  const auto started = std::chrono::steady_clock::now();
+  auto running = RunningProgram::start(program, arguments, working_directory);
+  if (!running) return std::nullopt;
+  // One that does not end in time is ended by force as `running` goes.
+  const auto code = running->wait(std::chrono::seconds(30));
+  if (!code) return std::nullopt;
+  const auto took = std::chrono::steady_clock::now() - started;
+  return Finished{*code, std::chrono::duration_cast<std::chrono::milliseconds>(took)};
 }
 
 HWND wait_for_message_box(DWORD process, std::chrono::milliseconds limit) {

@@ -1,5 +1,7 @@
 #include "platform/win32/webview2/page_script.h"
 
+#include "platform/page/page_behaviour.h"
+
 namespace tavoru::win32::webview2 {
 
 namespace {
@@ -65,55 +67,12 @@ constexpr const char* kBridge = R"js(
   });
 )js";
 
-// A Ctrl- or Shift-click on a link asks for a new window; through
-// window.open it gets the same new-window handling as a target="_blank" link.
-constexpr const char* kModifiedLinkClicks = R"js(
-  const openWindow = window.open.bind(window);
-  const webSchemes = ['http:', 'https:', 'mailto:', 'tel:'];
-  window.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
-    if (!event.ctrlKey && !event.shiftKey) return;
-    const anchor = event.composedPath().find((node) => node instanceof HTMLAnchorElement && node.href);
-    if (!anchor) return;
-    let url;
-    try { url = new URL(anchor.href); } catch (error) { return; }
-    if (!webSchemes.includes(url.protocol)) return;
-    event.preventDefault();
-    openWindow(url.href, '_blank');
-  });
-)js";
-
-// Pages raise notifications through the avisar command.
-constexpr const char* kNotificationsDenied = R"js(
-  class PageNotification extends EventTarget {
-    constructor(title, options = {}) {
-      super();
-      this.title = String(title);
-      this.body = options && options.body !== undefined ? String(options.body) : '';
-      this.onerror = null;
-      setTimeout(() => {
-        const error = new Event('error');
-        if (typeof this.onerror === 'function') this.onerror(error);
-        this.dispatchEvent(error);
-      }, 0);
-    }
-    static get permission() { return 'denied'; }
-    static requestPermission(callback) {
-      if (typeof callback === 'function') callback('denied');
-      return Promise.resolve('denied');
-    }
-    close() {}
-  }
-  Object.defineProperty(window, 'Notification', { value: PageNotification, writable: true, configurable: true });
-)js";
-
 }  // namespace
 
 std::string page_script() {
   std::string script = "(() => {\n  'use strict';\n  if (Object.prototype.hasOwnProperty.call(window, 'tavoru')) return;\n";
   script += kBridge;
-  script += kModifiedLinkClicks;
-  script += kNotificationsDenied;
+  script += page::page_behaviour_script();
   script += "})();\n";
   return script;
 }

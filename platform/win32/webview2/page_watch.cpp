@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "base/url.h"
+#include "platform/page/dialog_tag.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
-#include "platform/win32/webview2/dialog_tag.h"
 #include "platform/win32/webview2/page_message.h"
 #include "platform/win32/webview2/user_gesture.h"
 #include "platform/win32/wide_text.h"
@@ -29,16 +29,6 @@ std::string string_of(Getter get) {
   LPWSTR value = nullptr;
   if (FAILED(get(&value))) return {};
   return to_utf8(take_co_task_string(value));
-}
-
-platform::DialogKind kind_of(TaggedKind kind) {
-  switch (kind) {
-    case TaggedKind::Confirm: return platform::DialogKind::Confirm;
-    case TaggedKind::Prompt: return platform::DialogKind::Prompt;
-    case TaggedKind::Print: return platform::DialogKind::Print;
-    case TaggedKind::Alert: break;
-  }
-  return platform::DialogKind::Alert;
 }
 
 platform::DialogKind kind_of(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
@@ -188,8 +178,8 @@ void PageWatch::decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args) {
   request.window_visible = IsWindowVisible(window_) != FALSE;
   if (request.kind == platform::DialogKind::LeavePage) {
     request.program_navigation = program_navigating_;
-  } else if (const auto tag = read_dialog_tag(message, dialogs_.secret)) {
-    request.kind = kind_of(tag->kind);
+  } else if (const auto tag = page::read_dialog_tag(message, dialogs_.secret)) {
+    request.kind = tag->kind;
     request.frame_origin = tag->origin;
     message = tag->message;
   }

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "base/url.h"
+#include "platform/page/dialog_tag.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
-#include "platform/win32/webview2/dialog_tag.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
@@ -140,7 +140,7 @@ void WebViewHost::configure() {
   // Navigations wait for the page script, so that the first document has it.
   std::string source = page_script();
   if (settings_.page.on_dialog && !settings_.dialogs.secret.empty()) {
-    source += dialog_wrapper_script(settings_.dialogs.secret, settings_.dialog_origins);
+    source += page::dialog_wrapper_script(settings_.dialogs.secret, settings_.dialog_origins, page::ForeignPrint::Nothing);
   }
   const std::wstring script = to_wide(source);
   webview_->AddScriptToExecuteOnDocumentCreated(

@@ -11,7 +11,7 @@ import time
 from support import x11
 from support.devserver import FOREIGN, SERVICE
 from support.waiting import wait_until
-from support.windows import quick_answer
+from support.windows import click_to_run
 
 # A drag source: a small window whose button drags the file URIs it was given.
 _DRAG_SOURCE = r"""
@@ -50,26 +50,11 @@ def open_partners_page(client):
 
 def click_in_frame(service_page, frame, window, script):
     """Runs `script` in `frame` from a real mouse click on the frame."""
-    frame.eval("""
-      const cover = document.createElement('button');
-      cover.id = 'e2e-frame-target';
-      cover.style.cssText = 'position:fixed;inset:0;width:100vw;height:100vh;z-index:2147483647;opacity:0;';
-      cover.addEventListener('click', (event) => {
-        event.preventDefault();
-        cover.remove();
-        (() => { %s })();
-      }, { once: true });
-      document.body.append(cover);
-      return null;
-    """ % script)
     box = service_page.eval("""
       const r = document.querySelector('iframe').getBoundingClientRect();
       return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
     """)
-    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(box[0]), str(box[1]), "click", "1"],
-                   check=True, timeout=10)
-    wait_until(lambda: quick_answer(frame, "return !document.getElementById('e2e-frame-target')"), 8,
-               message="the click to reach the frame")
+    click_to_run(frame, window, box[0], box[1], script)
 
 
 

@@ -52,14 +52,20 @@ _CLICK_TARGET = """
 """
 
 
-def click_in_page(page, window, script):
-    """Runs `script` in `page` from a real mouse click into `window`."""
+def click_to_run(page, window, x, y, script):
+    """Runs `script` in `page` (a document or a frame) from a real mouse click
+    at (x, y) of `window`, which must land on that document."""
     page.eval(_CLICK_TARGET % script)
-    info = x11.window_info(window)
-    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(info["width"] // 2),
-                    str(info["height"] // 2), "click", "1"], check=True, timeout=10)
+    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"],
+                   check=True, timeout=10)
     wait_until(lambda: quick_answer(page, "return !document.getElementById('e2e-click-target')"), 8,
                message="the click to reach the page")
+
+
+def click_in_page(page, window, script):
+    """Runs `script` in `page` from a real mouse click into `window`."""
+    info = x11.window_info(window)
+    click_to_run(page, window, info["width"] // 2, info["height"] // 2, script)
 
 
 def quick_answer(page, script, seconds=1.5):

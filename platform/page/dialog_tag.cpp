@@ -1,29 +1,17 @@
-#include "platform/gtk/dialog_tag.h"
+#include "platform/page/dialog_tag.h"
 
-#include <glib.h>
-
-namespace tavoru::gtk {
+namespace tavoru::page {
 namespace {
 
 constexpr char kSeparator = '\x1F';
 
-std::optional<TaggedKind> kind_named(std::string_view name) {
-  if (name == "a") return TaggedKind::Alert;
-  if (name == "c") return TaggedKind::Confirm;
-  if (name == "p") return TaggedKind::Prompt;
-  if (name == "print") return TaggedKind::Print;
+std::optional<platform::DialogKind> kind_named(std::string_view name) {
+  if (name == "a") return platform::DialogKind::Alert;
+  if (name == "c") return platform::DialogKind::Confirm;
+  if (name == "p") return platform::DialogKind::Prompt;
+  if (name == "print") return platform::DialogKind::Print;
   return std::nullopt;
 }
-
-}  // namespace
-
-std::string new_dialog_secret() {
-  g_autofree char* first = g_uuid_string_random();
-  g_autofree char* second = g_uuid_string_random();
-  return std::string(first) + std::string(second);
-}
-
-namespace {
 
 // `text` as a single-quoted script string.
 std::string script_string(std::string_view text) {
@@ -48,39 +36,40 @@ std::string script_string(std::string_view text) {
 // them: a frame of any other origin (or an opaque one) never holds it, so
 // nothing it can catch or read gives it away, and its dialogs arrive
 // untagged. The wrappers call only what they took before any page script
-// ran, so even the trusted page hands the secret to no function of its own.
-std::string dialog_wrapper_script(std::string_view secret, const std::vector<std::string>& origins) {
+// ran, so even the trusted page hands the secret to no function of its own;
+// they cannot be replaced afterwards.
+std::string dialog_wrapper_script(std::string_view secret, const std::vector<std::string>& origins,
+                                  ForeignPrint foreign_print) {
   std::string list;
   for (const auto& origin : origins) list += (list.empty() ? "" : ", ") + script_string(origin);
   std::string script = R"js(
   (() => {
     const origin = self.origin;
+    const define = Object.defineProperty;
+    const fixed = (name, value) => define(window, name, { value, writable: false, configurable: false, enumerable: true });
     if (![)js";
   script += list;
-  script += R"js(].includes(origin)) return;
+  script += "].includes(origin)) {\n";
+  if (foreign_print == ForeignPrint::Nothing) script += "      fixed('print', function print() {});\n";
+  script += R"js(      return;
+    }
     const secret = )js";
   script += script_string(secret);
   script += R"js(;
     const apply = Reflect.apply;
-    const define = Object.defineProperty;
     const tag = (kind) => '\x1F' + secret + '\x1F' + kind + '\x1F' + origin + '\x1F';
     const text = (args) => (args.length > 0 ? `${args[0]}` : '');
     const nativeAlert = window.alert;
     const nativeConfirm = window.confirm;
     const nativePrompt = window.prompt;
     const nativePrint = window.print;
-    const wrappers = [
-      ['alert', function alert(...args) { apply(nativeAlert, window, [tag('a') + text(args)]); }],
-      ['confirm', function confirm(...args) { return apply(nativeConfirm, window, [tag('c') + text(args)]); }],
-      ['prompt', function prompt(...args) {
-        const answer = args.length > 1 ? `${args[1]}` : '';
-        return apply(nativePrompt, window, [tag('p') + text(args), answer]);
-      }],
-      ['print', function print() { if (apply(nativeConfirm, window, [tag('print')])) apply(nativePrint, window, []); }],
-    ];
-    for (const [name, value] of wrappers) {
-      define(window, name, { value, writable: false, configurable: false, enumerable: true });
-    }
+    fixed('alert', function alert(...args) { apply(nativeAlert, window, [tag('a') + text(args)]); });
+    fixed('confirm', function confirm(...args) { return apply(nativeConfirm, window, [tag('c') + text(args)]); });
+    fixed('prompt', function prompt(...args) {
+      const answer = args.length > 1 ? `${args[1]}` : '';
+      return apply(nativePrompt, window, [tag('p') + text(args), answer]);
+    });
+    fixed('print', function print() { if (apply(nativeConfirm, window, [tag('print')])) apply(nativePrint, window, []); });
   })();
 )js";
   return script;
@@ -103,4 +92,4 @@ std::optional<DialogTag> read_dialog_tag(std::string_view message, std::string_v
   return DialogTag{*kind, std::string(message.substr(0, origin_end)), std::string(message.substr(origin_end + 1))};
 }
 
-}  // namespace tavoru::gtk
+}  // namespace tavoru::page
