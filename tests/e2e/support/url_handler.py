@@ -17,8 +17,10 @@ class UrlRecorder:
     def __init__(self, data_home, config_home, folder):
         folder = pathlib.Path(folder)
         self.record = folder / "opened-urls.txt"
+        self.environments = folder / "opened-environments"
+        self.environments.mkdir(exist_ok=True)
         script = folder / "record-url"
-        script.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{self.record}'\n")
+        script.write_text(f"#!/bin/sh\nenv > '{self.environments}/'$$\nprintf '%s\\n' \"$1\" >> '{self.record}'\n")
         script.chmod(0o755)
         applications = pathlib.Path(data_home) / "applications"
         applications.mkdir(parents=True, exist_ok=True)
@@ -35,6 +37,11 @@ class UrlRecorder:
     def wait(self, count=1, timeout=10):
         return wait_until(lambda: len(self.urls()) >= count and self.urls(), timeout,
                           message=f"{count} URL(s) handed to the default handler")
+
+    def environment_variables(self):
+        """The names in each started handler's environment."""
+        return [{line.split("=", 1)[0] for line in path.read_text().splitlines() if "=" in line}
+                for path in sorted(self.environments.iterdir())]
 
     def none_within(self, seconds):
         return stays_false(self.urls, seconds)
