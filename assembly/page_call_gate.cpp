@@ -64,6 +64,7 @@ platform::PageCallIntake page_call_intake() {
     return commands::error_reply("Command " + call.command + " arguments exceed " +
                                  std::to_string(kMaxPageCallBody) + " bytes");
   };
+  intake.fixed_replies = commands::fixed_page_replies();
   return intake;
 }
 

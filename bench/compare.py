@@ -16,8 +16,9 @@ the client's own start-up marks (TAVORU_STARTUP_TIMELINE), when each helper
 process started (both programs), and the main page's navigation, paint and
 resource timing (both programs). It prints each start, the medians over the
 rounds, and the ratios against the targets. Then it starts the client once
-more and times CALLS round trips of tavoru.invoke('versao_app') inside the
-main page.
+more and times CALLS round trips each of tavoru.invoke('versao_app'), whose
+answer never changes, and of tavoru.invoke('atualizar_widgets'), which the UI
+process carries out, inside the main page.
 """
 
 import os
@@ -85,11 +86,15 @@ TIMELINE_PREFIX = b"tavoru-timeline "
 # The engine's clock ticks once a millisecond, coarser than one call. Each
 # call therefore starts right on a tick and, once it has settled, spins until
 # the next tick: the spin count, calibrated against whole ticks, says how far
-# before that tick the call ended. An already-settled promise timed the same
-# way gives the method's own floor.
+# before that tick the call ended. The spin is warmed up before it is
+# calibrated, so that it runs at one speed throughout; an already-settled
+# promise timed the same way gives the method's own floor.
+# Two commands are timed: `versao_app`, whose answer never changes (the page's
+# process may give it), and `atualizar_widgets`, which the UI process has to
+# carry out.
 ROUND_TRIPS = """
 const calls = %(calls)d;
-const invoke = () => tavoru.invoke('versao_app');
+const commands = ['versao_app', 'atualizar_widgets'];
 const untilTick = () => {
   const from = performance.now();
   let spins = 0;
@@ -109,11 +114,11 @@ const timeEach = async (action, count) => {
   return spent;
 };
 
-for (let i = 0; i < 200; i++) await invoke();
-untilTick();
+for (const command of commands) for (let i = 0; i < 200; i++) await tavoru.invoke(command);
+for (let i = 0; i < 300; i++) untilTick();
 const ticks = [];
 let previous = untilTick()[0];
-for (let i = 0; i < 100; i++) {
+for (let i = 0; i < 400; i++) {
   const [now, spins] = untilTick();
   ticks.push([now - previous, spins]);
   previous = now;
@@ -121,14 +126,19 @@ for (let i = 0; i < 100; i++) {
 const tickMs = median(ticks.map((t) => t[0]));
 const spinsPerTick = median(ticks.map((t) => t[1]));
 
-const value = await invoke();
-const each = await timeEach(invoke, calls);
+const results = {};
+for (const command of commands) {
+  const invoke = () => tavoru.invoke(command);
+  const value = await invoke();
+  const each = await timeEach(invoke, calls);
+  const started = performance.now();
+  for (let i = 0; i < calls; i++) await invoke();
+  results[command] = {value, each, backToBack: (performance.now() - started) / calls};
+}
 const floor = await timeEach(() => Promise.resolve(), 200);
-const started = performance.now();
-for (let i = 0; i < calls; i++) await invoke();
-const backToBack = (performance.now() - started) / calls;
-return {value, tickMs, each, floor: median(floor), backToBack};
+return {tickMs, floor: median(floor), results};
 """
+TIMED_COMMANDS = ["versao_app", "atualizar_widgets"]
 
 
 class Launched:
@@ -304,24 +314,28 @@ def report_timeline(peers, results):
 
 
 def time_round_trips(client_peer, devserver, scratch, calls):
+    """{command: figures} for the timed commands, with the clock's tick and
+    the method's floor."""
     launched, desktop, mark = client_peer.start(devserver, scratch / "round-trips")
     try:
         page = devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
-        result = page.eval(ROUND_TRIPS % {"calls": calls}, timeout=300)
+        result = page.eval(ROUND_TRIPS % {"calls": calls}, timeout=600)
     finally:
         launched.stop()
         desktop.cleanup()
-    each = sorted(result["each"])
-    return {
-        "value": result["value"],
-        "tick": result["tickMs"],
-        "median": statistics.median(each),
-        "p10": each[len(each) // 10],
-        "p90": each[len(each) * 9 // 10],
-        "mean": statistics.fmean(each),
-        "floor": result["floor"],
-        "back_to_back": result["backToBack"],
-    }
+    trips = {}
+    for command in TIMED_COMMANDS:
+        measured = result["results"][command]
+        each = sorted(measured["each"])
+        trips[command] = {
+            "value": measured["value"],
+            "median": statistics.median(each),
+            "p10": each[len(each) // 10],
+            "p90": each[len(each) * 9 // 10],
+            "mean": statistics.fmean(each),
+            "back_to_back": measured["backToBack"],
+        }
+    return {"tick": result["tickMs"], "floor": result["floor"], "commands": trips}
 
 
 def main(binary, cert_dir, browser, runs, calls):
@@ -361,16 +375,20 @@ def main(binary, cert_dir, browser, runs, calls):
           f"   {verdict(memory_ratio <= MEMORY_TARGET)}")
     print(f"  memory, client (main window) / browser (one):     {memory_ratio_alone:5.2f}   (for information)")
     if trips:
-        print(f"  round trip median:                                {trips['median']:5.3f} ms target < "
-              f"{ROUND_TRIP_TARGET_MS} ms   {verdict(trips['median'] < ROUND_TRIP_TARGET_MS)}")
-        print(f"  round trip p90:                                   {trips['p90']:5.3f} ms target < "
-              f"{ROUND_TRIP_P90_TARGET_MS} ms   {verdict(trips['p90'] < ROUND_TRIP_P90_TARGET_MS)}")
+        version = trips["commands"]["versao_app"]
+        crossing = trips["commands"]["atualizar_widgets"]
+        print(f"  round trip median (versao_app):                   {version['median']:5.3f} ms target < "
+              f"{ROUND_TRIP_TARGET_MS} ms   {verdict(version['median'] < ROUND_TRIP_TARGET_MS)}")
+        print(f"  round trip p90 (versao_app):                      {version['p90']:5.3f} ms target < "
+              f"{ROUND_TRIP_P90_TARGET_MS} ms   {verdict(version['p90'] < ROUND_TRIP_P90_TARGET_MS)}")
+        print(f"  round trip median (atualizar_widgets):            {crossing['median']:5.3f} ms (for information)")
 
 
 def print_round_trips(trips, calls):
-    print(f"\nround trip of tavoru.invoke('versao_app') over {calls} calls (reply {trips['value']!r}):")
-    print(f"  median {trips['median']:.3f} ms  (p10 {trips['p10']:.3f}, p90 {trips['p90']:.3f}, "
-          f"mean {trips['mean']:.3f}; {trips['back_to_back']:.3f} ms a call back to back)")
+    for command, figures in trips["commands"].items():
+        print(f"\nround trip of tavoru.invoke({command!r}) over {calls} calls (reply {figures['value']!r}):")
+        print(f"  median {figures['median']:.3f} ms  (p10 {figures['p10']:.3f}, p90 {figures['p90']:.3f}, "
+              f"mean {figures['mean']:.3f}; {figures['back_to_back']:.3f} ms a call back to back)")
     print(f"  (the page clock ticks every {trips['tick']:.3f} ms; calls are timed between ticks by a calibrated"
           f" spin, whose floor is {trips['floor']:.3f} ms)")
 

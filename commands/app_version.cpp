@@ -18,7 +18,7 @@ std::optional<std::string> atualizar_app(platform::App& app) {
   return opened.error();
 }
 
-void handle_versao_app(platform::App&, const platform::PageCall& call) { call.reply(string_reply(versao_app())); }
+platform::PageReply versao_app_reply() { return string_reply(versao_app()); }
 
 void handle_atualizar_app(platform::App& app, const platform::PageCall& call) {
   call.reply(outcome_reply(atualizar_app(app)));

@@ -9,7 +9,7 @@ namespace tavoru::commands {
 
 // versao_app: the client's version.
 std::string versao_app();
-void handle_versao_app(platform::App& app, const platform::PageCall& call);
+platform::PageReply versao_app_reply();
 
 // atualizar_app: opens the installer's download address in the browser.
 // Returns the opener's failure text, if any.

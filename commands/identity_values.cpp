@@ -5,16 +5,10 @@
 
 namespace tavoru::commands {
 
-void handle_app_name(platform::App&, const platform::PageCall& call) {
-  call.reply(string_reply(base::identity().product_name));
-}
+platform::PageReply app_name_reply() { return string_reply(base::identity().product_name); }
 
-void handle_app_version(platform::App&, const platform::PageCall& call) {
-  call.reply(string_reply(base::identity().version));
-}
+platform::PageReply app_version_reply() { return string_reply(base::identity().version); }
 
-void handle_app_identifier(platform::App&, const platform::PageCall& call) {
-  call.reply(string_reply(base::identity().identifier));
-}
+platform::PageReply app_identifier_reply() { return string_reply(base::identity().identifier); }
 
 }  // namespace tavoru::commands

@@ -6,8 +6,8 @@ namespace tavoru::commands {
 
 // The application's identity as pages read it: app:name, app:version and
 // app:identifier.
-void handle_app_name(platform::App& app, const platform::PageCall& call);
-void handle_app_version(platform::App& app, const platform::PageCall& call);
-void handle_app_identifier(platform::App& app, const platform::PageCall& call);
+platform::PageReply app_name_reply();
+platform::PageReply app_version_reply();
+platform::PageReply app_identifier_reply();
 
 }  // namespace tavoru::commands

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "commands/app_version.h"
 #include "commands/identity_values.h"
@@ -19,10 +20,10 @@ constexpr std::array<PageCommand, 9> kPageCommands = {{
     {"atualizar_widgets", kServicePages, handle_atualizar_widgets},
     {"avisar", kServicePages, handle_avisar},
     {"ligar_widget", kServicePages, handle_ligar_widget},
-    {"versao_app", kServicePages, handle_versao_app},
-    {"app:name", kServicePages, handle_app_name},
-    {"app:version", kServicePages, handle_app_version},
-    {"app:identifier", kServicePages, handle_app_identifier},
+    {"versao_app", kServicePages, nullptr, versao_app_reply},
+    {"app:name", kServicePages, nullptr, app_name_reply},
+    {"app:version", kServicePages, nullptr, app_version_reply},
+    {"app:identifier", kServicePages, nullptr, app_identifier_reply},
 }};
 
 }  // namespace
@@ -34,10 +35,22 @@ const PageCommand* find_page_command(std::string_view name) {
   return row == kPageCommands.end() ? nullptr : &*row;
 }
 
+std::vector<platform::FixedReply> fixed_page_replies() {
+  std::vector<platform::FixedReply> replies;
+  for (const PageCommand& command : kPageCommands) {
+    if (command.fixed) replies.push_back({std::string(command.name), command.fixed()});
+  }
+  return replies;
+}
+
 bool handle_page_command(platform::App& app, const platform::PageCall& call) {
   const PageCommand* command = find_page_command(call.command);
   if (!command) return false;
-  command->handle(app, call);
+  if (command->fixed) {
+    call.reply(command->fixed());
+  } else {
+    command->handle(app, call);
+  }
   return true;
 }
 

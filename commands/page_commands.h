@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "commands/callers.h"
 #include "platform/api.h"
@@ -10,12 +11,17 @@ namespace tavoru::commands {
 
 // Decodes the call's arguments, does the command and replies exactly once.
 using CommandHandler = void (*)(platform::App& app, const platform::PageCall& call);
+// The answer of a command that always gets the same one, whatever its
+// arguments.
+using FixedAnswer = platform::PageReply (*)();
 
-// One name a page may call: who may call it and what answers it.
+// One name a page may call: who may call it and what answers it, either
+// `handle` or, for a command whose answer never changes, `fixed`.
 struct PageCommand {
   std::string_view name;
   std::span<const CallerContext> callers;
-  CommandHandler handle;
+  CommandHandler handle = nullptr;
+  FixedAnswer fixed = nullptr;
 };
 
 // Every name a page may call. A name that is missing here is refused, which
@@ -25,6 +31,10 @@ std::span<const PageCommand> page_commands();
 
 // The row named `name`; null for any other name.
 const PageCommand* find_page_command(std::string_view name);
+
+// The commands whose answer never changes, with that answer: a backend may
+// give these to admitted callers without a round trip.
+std::vector<platform::FixedReply> fixed_page_replies();
 
 // Runs the command the call names, without a permission check. Returns
 // false, without replying, for a name that is not in the table.

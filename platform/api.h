@@ -310,6 +310,12 @@ struct PageCall {
 
 using PageCallHandler = std::function<void(App& app, PageCall call)>;
 
+// A command and the answer it always gets.
+struct FixedReply {
+  std::string command;
+  PageReply reply;
+};
+
 // What a backend checks before it reads a call's body, so that a page cannot
 // make it buffer what the program would refuse anyway.
 struct PageCallIntake {
@@ -320,6 +326,13 @@ struct PageCallIntake {
   // `over_limit` and never delivered. Zero: no limit.
   std::size_t max_body_bytes = 0;
   std::function<PageReply(const PageCall& call)> over_limit;
+  // Commands whose answer never changes, whatever the arguments. A backend
+  // that learns the calling document's window and origin from the engine
+  // inside the page's own process may give these answers there, without a
+  // round trip, to exactly the callers `screen` admits (and within
+  // `max_body_bytes`). Any call it does not answer itself is delivered as
+  // usual, and the program gives it the same answer.
+  std::vector<FixedReply> fixed_replies;
 };
 
 // ---------------------------------------------------------------- the program

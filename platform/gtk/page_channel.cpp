@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/gtk/callback_guard.h"
+#include "platform/gtk/fixed_replies.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_call_values.h"
 
@@ -18,6 +19,7 @@ constexpr const char* kWorld = "tavoru-bridge";
 constexpr const char* kChannel = "tavoru";
 
 constexpr const char* kTokenName = "tavoruViewToken";
+constexpr const char* kFixedRepliesName = "tavoruFixedReplies";
 
 // Runs in the bridge's world, where self.origin is the engine's word: the
 // page cannot redefine anything this script sees. It takes a call by
@@ -27,12 +29,16 @@ constexpr const char* kTokenName = "tavoruViewToken";
 // other document leaves its calls to the bridge scheme, which learns the view
 // from the engine. So do arguments longer than the intake takes (in UTF-16
 // units, each at least one byte of UTF-8): the scheme stops reading them at
-// the limit, where a message would arrive whole.
+// the limit, where a message would arrive whole. A command with a fixed
+// reply that the program admits for this document is answered here, without
+// a round trip; the table holds only while the document has the origin it was
+// made for.
 std::string world_script(std::size_t max_body_bytes) {
   return std::string(R"js((() => {
   'use strict';
   const channel = window.webkit.messageHandlers.)js") + kChannel + R"js(;
   const limit = )js" + std::to_string(max_body_bytes) + R"js(;
+  const hasOwn = Object.prototype.hasOwnProperty;
   document.addEventListener(')js" + std::string(kCallEvent) + R"js(', (event) => {
     const token = self.)js" + kTokenName + R"js(;
     if (typeof token !== 'string') return;
@@ -43,6 +49,11 @@ std::string world_script(std::size_t max_body_bytes) {
     event.preventDefault();
     const answer = (text) => document.dispatchEvent(
       new CustomEvent(')js" + std::string(kReplyEvent) + R"js(', { detail: JSON.stringify([call.id, text]) }));
+    const fixed = self.)js" + kFixedRepliesName + R"js(;
+    if (fixed && fixed.origin === self.origin && hasOwn.call(fixed.bodies, call.command)) {
+      answer(fixed.bodies[call.command]);
+      return;
+    }
     channel.postMessage({ token, command: call.command, args: call.args, origin: self.origin }).then(
       answer,
       (error) => answer(JSON.stringify({ ok: false, error: String(error && error.message ? error.message : error) })));
@@ -68,15 +79,30 @@ void close_channel(gpointer data, GClosure*) {
   delete channel;
 }
 
-// Each new top document gets the token; until it has it, its calls take the
-// bridge scheme.
+// Each new top document gets the token and its fixed replies; until it has
+// them, its calls take the bridge scheme.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const auto& channel = *static_cast<const Channel*>(data);
   guard_callback("page channel", [&] {
-    const std::string script = std::string("self.") + kTokenName + " = '" + channel.token + "';";
-    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), kWorld, nullptr,
-                                        nullptr, nullptr, nullptr);
+    const auto& bridge = *channel.channels->bridge;
+    const char* uri = webkit_web_view_get_uri(view);
+    const DocumentFixedReplies fixed = fixed_replies_for(bridge.intake, bridge.window_label_of(view), uri ? uri : "");
+    GVariantBuilder bodies;
+    g_variant_builder_init(&bodies, G_VARIANT_TYPE_VARDICT);
+    for (const auto& [command, body] : fixed.bodies) {
+      g_variant_builder_add(&bodies, "{sv}", command.c_str(), g_variant_new_string(body.c_str()));
+    }
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "token", g_variant_new_string(channel.token.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "origin", g_variant_new_string(fixed.origin.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "bodies", g_variant_builder_end(&bodies));
+    const std::string script = std::string("self.") + kTokenName + " = token; self." + kFixedRepliesName +
+                               " = Object.freeze({ origin, bodies: Object.freeze(bodies) });";
+    webkit_web_view_call_async_javascript_function(view, script.data(), static_cast<gssize>(script.size()),
+                                                   g_variant_builder_end(&arguments), kWorld, nullptr, nullptr,
+                                                   nullptr, nullptr);
   });
 }
 

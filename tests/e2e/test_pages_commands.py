@@ -1,6 +1,9 @@
 """Page commands called from the service's root page in the main window:
 replies, argument errors and the bridge's refusals, exactly as the page sees them."""
 
+import os
+import signal
+
 import pytest
 from support.product import VERSION
 
@@ -76,3 +79,23 @@ def test_identity_of_the_application(client):
     page = client.main
     assert page.eval("return [await tavoru.app.name(), await tavoru.app.version(), await tavoru.app.identifier()]") \
         == ["Tavoru", VERSION, "app.tavoru.windows"]
+
+
+def test_answers_that_never_change_need_no_round_trip(client):
+    # With the UI process stopped, the service's page still gets the answers
+    # that never change, in its own process; anything the program has to do
+    # waits for it.
+    page = client.main
+    assert page.invoke("versao_app") == (FULFILLED, VERSION)
+    os.kill(client.pid, signal.SIGSTOP)
+    try:
+        assert page.invoke("versao_app") == (FULFILLED, VERSION)
+        assert page.invoke("app:identifier", {"qualquer": 1}) == (FULFILLED, "app.tavoru.windows")
+        assert page.eval("""
+          window.e2eWidgets = tavoru.invoke('atualizar_widgets');
+          return await Promise.race([window.e2eWidgets, new Promise((done) => setTimeout(() => done('waiting'), 500))]);
+        """) == "waiting"
+    finally:
+        os.kill(client.pid, signal.SIGCONT)
+    assert page.eval("return await window.e2eWidgets") is None
+    assert client.running()

@@ -64,6 +64,20 @@ TEST_F(PageCommands, EachCommandAnswersExactlyOnce) {
   for (const auto& c : cases) EXPECT_EQ(reply_of(c.command, c.json), c.reply) << c.command;
 }
 
+TEST_F(PageCommands, FixedRepliesAreTheAnswersTheCommandsGiveWhateverTheArguments) {
+  std::vector<std::string> names;
+  for (const platform::FixedReply& fixed : fixed_page_replies()) {
+    names.push_back(fixed.command);
+    for (const char* json : {"{}", R"({"versao":"9.9.9","t":"x"})", "null"}) {
+      EXPECT_EQ(reply_of(fixed.command, json), (fixed.reply.ok ? "ok " : "error ") + fixed.reply.json)
+          << fixed.command << " " << json;
+    }
+  }
+  // Only commands that read and change nothing may be answered in the page.
+  EXPECT_EQ(names, (std::vector<std::string>{"versao_app", "app:name", "app:version", "app:identifier"}));
+  EXPECT_TRUE(nothing_done());
+}
+
 TEST_F(PageCommands, OtherNamesAreNotHandledAndGetNoReply) {
   for (const std::string name : {"Avisar", "avisar ", " avisar", "AVISAR", "avisa", "avisarr", "", "versao-app",
                                  "app:nome", "abrir", "plugin:notification|notify", "ligar_widget\n"}) {

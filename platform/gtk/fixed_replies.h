@@ -1,0 +1,26 @@
+#pragma once
+
+// The answers a document may get inside its own web process: the program's
+// fixed replies (commands whose answer never changes) that its call intake
+// admits for that document's window and origin.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/api.h"
+
+namespace tavoru::gtk {
+
+struct DocumentFixedReplies {
+  std::string origin;                         // the document's origin, as the engine serializes it
+  std::map<std::string, std::string> bodies;  // command -> reply body, as the page's script reads it
+};
+
+// For the top document at `uri` in the window labelled `window_label`. Empty
+// where the intake cannot say who it admits, and for documents without an
+// origin of their own.
+DocumentFixedReplies fixed_replies_for(const platform::PageCallIntake& intake, std::string_view window_label,
+                                       std::string_view uri);
+
+}  // namespace tavoru::gtk

@@ -1,0 +1,64 @@
+// Which fixed replies a document gets to keep in its own web process: exactly
+// those the program's intake admits for its window and origin.
+
+#include "platform/gtk/fixed_replies.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace tavoru;
+
+platform::PageCallIntake service_intake() {
+  platform::PageCallIntake intake;
+  intake.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    const bool window = call.window_label == "main" || call.window_label == "widgets";
+    const bool service = call.caller.origin == "https://servico.example";
+    // The local page may read the version but not the name.
+    const bool local = call.caller.local_content && call.command == "versao_app";
+    if (window && (service || local)) return std::nullopt;
+    return platform::PageReply{false, "\"no\""};
+  };
+  intake.fixed_replies = {{"versao_app", {true, "\"2.0.11\""}}, {"app:name", {true, "\"Tavoru\""}}};
+  return intake;
+}
+
+TEST(FixedReplies, OnlyWhatTheIntakeAdmitsForTheDocumentsWindowAndOrigin) {
+  const std::map<std::string, std::string> both = {{"app:name", R"({"ok":true,"value":"Tavoru"})"},
+                                                   {"versao_app", R"({"ok":true,"value":"2.0.11"})"}};
+  struct Case {
+    const char* window;
+    const char* uri;
+    std::string origin;
+    std::map<std::string, std::string> bodies;
+  } cases[] = {
+      {"main", "https://servico.example/painel?x=1#y", "https://servico.example", both},
+      {"widgets", "https://servico.example/mesa/", "https://servico.example", both},
+      {"main", "tavoru://localhost/index.html", "tavoru://localhost", {{"versao_app", both.at("versao_app")}}},
+      {"main", "https://servico.example:8443/", "https://servico.example:8443", {}},
+      {"main", "https://outro.example/", "https://outro.example", {}},
+      {"main", "http://servico.example/", "http://servico.example", {}},
+      {"popup-1", "https://servico.example/", "https://servico.example", {}},
+      {"main", "about:blank", "null", {}},
+      {"main", "data:text/html,oi", "null", {}},
+      {"main", "", "null", {}},
+  };
+  const platform::PageCallIntake intake = service_intake();
+  for (const auto& c : cases) {
+    const gtk::DocumentFixedReplies replies = gtk::fixed_replies_for(intake, c.window, c.uri);
+    EXPECT_EQ(replies.origin, c.origin) << c.uri;
+    EXPECT_EQ(replies.bodies, c.bodies) << c.window << " " << c.uri;
+  }
+}
+
+TEST(FixedReplies, NoneWhereTheIntakeCannotSayWhoItAdmits) {
+  platform::PageCallIntake intake = service_intake();
+  intake.screen = nullptr;
+  EXPECT_TRUE(gtk::fixed_replies_for(intake, "main", "https://servico.example/").bodies.empty());
+  EXPECT_TRUE(gtk::fixed_replies_for(service_intake(), "", "https://servico.example/").bodies.empty());
+}
+
+}  // namespace
