@@ -85,10 +85,11 @@ TIMELINE_PREFIX = b"tavoru-timeline "
 
 # The engine's clock ticks once a millisecond, coarser than one call. Each
 # call therefore starts right on a tick and, once it has settled, spins until
-# the next tick: the spin count, calibrated against whole ticks, says how far
-# before that tick the call ended. The spin is warmed up before it is
-# calibrated, so that it runs at one speed throughout; an already-settled
-# promise timed the same way gives the method's own floor.
+# the next tick and then through one whole tick more: the first spin count
+# over the second says how far before that tick the call ended. The spin's
+# speed drifts as the engine compiles it anew (by a third over a run), so it
+# is calibrated afresh for each call; an already-settled promise timed the
+# same way gives the method's own floor.
 # Two commands are timed: `versao_app`, whose answer never changes (the page's
 # process may give it), and `atualizar_widgets`, which the UI process has to
 # carry out.
@@ -109,22 +110,21 @@ const timeEach = async (action, count) => {
     const [start] = untilTick();
     await action();
     const [tick, spins] = untilTick();
-    spent.push(tick - start - (spins / spinsPerTick) * tickMs);
+    const [next, spinsPerTick] = untilTick();
+    spent.push(tick - start - (spins / spinsPerTick) * (next - tick));
   }
   return spent;
 };
 
 for (const command of commands) for (let i = 0; i < 200; i++) await tavoru.invoke(command);
-for (let i = 0; i < 300; i++) untilTick();
 const ticks = [];
 let previous = untilTick()[0];
-for (let i = 0; i < 400; i++) {
-  const [now, spins] = untilTick();
-  ticks.push([now - previous, spins]);
+for (let i = 0; i < 100; i++) {
+  const [now] = untilTick();
+  ticks.push(now - previous);
   previous = now;
 }
-const tickMs = median(ticks.map((t) => t[0]));
-const spinsPerTick = median(ticks.map((t) => t[1]));
+const tickMs = median(ticks);
 
 const results = {};
 for (const command of commands) {
