@@ -2,12 +2,15 @@
 """The client side by side with a general browser in app mode, on the
 devserver's main page.
 
-  compare.py CLIENT_BINARY CERT_DIR BROWSER RUNS CALLS
+  compare.py CLIENT_BINARY CERT_DIR BROWSER RUNS CALLS ENGINE_WINDOW
 
 Each round starts, in a fresh profile each time:
   - the client with no stored widget code (the main window only),
   - the client with a stored widget code (the main and the widget window),
-  - BROWSER --app=<main page> (one window).
+  - BROWSER --app=<main page> (one window),
+  - ENGINE_WINDOW (bench/engine_window.c): the client's web engine alone,
+    one window and one view with persistent site data and nothing else, as
+    the floor of what any program on this engine can do.
 For each start it takes the time from the spawn to the end of the main
 page's load event (from the page's own navigation timing, on the same wall
 clock) and, once the page has settled, the PSS summed over the started
@@ -338,12 +341,14 @@ def time_round_trips(client_peer, devserver, scratch, calls):
     return {"tick": result["tickMs"], "floor": result["floor"], "commands": trips}
 
 
-def main(binary, cert_dir, browser, runs, calls):
+def main(binary, cert_dir, browser, runs, calls, engine_window):
     runs, calls = int(runs), int(calls)
     client_alone = Peer("client, main window", [binary])
     client_both = Peer("client, both windows", [binary], WIDGET_CODE)
     browser_peer = Peer(f"{pathlib.Path(browser).name} --app, one window", browser_argv(browser))
-    peers = [client_alone, client_both, browser_peer]
+    engine_peer = Peer("engine alone, one window", [engine_window, MAIN_PAGE, "{profile}",
+                                                    str(pathlib.Path(cert_dir) / "cert.pem")])
+    peers = [client_alone, client_both, browser_peer, engine_peer]
     with tempfile.TemporaryDirectory(prefix="tavoru-compare-") as folder:
         scratch = pathlib.Path(folder)
         devserver = DevServer(cert_dir, scratch / "devserver.log")
@@ -363,12 +368,14 @@ def main(binary, cert_dir, browser, runs, calls):
     widget_delay = medians[client_both.label][0] / medians[client_alone.label][0] - 1
     memory_ratio = medians[client_both.label][1] / browser_pss
     memory_ratio_alone = medians[client_alone.label][1] / browser_pss
+    engine_ratio = medians[engine_peer.label][0] / browser_load
     if trips:
         print_round_trips(trips, calls)
     print("\nratios against the targets")
     print(f"  load time, client (both windows) / browser:       {load_ratio_both:5.2f}   target <= {LOAD_TARGET}"
           f"   {verdict(load_ratio_both <= LOAD_TARGET)}")
     print(f"  load time, client (main window) / browser:        {load_ratio:5.2f}   (for information)")
+    print(f"  load time, engine alone / browser:                {engine_ratio:5.2f}   (the engine's own floor)")
     print(f"  load time, both windows against main window:     {widget_delay:+5.1%}   target within "
           f"{WIDGET_DELAY_TARGET:.0%}   {verdict(abs(widget_delay) <= WIDGET_DELAY_TARGET)}")
     print(f"  memory, client (both windows) / browser (one):    {memory_ratio:5.2f}   target <= {MEMORY_TARGET}"
@@ -394,4 +401,4 @@ def print_round_trips(trips, calls):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:6])
+    main(*sys.argv[1:7])

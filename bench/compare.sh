@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The client side by side with chromium --app on the devserver's main page:
+# The client side by side with chromium --app on the devserver's main page,
+# and the bare web engine in a window of its own as a yardstick:
 # start-up time to the main page's load event and PSS over all processes
 # (medians over the runs), and the round trip of a page command. Prints the
 # figures and their ratios against the targets.
@@ -19,6 +20,9 @@ case "${TAVORU_BENCH_STAGE:-}" in
   "")
     "$root/scripts/install-deps.sh" bench
     "$root/scripts/demo.sh" --build-only
+    # shellcheck disable=SC2046
+    cc -O2 -Wall -Wextra -o "$root/BUILD-dev/bench-engine-window" "$root/bench/engine_window.c" \
+      $(pkg-config --cflags --libs webkit2gtk-4.1)
     if [ "$(id -u)" -eq 0 ]; then
       exec env TAVORU_BENCH_STAGE=network unshare --net "$0" "$runs" "$calls"
     fi
@@ -42,4 +46,4 @@ case "${TAVORU_BENCH_STAGE:-}" in
 esac
 
 "$python" "$root/bench/compare.py" "$root/BUILD-dev/tavoru" "$root/BUILD-dev/devserver" "$(command -v chromium)" \
-  "$runs" "$calls"
+  "$runs" "$calls" "$root/BUILD-dev/bench-engine-window"
