@@ -10,6 +10,7 @@
 #include "platform/gtk/fixed_replies.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_call_values.h"
+#include "platform/gtk/page_channel_message.h"
 
 namespace tavoru::gtk {
 
@@ -29,7 +30,8 @@ constexpr const char* kFixedRepliesName = "tavoruFixedReplies";
 // other document leaves its calls to the bridge scheme, which learns the view
 // from the engine. So do arguments longer than the intake takes (in UTF-16
 // units, each at least one byte of UTF-8): the scheme stops reading them at
-// the limit, where a message would arrive whole. A command with a fixed
+// the limit, where a message would arrive whole. A call goes out as one
+// string (page_channel_message.h). A command with a fixed
 // reply that the program admits for this document is answered here, without
 // a round trip; the table holds only while the document has the origin it was
 // made for.
@@ -46,6 +48,8 @@ std::string world_script(std::size_t max_body_bytes) {
     try { call = JSON.parse(event.detail); } catch (error) { return; }
     if (!call || typeof call.id !== 'number' || typeof call.command !== 'string' || typeof call.args !== 'string') return;
     if (limit && call.args.length > limit) return;
+    let name;
+    try { name = encodeURIComponent(call.command); } catch (error) { return; }
     event.preventDefault();
     const answer = (text) => document.dispatchEvent(
       new CustomEvent(')js" + std::string(kReplyEvent) + R"js(', { detail: JSON.stringify([call.id, text]) }));
@@ -54,7 +58,7 @@ std::string world_script(std::size_t max_body_bytes) {
       answer(fixed.bodies[call.command]);
       return;
     }
-    channel.postMessage({ token, command: call.command, args: call.args, origin: self.origin }).then(
+    channel.postMessage(token + '\n' + self.origin + '\n' + name + '\n' + call.args).then(
       answer,
       (error) => answer(JSON.stringify({ ok: false, error: String(error && error.message ? error.message : error) })));
   });
@@ -106,30 +110,21 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   });
 }
 
-bool string_member(JSCValue* object, const char* name, std::string& out) {
-  g_autoptr(JSCValue) member = jsc_value_object_get_property(object, name);
-  if (!member || !jsc_value_is_string(member)) return false;
-  g_autofree char* text = jsc_value_to_string(member);
-  if (!text) return false;
-  out = text;
-  return true;
-}
-
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   const auto& channel = *static_cast<Channel*>(data);
   guard_callback("page call", [&] {
-    platform::PageCall call;
-    std::string origin;
-    std::string token;
-    std::string arguments;
+    g_autofree char* posted = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    auto message = posted ? parse_channel_message(posted) : std::nullopt;
     const auto& book = *channel.channels;
-    const auto caller = jsc_value_is_object(value) && string_member(value, "token", token)
-                            ? book.views.find(token) : book.views.end();
-    if (caller == book.views.end() || !string_member(value, "command", call.command) ||
-        !string_member(value, "args", arguments) || !string_member(value, "origin", origin)) {
+    const auto caller = message ? book.views.find(message->token) : book.views.end();
+    if (caller == book.views.end()) {
       webkit_script_message_reply_return_error_message(reply, "malformed page call");
       return;
     }
+    platform::PageCall call;
+    call.command = std::move(message->command);
+    std::string arguments = std::move(message->arguments);
+    const std::string& origin = message->origin;
     WebKitWebView* view = *caller->second;
     call.window_label = view ? book.bridge->window_label_of(view) : std::string();
     call.caller = caller_of(origin);

@@ -69,7 +69,8 @@ def test_raw_byte_arguments_are_refused_per_first_key(client):
     assert page.invoke("versao_app", raw_bytes=b"\xff") == (FULFILLED, VERSION)
 
 
-@pytest.mark.parametrize("name", ["Avisar", "avisar ", " avisar", "AVISAR", "versao-app", "avisar_", "nao_existe", ""])
+@pytest.mark.parametrize("name", ["Avisar", "avisar ", " avisar", "AVISAR", "versao-app", "avisar_", "nao_existe", "",
+                                  "avisar\0", "avisar\0x", "versao_app\0", "avisar\n"])
 def test_names_other_than_the_six_are_refused_by_the_bridge(client, notifications, name):
     assert client.main.invoke(name, {"titulo": "t", "corpo": "c"}) == (REJECTED, f"Command {name} not allowed by ACL")
     assert notifications.none_within(0.3)
