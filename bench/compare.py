@@ -139,7 +139,7 @@ for (const command of commands) {
   results[command] = {value, each, backToBack: (performance.now() - started) / calls};
 }
 const floor = await timeEach(() => Promise.resolve(), 200);
-return {tickMs, floor: median(floor), results};
+return {tickMs, floor, results};
 """
 TIMED_COMMANDS = ["versao_app", "atualizar_widgets"]
 
@@ -338,7 +338,9 @@ def time_round_trips(client_peer, devserver, scratch, calls):
             "mean": statistics.fmean(each),
             "back_to_back": measured["backToBack"],
         }
-    return {"tick": result["tickMs"], "floor": result["floor"], "commands": trips}
+    floor = sorted(result["floor"])
+    return {"tick": result["tickMs"], "floor": statistics.median(floor), "floor_p10": floor[len(floor) // 10],
+            "floor_p90": floor[len(floor) * 9 // 10], "commands": trips}
 
 
 def main(binary, cert_dir, browser, runs, calls, engine_window):
@@ -397,7 +399,7 @@ def print_round_trips(trips, calls):
         print(f"  median {figures['median']:.3f} ms  (p10 {figures['p10']:.3f}, p90 {figures['p90']:.3f}, "
               f"mean {figures['mean']:.3f}; {figures['back_to_back']:.3f} ms a call back to back)")
     print(f"  (the page clock ticks every {trips['tick']:.3f} ms; calls are timed between ticks by a calibrated"
-          f" spin, whose floor is {trips['floor']:.3f} ms)")
+          f" spin, whose floor is {trips['floor']:.3f} ms, p10 {trips['floor_p10']:.3f} to p90 {trips['floor_p90']:.3f})")
 
 
 if __name__ == "__main__":
