@@ -12,6 +12,7 @@
 
 #include "platform/win32/webview2/script_dialog.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_text.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
 
@@ -364,9 +365,9 @@ TEST(ScriptDialog, APromptShowsTheTextTheDefaultAndTheProgramsButtonsAndReturnsW
       std::chrono::seconds(10));
   if (!entry && dialog) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   ASSERT_TRUE(entry);
-  EXPECT_EQ(win32::testing::window_text(GetDlgItem(dialog, IDCANCEL)), L"Cancelar");
-  EXPECT_EQ(win32::testing::window_text(GetDlgItem(dialog, IDOK)), L"OK");
-  EXPECT_EQ(win32::testing::window_text(entry), L"visitante");
+  EXPECT_EQ(win32::window_text(GetDlgItem(dialog, IDCANCEL)), L"Cancelar");
+  EXPECT_EQ(win32::window_text(GetDlgItem(dialog, IDOK)), L"OK");
+  EXPECT_EQ(win32::window_text(entry), L"visitante");
   EXPECT_TRUE(FindWindowExW(dialog, nullptr, L"Static", content.text.c_str()));
   SendMessageW(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Ana"));
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -11,6 +11,7 @@
 #include "platform/win32/webview2/page_message.h"
 #include "platform/win32/webview2/user_gesture.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_text.h"
 
 namespace tavoru::win32::webview2 {
 namespace {
@@ -37,12 +38,6 @@ platform::DialogKind kind_of(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
     case COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT: break;
   }
   return platform::DialogKind::Alert;
-}
-
-std::wstring title_of(HWND window) {
-  std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
-  return title;
 }
 
 // A handler that passes each event's arguments to `act` while the watch
@@ -197,7 +192,7 @@ void PageWatch::decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args) {
       break;
   }
   DialogContent content;
-  content.title = title_of(window_);
+  content.title = window_text(window_);
   content.accept = to_wide(dialogs_.texts.accept);
   content.cancel = to_wide(dialogs_.texts.cancel);
   switch (request.kind) {
