@@ -31,10 +31,7 @@ std::string hresult_text(HRESULT result) {
 }
 
 std::string system_text(HRESULT result) {
-  std::string text = describe_system_error(static_cast<unsigned long>(result));
-  const auto number = text.rfind(" (error ");
-  if (number != std::string::npos) text.erase(number);
-  if (text.rfind("error ", 0) == 0) text.clear();
+  const std::string text = system_message(static_cast<unsigned long>(result));
   return text.empty() ? hresult_text(result) : text + " (" + hresult_text(result) + ")";
 }
 

@@ -48,9 +48,17 @@ DWORD extended_style_of(const platform::WindowSettings& settings) {
 
 int scaled(double logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
 
-// The outer rectangle, in physical pixels, for the settings' logical inner
-// size at the monitor where the window will be.
-RECT initial_rectangle(const platform::WindowSettings& settings, DWORD style, DWORD extended) {
+// Where the window starts: its outer size in physical pixels, for the
+// settings' logical inner size at the monitor where it will be, and its
+// corner, or CW_USEDEFAULT for both when the system places it.
+struct Placement {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+Placement initial_placement(const platform::WindowSettings& settings, DWORD style, DWORD extended) {
   HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   if (settings.position) {
     monitor = MonitorFromPoint(POINT{static_cast<LONG>(settings.position->x), static_cast<LONG>(settings.position->y)},
@@ -59,10 +67,10 @@ RECT initial_rectangle(const platform::WindowSettings& settings, DWORD style, DW
   const double scale = monitor_scale(monitor);
   RECT rectangle{0, 0, scaled(settings.inner_size.width, scale), scaled(settings.inner_size.height, scale)};
   AdjustWindowRectExForDpi(&rectangle, style, FALSE, extended, static_cast<UINT>(std::lround(scale * 96)));
-  const LONG width = rectangle.right - rectangle.left;
-  const LONG height = rectangle.bottom - rectangle.top;
-  LONG x = CW_USEDEFAULT;
-  LONG y = CW_USEDEFAULT;
+  const int width = rectangle.right - rectangle.left;
+  const int height = rectangle.bottom - rectangle.top;
+  int x = CW_USEDEFAULT;
+  int y = CW_USEDEFAULT;
   if (settings.position) {
     x = scaled(settings.position->x, scale);
     y = scaled(settings.position->y, scale);
@@ -73,10 +81,12 @@ RECT initial_rectangle(const platform::WindowSettings& settings, DWORD style, DW
     x = info.rcWork.left + (info.rcWork.right - info.rcWork.left - width) / 2;
     y = info.rcWork.top + (info.rcWork.bottom - info.rcWork.top - height) / 2;
   }
-  return RECT{x, y, x == CW_USEDEFAULT ? width : x + width, y == CW_USEDEFAULT ? height : y + height};
+  return Placement{x, y, width, height};
 }
 
-base::Status no_window() { return base::Status::failure("the window no longer exists"); }
+constexpr const char* kNoWindow = "the window no longer exists";
+
+base::Status no_window() { return base::Status::failure(kNoWindow); }
 
 }  // namespace
 
@@ -90,14 +100,10 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   const auto& s = window->settings_;
   const DWORD style = style_of(s);
   const DWORD extended = extended_style_of(s);
-  const RECT outer = initial_rectangle(s, style, extended);
+  const Placement place = initial_placement(s, style, extended);
   const std::wstring title = to_wide(s.title);
-  const bool default_place = outer.left == CW_USEDEFAULT;
-  window->window_ =
-      CreateWindowExW(extended, kWindowClass, title.c_str(), style, outer.left, default_place ? CW_USEDEFAULT : outer.top,
-                      default_place ? outer.right : outer.right - outer.left,
-                      default_place ? outer.bottom : outer.bottom - outer.top, nullptr, nullptr,
-                      GetModuleHandleW(nullptr), nullptr);
+  window->window_ = CreateWindowExW(extended, kWindowClass, title.c_str(), style, place.x, place.y, place.width,
+                                    place.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window->window_) return Made::failure("window: " + describe_system_error(GetLastError()));
   SetWindowLongPtrW(window->window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
   SetWindowLongPtrW(window->window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BackendWindow::window_procedure));
@@ -247,20 +253,20 @@ base::Status BackendWindow::set_focus() {
 }
 
 base::Result<bool> BackendWindow::is_visible() {
-  if (!window_) return base::Result<bool>::failure("the window no longer exists");
+  if (!window_) return base::Result<bool>::failure(kNoWindow);
   return IsWindowVisible(window_) != FALSE;
 }
 
 base::Result<platform::PhysicalPosition> BackendWindow::outer_position() {
   RECT rectangle{};
   if (!window_ || !GetWindowRect(window_, &rectangle)) {
-    return base::Result<platform::PhysicalPosition>::failure("the window no longer exists");
+    return base::Result<platform::PhysicalPosition>::failure(kNoWindow);
   }
   return platform::PhysicalPosition{rectangle.left, rectangle.top};
 }
 
 base::Result<double> BackendWindow::scale_factor() {
-  if (!window_) return base::Result<double>::failure("the window no longer exists");
+  if (!window_) return base::Result<double>::failure(kNoWindow);
   const UINT dpi = GetDpiForWindow(window_);
   return dpi == 0 ? 1.0 : dpi / 96.0;
 }

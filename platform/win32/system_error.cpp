@@ -6,7 +6,7 @@
 
 namespace tavoru::win32 {
 
-std::string describe_system_error(unsigned long code) {
+std::string system_message(unsigned long code) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
@@ -17,8 +17,13 @@ std::string describe_system_error(unsigned long code) {
                               message.back() == L'.')) {
     message.pop_back();
   }
+  return to_utf8(message);
+}
+
+std::string describe_system_error(unsigned long code) {
+  const std::string message = system_message(code);
   const std::string number = "error " + std::to_string(code);
-  return message.empty() ? number : to_utf8(message) + " (" + number + ")";
+  return message.empty() ? number : message + " (" + number + ")";
 }
 
 }  // namespace tavoru::win32

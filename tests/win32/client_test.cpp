@@ -10,6 +10,7 @@
 
 #include "base/handoff.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_text.h"
 #include "test_support.h"
 
 namespace tavoru::win32 {
@@ -36,7 +37,7 @@ TEST(Client, WithoutTheRuntimeHoldsTheGuardWhileItsMessageIsUpAndEndsWithAFailur
   const HWND box = testing::wait_for_message_box(first->id(), 20s);
   ASSERT_NE(box, nullptr) << "no message box came up";
 
-  EXPECT_EQ(testing::window_text(box), L"Tavoru");
+  EXPECT_EQ(window_text(box), L"Tavoru");
   const std::string text = to_utf8(testing::message_box_text(box));
   EXPECT_EQ(text.rfind("erro ao iniciar o Tavoru: ", 0), 0u) << text;
   EXPECT_NE(text.find("Microsoft Edge WebView2 Runtime é necessário"), std::string::npos) << text;

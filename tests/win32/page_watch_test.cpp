@@ -12,8 +12,10 @@
 
 #include "platform/win32/webview2/script_dialog.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_text.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
+#include "webview2/host_fixture.h"
 
 namespace tavoru::win32::webview2 {
 namespace {
@@ -35,16 +37,9 @@ std::wstring tagged(const std::string& kind, const std::string& origin, const st
   return to_wide(text);
 }
 
-class PageWatchTest : public ::testing::Test {
+class PageWatchTest : public testing::HostFixture {
  protected:
-  void SetUp() override {
-    parent_ = CreateWindowExW(0, L"STATIC", L"Tavoru", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(parent_);
-  }
-  void TearDown() override {
-    host_.reset();
-    DestroyWindow(parent_);
-  }
+  PageWatchTest() : HostFixture(L"Tavoru") {}
 
   // A host whose view is ready, with the program's handlers the test set.
   FakeWebView& start() {
@@ -58,21 +53,13 @@ class PageWatchTest : public ::testing::Test {
                         }};
     settings.dialog_origins = {"https://tavoru.com.br"};
     settings.on_page_load = [this](platform::PageLoadOutcome, const std::wstring& uri) { loads_.push_back(uri); };
-    host_ = WebViewHost::create(environment_.get(), parent_, std::move(settings));
-    auto controllers = environment_->complete_controllers();
-    EXPECT_EQ(controllers.size(), 1u);
-    controller_ = controllers.front();
-    return *controller_->view.get();
+    return *start_host(std::move(settings)).view.get();
   }
 
   void settle_dialogs() {
     win32::testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(50));
   }
 
-  HWND parent_ = nullptr;
-  ComPtr<FakeEnvironment> environment_ = ComPtr<FakeEnvironment>::adopt(new FakeEnvironment);
-  ComPtr<FakeController> controller_;
-  std::shared_ptr<WebViewHost> host_;
   platform::PageHandlers page_;
   std::vector<DialogContent> shown_;
   std::optional<std::wstring> answer_ = std::wstring();
@@ -364,9 +351,9 @@ TEST(ScriptDialog, APromptShowsTheTextTheDefaultAndTheProgramsButtonsAndReturnsW
       std::chrono::seconds(10));
   if (!entry && dialog) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   ASSERT_TRUE(entry);
-  EXPECT_EQ(win32::testing::window_text(GetDlgItem(dialog, IDCANCEL)), L"Cancelar");
-  EXPECT_EQ(win32::testing::window_text(GetDlgItem(dialog, IDOK)), L"OK");
-  EXPECT_EQ(win32::testing::window_text(entry), L"visitante");
+  EXPECT_EQ(win32::window_text(GetDlgItem(dialog, IDCANCEL)), L"Cancelar");
+  EXPECT_EQ(win32::window_text(GetDlgItem(dialog, IDOK)), L"OK");
+  EXPECT_EQ(win32::window_text(entry), L"visitante");
   EXPECT_TRUE(FindWindowExW(dialog, nullptr, L"Static", content.text.c_str()));
   SendMessageW(entry, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Ana"));
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -6,6 +6,7 @@
 #include "platform/win32/launch_at_login.h"
 #include "platform/win32/process_context.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_text.h"
 
 namespace tavoru::win32::testing {
 
@@ -88,12 +89,6 @@ HWND wait_for_message_box(DWORD process, std::chrono::milliseconds limit) {
   };
   pump_messages_until(look, limit);
   return search.found;
-}
-
-std::wstring window_text(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
 }
 
 std::wstring message_box_text(HWND box) {

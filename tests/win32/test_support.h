@@ -53,7 +53,6 @@ class RunningProgram {
 HWND wait_for_message_box(DWORD process, std::chrono::milliseconds limit);
 // The message of a box shown with MessageBoxW.
 std::wstring message_box_text(HWND box);
-std::wstring window_text(HWND window);
 
 // Runs `command_line` and returns what it wrote to its standard output, or
 // nothing when it could not start or took longer than `limit`.

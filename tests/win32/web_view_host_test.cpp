@@ -9,6 +9,7 @@
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/wide_text.h"
 #include "webview2/fake_engine.h"
+#include "webview2/host_fixture.h"
 
 namespace tavoru::win32::webview2 {
 namespace {
@@ -17,27 +18,14 @@ using testing::FakeController;
 using testing::FakeEnvironment;
 using testing::FakeNewWindowRequest;
 
-class WebViewHostTest : public ::testing::Test {
+class WebViewHostTest : public testing::HostFixture {
  protected:
-  void SetUp() override {
-    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(parent_);
-  }
-  void TearDown() override {
-    host_.reset();
-    DestroyWindow(parent_);
-  }
-
   // A host whose view is ready, with the settings the test filled in.
   FakeController& start(ViewSettings settings = {}) {
     if (!settings.on_call) {
       settings.on_call = [this](FrameCall call) { calls_.push_back(std::move(call)); };
     }
-    host_ = WebViewHost::create(environment_.get(), parent_, std::move(settings));
-    auto controllers = environment_->complete_controllers();
-    EXPECT_EQ(controllers.size(), 1u);
-    controller_ = controllers.front();
-    return *controller_.get();
+    return start_host(std::move(settings));
   }
 
   static std::wstring call_json(std::uint64_t id, const std::string& command, const std::string& extra = "") {
@@ -47,10 +35,6 @@ class WebViewHostTest : public ::testing::Test {
 
   static nlohmann::json reply_in(const std::wstring& posted) { return nlohmann::json::parse(to_utf8(posted)); }
 
-  HWND parent_ = nullptr;
-  ComPtr<FakeEnvironment> environment_ = ComPtr<FakeEnvironment>::adopt(new FakeEnvironment);
-  ComPtr<FakeController> controller_;
-  std::shared_ptr<WebViewHost> host_;
   std::vector<FrameCall> calls_;
 };
 

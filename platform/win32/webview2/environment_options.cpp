@@ -1,21 +1,15 @@
 #include "platform/win32/webview2/environment_options.h"
 
-#include <objbase.h>
-
-#include <cwchar>
+#include "platform/win32/webview2/co_task_string.h"
 
 namespace tavoru::win32::webview2 {
 
 namespace {
 
-// The engine frees what a getter returns with CoTaskMemFree.
 HRESULT copy_out(const std::wstring& text, LPWSTR* value) {
   if (!value) return E_POINTER;
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  *value = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-  if (!*value) return E_OUTOFMEMORY;
-  std::wmemcpy(*value, text.c_str(), text.size() + 1);
-  return S_OK;
+  *value = co_task_copy(text);
+  return *value ? S_OK : E_OUTOFMEMORY;
 }
 
 class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {

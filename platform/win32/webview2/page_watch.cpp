@@ -11,6 +11,7 @@
 #include "platform/win32/webview2/page_message.h"
 #include "platform/win32/webview2/user_gesture.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_text.h"
 
 namespace tavoru::win32::webview2 {
 namespace {
@@ -26,9 +27,7 @@ std::string normalized(const std::string& url) {
 
 template <class Getter>
 std::string string_of(Getter get) {
-  LPWSTR value = nullptr;
-  if (FAILED(get(&value))) return {};
-  return to_utf8(take_co_task_string(value));
+  return to_utf8(co_task_string_from(get));
 }
 
 platform::DialogKind kind_of(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
@@ -41,10 +40,14 @@ platform::DialogKind kind_of(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
   return platform::DialogKind::Alert;
 }
 
-std::wstring title_of(HWND window) {
-  std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
-  return title;
+// A handler that passes each event's arguments to `act` while the watch
+// lives; the engine may still raise one after the window is gone.
+template <class Handler, class Act>
+ComPtr<Handler> forwarding(std::weak_ptr<PageWatch> watch, Act act) {
+  return make_handler<Handler>([watch = std::move(watch), act](ICoreWebView2*, auto* args) {
+    if (const auto alive = watch.lock(); alive && args) act(*alive, args);
+    return S_OK;
+  });
 }
 
 // One download, as long as the engine reports on it.
@@ -64,41 +67,29 @@ void PageWatch::attach() {
   EventRegistrationToken token{};
   if (handlers_.on_navigation) {
     const auto deciding = [weak](platform::NavigationScope scope) {
-      return make_handler<ICoreWebView2NavigationStartingEventHandler>(
-          [weak, scope](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-            if (const auto alive = weak.lock(); alive && args) alive->decide_navigation(args, scope);
-            return S_OK;
-          });
+      return forwarding<ICoreWebView2NavigationStartingEventHandler>(
+          weak, [scope](PageWatch& watch, auto* args) { watch.decide_navigation(args, scope); });
     };
     view_->add_NavigationStarting(deciding(platform::NavigationScope::Page).get(), &token);
     view_->add_FrameNavigationStarting(deciding(platform::NavigationScope::AnyFrame).get(), &token);
   }
   if (handlers_.on_dialog) {
-    view_->add_ScriptDialogOpening(make_handler<ICoreWebView2ScriptDialogOpeningEventHandler>(
-                                       [weak](ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
-                                         if (const auto alive = weak.lock(); alive && args) alive->decide_dialog(args);
-                                         return S_OK;
-                                       })
+    view_->add_ScriptDialogOpening(forwarding<ICoreWebView2ScriptDialogOpeningEventHandler>(
+                                       weak, [](PageWatch& watch, auto* args) { watch.decide_dialog(args); })
                                        .get(),
                                    &token);
   }
   if (handlers_.on_download) {
     if (const auto view4 = view_.as<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
-      view4->add_DownloadStarting(make_handler<ICoreWebView2DownloadStartingEventHandler>(
-                                      [weak](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
-                                        if (const auto alive = weak.lock(); alive && args) alive->take_download(args);
-                                        return S_OK;
-                                      })
+      view4->add_DownloadStarting(forwarding<ICoreWebView2DownloadStartingEventHandler>(
+                                      weak, [](PageWatch& watch, auto* args) { watch.take_download(args); })
                                       .get(),
                                   &token);
     }
   }
   if (handlers_.on_page_gone) {
-    view_->add_ProcessFailed(make_handler<ICoreWebView2ProcessFailedEventHandler>(
-                                 [weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                                   if (const auto alive = weak.lock(); alive && args) alive->process_failed(args);
-                                   return S_OK;
-                                 })
+    view_->add_ProcessFailed(forwarding<ICoreWebView2ProcessFailedEventHandler>(
+                                 weak, [](PageWatch& watch, auto* args) { watch.process_failed(args); })
                                  .get(),
                              &token);
   }
@@ -201,7 +192,7 @@ void PageWatch::decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args) {
       break;
   }
   DialogContent content;
-  content.title = title_of(window_);
+  content.title = window_text(window_);
   content.accept = to_wide(dialogs_.texts.accept);
   content.cancel = to_wide(dialogs_.texts.cancel);
   switch (request.kind) {
@@ -245,10 +236,9 @@ void PageWatch::take_download(ICoreWebView2DownloadStartingEventArgs* args) {
   platform::DownloadRequest request;
   request.url = string_of([&](LPWSTR* value) { return operation->get_Uri(value); });
   // The engine's own choice of path ends in the name the server or the page gave.
-  LPWSTR engine_path = nullptr;
-  if (SUCCEEDED(args->get_ResultFilePath(&engine_path))) {
-    request.suggested_name = to_utf8(std::filesystem::path(take_co_task_string(engine_path)).filename().wstring());
-  }
+  const std::filesystem::path engine_path =
+      co_task_string_from([&](LPWSTR* value) { return args->get_ResultFilePath(value); });
+  request.suggested_name = to_utf8(engine_path.filename().wstring());
   request.gesture = gesture_for(request.url);
   const auto destination = handlers_.on_download(request);
   if (!destination) {

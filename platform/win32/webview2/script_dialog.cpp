@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win32/window_text.h"
+
 namespace tavoru::win32::webview2 {
 namespace {
 
@@ -79,10 +81,7 @@ INT_PTR CALLBACK prompt_procedure(HWND dialog, UINT message, WPARAM wparam, LPAR
       auto* state = reinterpret_cast<PromptState*>(GetWindowLongPtrW(dialog, DWLP_USER));
       const WORD command = LOWORD(wparam);
       if (command == IDOK && state) {
-        const HWND entry = GetDlgItem(dialog, kEntryId);
-        std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(entry)) + 1, L'\0');
-        typed.resize(static_cast<std::size_t>(GetWindowTextW(entry, typed.data(), static_cast<int>(typed.size()))));
-        state->typed = std::move(typed);
+        state->typed = window_text(GetDlgItem(dialog, kEntryId));
         EndDialog(dialog, IDOK);
         return TRUE;
       }

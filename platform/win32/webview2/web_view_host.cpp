@@ -23,15 +23,13 @@ namespace {
 constexpr const char* kRefused = R"("caller not attributable")";
 
 std::wstring source_of(ICoreWebView2WebMessageReceivedEventArgs* args) {
-  LPWSTR source = nullptr;
-  if (!args || FAILED(args->get_Source(&source))) return {};
-  return take_co_task_string(source);
+  if (!args) return {};
+  return co_task_string_from([&](LPWSTR* value) { return args->get_Source(value); });
 }
 
 std::wstring json_of(ICoreWebView2WebMessageReceivedEventArgs* args) {
-  LPWSTR json = nullptr;
-  if (!args || FAILED(args->get_WebMessageAsJson(&json))) return {};
-  return take_co_task_string(json);
+  if (!args) return {};
+  return co_task_string_from([&](LPWSTR* value) { return args->get_WebMessageAsJson(value); });
 }
 
 std::string local_path_of(const std::wstring& uri) {
@@ -253,9 +251,7 @@ void WebViewHost::serve_local_content() {
             const auto alive = weak.lock();
             ComPtr<ICoreWebView2WebResourceRequest> request;
             if (!alive || !args || FAILED(args->get_Request(request.put())) || !request) return S_OK;
-            LPWSTR uri = nullptr;
-            if (FAILED(request->get_Uri(&uri))) return S_OK;
-            const std::wstring address = take_co_task_string(uri);
+            const std::wstring address = co_task_string_from([&](LPWSTR* value) { return request->get_Uri(value); });
             if (to_utf8(address).rfind(kLocalRoot, 0) != 0) return S_OK;
             const auto asset = alive->settings_.local_content(local_path_of(address));
             ComPtr<IStream> body;
@@ -286,8 +282,7 @@ void WebViewHost::handle_new_windows() {
           [weak](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
             const auto alive = weak.lock();
             if (!alive || !args) return S_OK;
-            LPWSTR uri = nullptr;
-            const std::string address = SUCCEEDED(args->get_Uri(&uri)) ? to_utf8(take_co_task_string(uri)) : "";
+            const std::string address = to_utf8(co_task_string_from([&](LPWSTR* value) { return args->get_Uri(value); }));
             BOOL by_user = FALSE;
             if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
             const auto& decide = alive->settings_.on_new_window;
@@ -322,8 +317,7 @@ void WebViewHost::watch_page_loads() {
             args->get_IsSuccess(&succeeded);
             args->get_WebErrorStatus(&status);
             const auto outcome = page_load_outcome(succeeded != FALSE, status);
-            LPWSTR source = nullptr;
-            const std::wstring uri = SUCCEEDED(sender->get_Source(&source)) ? take_co_task_string(source) : L"";
+            const std::wstring uri = co_task_string_from([&](LPWSTR* value) { return sender->get_Source(value); });
             if (outcome) alive->settings_.on_page_load(*outcome, uri);
             return S_OK;
           })

@@ -1,14 +1,6 @@
 #include "fake_engine.h"
 
-#include <cwchar>
-
 namespace tavoru::win32::webview2::testing {
-
-LPWSTR co_task_copy(const std::wstring& text) {
-  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
-  std::wmemcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/webview2/co_task_string.h"
 #include "platform/win32/webview2/com_ptr.h"
 #include "webview2_null_doubles.h"
 
@@ -45,8 +46,6 @@ class Double : public Null {
   std::vector<IID> answered_;
   ULONG references_ = 1;
 };
-
-LPWSTR co_task_copy(const std::wstring& text);
 
 class FakeSettings final : public Double<NullICoreWebView2Settings> {
  public:
