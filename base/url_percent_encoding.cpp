@@ -1,6 +1,30 @@
 #include "base/url_percent_encoding.h"
 
 namespace tavoru::base::url_detail {
+namespace {
+
+bool in_encode_set(unsigned char c, EncodeSet set) {
+  // The C0 control percent-encode set: C0 controls and all above U+007E.
+  if (c < 0x20 || c > 0x7E) return true;
+  switch (set) {
+    case EncodeSet::C0Control:
+      return false;
+    case EncodeSet::Fragment:  // C0 control set and U+0020 SPACE, ", <, >, `
+      return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
+    case EncodeSet::Query:  // C0 control set and U+0020 SPACE, ", #, <, >
+      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
+    case EncodeSet::SpecialQuery:  // query set and '
+      return in_encode_set(c, EncodeSet::Query) || c == '\'';
+    case EncodeSet::Path:  // query set and ?, ^ (since the 2025 edition), `, {, }
+      return in_encode_set(c, EncodeSet::Query) || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
+    case EncodeSet::Userinfo:  // path set and /, :, ;, =, @, [ to ], |
+      return in_encode_set(c, EncodeSet::Path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
+             (c >= '[' && c <= ']') || c == '|';
+  }
+  return true;
+}
+
+}  // namespace
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
@@ -22,27 +46,6 @@ bool is_forbidden_host_code_point(char c) {
 bool is_forbidden_domain_code_point(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return is_forbidden_host_code_point(c) || byte <= 0x1F || c == '%' || byte == 0x7F;
-}
-
-bool in_encode_set(unsigned char c, EncodeSet set) {
-  // The C0 control percent-encode set: C0 controls and all above U+007E.
-  if (c < 0x20 || c > 0x7E) return true;
-  switch (set) {
-    case EncodeSet::C0Control:
-      return false;
-    case EncodeSet::Fragment:  // C0 control set and U+0020 SPACE, ", <, >, `
-      return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
-    case EncodeSet::Query:  // C0 control set and U+0020 SPACE, ", #, <, >
-      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
-    case EncodeSet::SpecialQuery:  // query set and '
-      return in_encode_set(c, EncodeSet::Query) || c == '\'';
-    case EncodeSet::Path:  // query set and ?, ^ (since the 2025 edition), `, {, }
-      return in_encode_set(c, EncodeSet::Query) || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
-    case EncodeSet::Userinfo:  // path set and /, :, ;, =, @, [ to ], |
-      return in_encode_set(c, EncodeSet::Path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
-             (c >= '[' && c <= ']') || c == '|';
-  }
-  return true;
 }
 
 void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set) {

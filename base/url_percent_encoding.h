@@ -12,8 +12,6 @@ namespace tavoru::base::url_detail {
 // (the special-query set aside, which adds to the query set).
 enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
 
-bool in_encode_set(unsigned char byte, EncodeSet set);
-
 // "UTF-8 percent-encode" one byte of valid UTF-8 input: every set holds all
 // bytes above 0x7E, so a code point comes out as its bytes' escapes.
 void append_percent_encoded(std::string& out, unsigned char byte, EncodeSet set);

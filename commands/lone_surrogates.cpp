@@ -1,5 +1,6 @@
 #include "commands/lone_surrogates.h"
 
+#include <charconv>
 #include <optional>
 
 namespace tavoru::commands {
@@ -10,20 +11,10 @@ constexpr std::string_view kReplacementEscape = "\\uFFFD";
 // The code unit of the `\uXXXX` escape at `at`, if one starts there.
 std::optional<unsigned> escaped_unit(std::string_view json, std::size_t at) {
   if (at + 6 > json.size() || json[at] != '\\' || json[at + 1] != 'u') return std::nullopt;
+  const char* digits = json.data() + at + 2;
   unsigned unit = 0;
-  for (std::size_t i = at + 2; i < at + 6; ++i) {
-    const char c = json[i];
-    unit <<= 4;
-    if (c >= '0' && c <= '9') {
-      unit |= static_cast<unsigned>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      unit |= static_cast<unsigned>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      unit |= static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-  }
+  const auto [end, error] = std::from_chars(digits, digits + 4, unit, 16);
+  if (error != std::errc{} || end != digits + 4) return std::nullopt;
   return unit;
 }
 
@@ -39,27 +30,17 @@ std::string replace_lone_surrogate_escapes(std::string_view json) {
   std::size_t at = 0;
   while (at < json.size()) {
     const char c = json[at];
-    if (!in_string) {
-      in_string = c == '"';
-      out += c;
-      ++at;
-      continue;
-    }
-    if (c == '"') {
-      in_string = false;
-      out += c;
-      ++at;
-      continue;
-    }
-    if (c != '\\' || at + 1 >= json.size()) {
+    // An escaped quote is consumed with its escape below, so every quote
+    // seen here opens or closes a string.
+    if (c == '"') in_string = !in_string;
+    if (!in_string || c != '\\') {
       out += c;
       ++at;
       continue;
     }
     const auto unit = escaped_unit(json, at);
     if (!unit) {
-      // Any other escape is two characters; its second one is never a quote
-      // that ends the string.
+      // Any other escape is two characters (one, cut off at the end).
       out.append(json.substr(at, 2));
       at += 2;
       continue;
@@ -72,11 +53,7 @@ std::string replace_lone_surrogate_escapes(std::string_view json) {
         continue;
       }
     }
-    if (is_high(*unit) || is_low(*unit)) {
-      out += kReplacementEscape;
-    } else {
-      out.append(json.substr(at, 6));
-    }
+    out.append(is_high(*unit) || is_low(*unit) ? kReplacementEscape : json.substr(at, 6));
     at += 6;
   }
   return out;

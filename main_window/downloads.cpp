@@ -34,6 +34,10 @@ bool claim(const std::filesystem::path& path) {
   return true;
 }
 
+void tell_not_saved(platform::App& app, const std::string& name) {
+  app.notify(std::string(kDownloadFailedTitle), std::string(kDownloadFailedBody) + name + ".").drop();
+}
+
 }  // namespace
 
 bool may_download(const platform::DownloadRequest& request) {
@@ -44,15 +48,15 @@ bool may_download(const platform::DownloadRequest& request) {
   return is_service_page(*url) || (url->scheme == "blob" && is_service_origin(url->origin()));
 }
 
-std::optional<std::filesystem::path> Downloads::destination(platform::App& app,
-                                                            const platform::DownloadRequest& request) {
+std::optional<std::filesystem::path> download_destination(platform::App& app,
+                                                          const platform::DownloadRequest& request) {
   if (!may_download(request)) return std::nullopt;
   const std::string name = safe_download_name(request.suggested_name);
   auto folder = app.download_dir();
   std::error_code error;
   if (folder) std::filesystem::create_directories(folder.value(), error);
   if (!folder || !std::filesystem::is_directory(folder.value(), error)) {
-    app.notify(std::string(kDownloadFailedTitle), std::string(kDownloadFailedBody) + name + ".").drop();
+    tell_not_saved(app, name);
     return std::nullopt;
   }
   // Claiming each name as it is tried leaves no moment in which another
@@ -60,13 +64,13 @@ std::optional<std::filesystem::path> Downloads::destination(platform::App& app,
   const auto taken = [&](const std::string& candidate) { return !claim(folder.value() / candidate); };
   const auto free_name = free_download_name(name, taken);
   if (!free_name) {
-    app.notify(std::string(kDownloadFailedTitle), std::string(kDownloadFailedBody) + name + ".").drop();
+    tell_not_saved(app, name);
     return std::nullopt;
   }
   return folder.value() / *free_name;
 }
 
-void Downloads::finished(platform::App& app, const platform::DownloadOutcome& outcome) {
+void download_finished(platform::App& app, const platform::DownloadOutcome& outcome) {
   if (outcome.saved) {
     app.notify(std::string(kDownloadSavedTitle), std::string(kDownloadSavedBody) + outcome.destination.string())
         .drop();
@@ -77,9 +81,7 @@ void Downloads::finished(platform::App& app, const platform::DownloadOutcome& ou
         std::filesystem::file_size(outcome.destination, ignored) == 0) {
       std::filesystem::remove(outcome.destination, ignored);
     }
-    app.notify(std::string(kDownloadFailedTitle),
-               std::string(kDownloadFailedBody) + outcome.destination.filename().string() + ".")
-        .drop();
+    tell_not_saved(app, outcome.destination.filename().string());
   }
 }
 

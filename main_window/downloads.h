@@ -20,12 +20,10 @@ inline constexpr std::string_view kDownloadFailedBody = "Não foi possível salv
 // frame cannot fill the folder by itself.
 bool may_download(const platform::DownloadRequest& request);
 
-class Downloads {
- public:
-  // Where to save, created empty for the download, or nothing when refused
-  // or when no folder can hold it (the user is told of the latter).
-  std::optional<std::filesystem::path> destination(platform::App& app, const platform::DownloadRequest& request);
-  void finished(platform::App& app, const platform::DownloadOutcome& outcome);
-};
+// Where to save, created empty for the download, or nothing when refused or
+// when no folder can hold it (the user is told of the latter).
+std::optional<std::filesystem::path> download_destination(platform::App& app,
+                                                          const platform::DownloadRequest& request);
+void download_finished(platform::App& app, const platform::DownloadOutcome& outcome);
 
 }  // namespace tavoru::main_window

@@ -16,7 +16,6 @@ namespace {
 struct GuardState {
   LaunchLimit launches;
   ReloadLimit reloads;
-  Downloads downloads;
 };
 
 void launch_outside(platform::App& app, GuardState& state, const std::string& url,
@@ -43,11 +42,11 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
     return platform::NavigationDecision::Refuse;
   };
   settings.page.on_dialog = [label](const platform::DialogRequest& request) { return judge_dialog(label, request); };
-  settings.page.on_download = [&app, state](const platform::DownloadRequest& request) {
-    return state->downloads.destination(app, request);
+  settings.page.on_download = [&app](const platform::DownloadRequest& request) {
+    return download_destination(app, request);
   };
-  settings.page.on_download_finished = [&app, state](const platform::DownloadOutcome& outcome) {
-    state->downloads.finished(app, outcome);
+  settings.page.on_download_finished = [&app](const platform::DownloadOutcome& outcome) {
+    download_finished(app, outcome);
   };
   settings.page.on_page_gone = [&app, state] {
     if (state->reloads.admit(ReloadLimit::Clock::now())) return platform::PageGoneDecision::Reload;

@@ -60,7 +60,6 @@ class Downloads : public ::testing::Test {
  protected:
   fake::TempDir temp;
   fake::FakeApp app{temp.path() / "data"};
-  main_window::Downloads downloads;
   fs::path folder = temp.path() / "Transferências";
   void SetUp() override { app.downloads = folder; }
 };
@@ -73,7 +72,7 @@ TEST_F(Downloads, ComeOnlyFromTheUserOrTheService) {
   EXPECT_FALSE(may_download({"blob:https://parceiro.example/1", "x.pdf", std::nullopt}));
   EXPECT_TRUE(may_download({"blob:https://tavoru.com.br/5c7f", "export.csv", std::nullopt}));
   EXPECT_FALSE(may_download({"data:text/plain,x", "x.txt", std::nullopt}));
-  EXPECT_EQ(downloads.destination(app, {"https://parceiro.example/x.pdf", "x.pdf", std::nullopt}), std::nullopt);
+  EXPECT_EQ(download_destination(app, {"https://parceiro.example/x.pdf", "x.pdf", std::nullopt}), std::nullopt);
   EXPECT_TRUE(app.notifications.empty());
 }
 
@@ -81,9 +80,9 @@ TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
   fs::create_directories(folder);
   std::ofstream(folder / "relatorio.pdf") << "antigo";
   const platform::DownloadRequest request{"https://tavoru.com.br/baixar/relatorio.pdf", "relatorio.pdf", 1};
-  const auto first = downloads.destination(app, request);
+  const auto first = download_destination(app, request);
   // The first is still running: the second gets its own name.
-  const auto second = downloads.destination(app, request);
+  const auto second = download_destination(app, request);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(*first, folder / "relatorio (1).pdf");
   EXPECT_EQ(*second, folder / "relatorio (2).pdf");
@@ -92,8 +91,8 @@ TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
   EXPECT_EQ(fs::file_size(*second), 0u);
   std::ofstream(*first) << "baixado";
 
-  downloads.finished(app, {*first, true});
-  downloads.finished(app, {*second, false});
+  download_finished(app, {*first, true});
+  download_finished(app, {*second, false});
   ASSERT_EQ(app.notifications.size(), 2u);
   EXPECT_EQ(app.notifications[0].title, "Download concluído");
   EXPECT_EQ(app.notifications[0].body, "Salvo em " + (folder / "relatorio (1).pdf").string());
@@ -101,20 +100,20 @@ TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
   EXPECT_EQ(app.notifications[1].body, "Não foi possível salvar relatorio (2).pdf.");
   // A failed download leaves no empty file behind; a saved one stays.
   EXPECT_FALSE(fs::exists(*second));
-  EXPECT_EQ(downloads.destination(app, request), folder / "relatorio (2).pdf");
+  EXPECT_EQ(download_destination(app, request), folder / "relatorio (2).pdf");
   EXPECT_EQ(fs::file_size(*first), 7u);
 }
 
 TEST_F(Downloads, ALinkInTheFolderCountsAsTaken) {
   fs::create_directories(folder);
   fs::create_symlink(temp.path() / "nowhere", folder / "x.pdf");
-  EXPECT_EQ(downloads.destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", std::nullopt}),
+  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", std::nullopt}),
             folder / "x (1).pdf");
 }
 
 TEST_F(Downloads, WithoutAFolderTheUserIsTold) {
   app.downloads.reset();
-  EXPECT_EQ(downloads.destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", 2}), std::nullopt);
+  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", 2}), std::nullopt);
   ASSERT_EQ(app.notifications.size(), 1u);
   EXPECT_EQ(app.notifications[0].title, "Falha no download");
 }

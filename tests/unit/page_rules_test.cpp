@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,24 @@ using platform::NavigationRequest;
 
 constexpr std::uint64_t kClick = 7;
 
+struct NavigationCase {
+  std::string url;
+  bool gesture;
+  PageTarget target;
+};
+
+void expect_targets(std::span<const NavigationCase> cases, platform::NavigationScope scope) {
+  for (const auto& c : cases) {
+    NavigationRequest request;
+    request.url = c.url;
+    request.scope = scope;
+    if (c.gesture) request.gesture = kClick;
+    EXPECT_EQ(judge_navigation(request), c.target) << c.url << " gesture " << c.gesture;
+  }
+}
+
 TEST(NavigationRules, OnlyServiceAndSignInPagesStayAndOnlyAUserSendsOthersOutside) {
-  struct Case {
-    std::string url;
-    bool gesture;
-    PageTarget target;
-  } cases[] = {
+  const NavigationCase cases[] = {
       {"https://tavoru.com.br/conta", false, PageTarget::Inside},
       {"https://tavoru.app/x?y#z", false, PageTarget::Inside},
       {"https://teste.tavoru.com.br/", true, PageTarget::Inside},
@@ -51,20 +64,11 @@ TEST(NavigationRules, OnlyServiceAndSignInPagesStayAndOnlyAUserSendsOthersOutsid
       {"smb://server/share", true, PageTarget::Nowhere},
       {"not a url", true, PageTarget::Nowhere},
   };
-  for (const auto& c : cases) {
-    NavigationRequest request;
-    request.url = c.url;
-    if (c.gesture) request.gesture = kClick;
-    EXPECT_EQ(judge_navigation(request), c.target) << c.url << " gesture " << c.gesture;
-  }
+  expect_targets(cases, platform::NavigationScope::Page);
 }
 
 TEST(NavigationRules, AnyFrameMayShowWebDocumentsButNoFilesLocalContentOrOtherPrograms) {
-  struct Case {
-    std::string url;
-    bool gesture;
-    PageTarget target;
-  } cases[] = {
+  const NavigationCase cases[] = {
       {"https://evil.example/", false, PageTarget::Inside},
       {"http://evil.example/", false, PageTarget::Inside},
       {"about:blank", false, PageTarget::Inside},
@@ -76,13 +80,7 @@ TEST(NavigationRules, AnyFrameMayShowWebDocumentsButNoFilesLocalContentOrOtherPr
       {"mailto:a@b.example", true, PageTarget::Outside},
       {"smb://server/share", true, PageTarget::Nowhere},
   };
-  for (const auto& c : cases) {
-    NavigationRequest request;
-    request.url = c.url;
-    request.scope = platform::NavigationScope::AnyFrame;
-    if (c.gesture) request.gesture = kClick;
-    EXPECT_EQ(judge_navigation(request), c.target) << c.url << " gesture " << c.gesture;
-  }
+  expect_targets(cases, platform::NavigationScope::AnyFrame);
   NavigationRequest local;
   local.url = "tavoru://localhost/index.html";
   local.local_content = true;
