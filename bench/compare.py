@@ -316,6 +316,13 @@ def report_timeline(peers, results):
             print(f"  {name:<24}" + "".join(f"  {cell:>{width}}" for cell in cells))
 
 
+def percentiles(values):
+    """{"median", "p10", "p90"} of the values."""
+    ordered = sorted(values)
+    return {"median": statistics.median(ordered), "p10": ordered[len(ordered) // 10],
+            "p90": ordered[len(ordered) * 9 // 10]}
+
+
 def time_round_trips(client_peer, devserver, scratch, calls):
     """{command: figures} for the timed commands, with the clock's tick and
     the method's floor."""
@@ -329,18 +336,16 @@ def time_round_trips(client_peer, devserver, scratch, calls):
     trips = {}
     for command in TIMED_COMMANDS:
         measured = result["results"][command]
-        each = sorted(measured["each"])
+        each = measured["each"]
         trips[command] = {
             "value": measured["value"],
-            "median": statistics.median(each),
-            "p10": each[len(each) // 10],
-            "p90": each[len(each) * 9 // 10],
+            **percentiles(each),
             "mean": statistics.fmean(each),
             "back_to_back": measured["backToBack"],
         }
-    floor = sorted(result["floor"])
-    return {"tick": result["tickMs"], "floor": statistics.median(floor), "floor_p10": floor[len(floor) // 10],
-            "floor_p90": floor[len(floor) * 9 // 10], "commands": trips}
+    floor = percentiles(result["floor"])
+    return {"tick": result["tickMs"], "floor": floor["median"], "floor_p10": floor["p10"], "floor_p90": floor["p90"],
+            "commands": trips}
 
 
 def main(binary, cert_dir, browser, runs, calls, engine_window):

@@ -5,7 +5,8 @@ import pathlib
 
 
 def _stat_fields(pid):
-    """(name, parent pid, session id) of a process, or None once it is gone."""
+    """(name, parent pid, session id, start time in clock ticks since boot) of a
+    process, or None once it is gone."""
     try:
         text = (pathlib.Path("/proc") / str(pid) / "stat").read_text()
     except OSError:
@@ -13,7 +14,7 @@ def _stat_fields(pid):
     # The command name is in parentheses and may hold blanks or parentheses.
     name = text[text.index("(") + 1:text.rindex(")")]
     fields = text[text.rindex(")") + 2:].split()
-    return name, int(fields[1]), int(fields[3])
+    return name, int(fields[1]), int(fields[3]), int(fields[19])
 
 
 def process_tree(root_pid):
@@ -29,12 +30,12 @@ def process_tree(root_pid):
             fields = _stat_fields(entry.name)
             if fields:
                 table[int(entry.name)] = fields
-    members = {pid for pid, (_, _, session) in table.items() if session == root_pid}
+    members = {pid for pid, (_, _, session, _) in table.items() if session == root_pid}
     if root_pid in table:
         members.add(root_pid)
     grown = True
     while grown:
-        children = {pid for pid, (_, parent, _) in table.items() if parent in members} - members
+        children = {pid for pid, (_, parent, _, _) in table.items() if parent in members} - members
         members |= children
         grown = bool(children)
     return sorted((pid, _role(pid, table[pid][0])) for pid in members)
@@ -42,11 +43,7 @@ def process_tree(root_pid):
 
 def _role(pid, name):
     """The name, with the --type= a multi-process browser gives its helpers."""
-    try:
-        # A browser that rewrites its title leaves one blank-separated string.
-        argv = (pathlib.Path("/proc") / str(pid) / "cmdline").read_bytes().replace(b"\0", b" ").split()
-    except OSError:
-        return name
+    argv = _command_line(pid).split()
     kind = next((arg[len(b"--type="):].decode(errors="replace") for arg in argv if arg.startswith(b"--type=")), None)
     return f"{name} {kind}" if kind else name
 
@@ -67,15 +64,6 @@ def tree_pss(root_pid):
     parts = [(name, pss_kib(pid)) for pid, name in process_tree(root_pid)]
     parts.sort(key=lambda part: -part[1])
     return sum(kib for _, kib in parts), parts
-
-
-def _start_ticks(pid):
-    """When a process started, in clock ticks since boot; None once it is gone."""
-    try:
-        text = (pathlib.Path("/proc") / str(pid) / "stat").read_text()
-    except OSError:
-        return None
-    return int(text[text.rindex(")") + 2:].split()[19])
 
 
 def _command_line(pid):
@@ -102,17 +90,17 @@ def helper_starts(root_pid):
     that coarse; both programs are measured the same way.
     """
     tick = os.sysconf("SC_CLK_TCK")
-    root = _start_ticks(root_pid)
+    root = _stat_fields(root_pid)
     if root is None:
         return {}
     starts = {}
     for pid, _ in process_tree(root_pid):
-        name = _stat_fields(pid)
-        ticks = _start_ticks(pid)
-        if not name or ticks is None:
+        fields = _stat_fields(pid)
+        if not fields:
             continue
+        name, ticks = fields[0], fields[3]
         for kind, matches in HELPER_KINDS:
-            if matches(name[0], _command_line(pid)):
-                offset = (ticks - root) / tick
+            if matches(name, _command_line(pid)):
+                offset = (ticks - root[3]) / tick
                 starts[kind] = min(starts.get(kind, offset), offset)
     return starts

@@ -29,9 +29,11 @@ struct Notification {
   }
 };
 
+// D-Bus strings carry neither a NUL nor invalid UTF-8. Given the length, the
+// conversion takes a NUL for an invalid byte too and replaces it with U+FFFD,
+// so the text arrives whole and shows where the character was.
 std::string valid_dbus_text(std::string_view text) {
-  const std::string without_nul = dbus_string(text);
-  g_autofree char* valid = g_utf8_make_valid(without_nul.data(), static_cast<gssize>(without_nul.size()));
+  g_autofree char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
   return valid;
 }
 

@@ -80,12 +80,9 @@ void deliver(std::unique_ptr<PendingCall> pending) {
   call.arguments.json = std::move(pending->body);
   auto request = std::shared_ptr<WebKitURISchemeRequest>(
       static_cast<WebKitURISchemeRequest*>(g_object_ref(pending->request.get())), g_object_unref);
-  auto answered = std::make_shared<bool>(false);
-  call.reply = [request, answered, caller_origin = std::move(pending->origin)](platform::PageReply reply) {
-    if (*answered) return;
-    *answered = true;
+  call.reply = first_answer_only([request, caller_origin = std::move(pending->origin)](const platform::PageReply& reply) {
     finish(request.get(), caller_origin, reply);
-  };
+  });
   pending->bridge->deliver(std::move(call));
 }
 
@@ -107,13 +104,13 @@ void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
       return;
     }
     const platform::PageCallIntake& intake = pending->bridge->intake;
-    if (intake.max_body_bytes != 0 && pending->body.size() + size > intake.max_body_bytes) {
+    if (over_body_limit(intake, pending->body.size() + size)) {
       // The rest stays unread: dropping the request drops its stream.
-      if (intake.over_limit) {
-        finish(pending->request.get(), pending->origin, intake.over_limit(pending->call));
-      } else {
-        refuse(pending->request.get(), "page call body over the limit");
-      }
+      WebKitURISchemeRequest* request = pending->request.get();
+      answer_over_limit(
+          intake, pending->call,
+          [&](const platform::PageReply& reply) { finish(request, pending->origin, reply); },
+          [&](const char* why) { refuse(request, why); });
       return;
     }
     pending->body.append(bytes, size);
@@ -146,11 +143,9 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer data) {
     pending->call.window_label = bridge->window_label_of(webkit_uri_scheme_request_get_web_view(request));
     pending->origin = origin_header(request);
     pending->call.caller = caller_of(pending->origin);
-    if (const auto& screen = bridge->intake.screen) {
-      if (const auto refusal = screen(pending->call)) {
-        finish(request, pending->origin, *refusal);
-        return;
-      }
+    if (const auto refusal = screened_out(bridge->intake, pending->call)) {
+      finish(request, pending->origin, *refusal);
+      return;
     }
     GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
     if (!body) {

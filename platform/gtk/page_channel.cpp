@@ -110,6 +110,12 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   });
 }
 
+void return_reply(WebKitScriptMessageReply* reply, JSCContext* context, const platform::PageReply& answer) {
+  const std::string body = reply_body(answer);
+  g_autoptr(JSCValue) text = jsc_value_new_string(context, body.c_str());
+  webkit_script_message_reply_return_value(reply, text);
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   const auto& channel = *static_cast<Channel*>(data);
   guard_callback("page call", [&] {
@@ -123,44 +129,29 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     }
     platform::PageCall call;
     call.command = std::move(message->command);
-    std::string arguments = std::move(message->arguments);
-    const std::string& origin = message->origin;
     WebKitWebView* view = *caller->second;
     call.window_label = view ? book.bridge->window_label_of(view) : std::string();
-    call.caller = caller_of(origin);
+    call.caller = caller_of(message->origin);
     // The same intake as over the scheme, in the same order.
     const platform::PageCallIntake& intake = book.bridge->intake;
-    const auto answer_now = [&](const platform::PageReply& answer) {
-      const std::string body = reply_body(answer);
-      g_autoptr(JSCValue) text = jsc_value_new_string(jsc_value_get_context(value), body.c_str());
-      webkit_script_message_reply_return_value(reply, text);
-    };
-    if (intake.screen) {
-      if (const auto refusal = intake.screen(call)) {
-        answer_now(*refusal);
-        return;
-      }
-    }
-    if (intake.max_body_bytes != 0 && arguments.size() > intake.max_body_bytes) {
-      if (intake.over_limit) {
-        answer_now(intake.over_limit(call));
-      } else {
-        webkit_script_message_reply_return_error_message(reply, "page call body over the limit");
-      }
+    JSCContext* context = jsc_value_get_context(value);
+    if (const auto refusal = screened_out(intake, call)) {
+      return_reply(reply, context, *refusal);
       return;
     }
-    call.arguments.json = std::move(arguments);
+    if (over_body_limit(intake, message->arguments.size())) {
+      answer_over_limit(
+          intake, call, [&](const platform::PageReply& answer) { return_reply(reply, context, answer); },
+          [&](const char* why) { webkit_script_message_reply_return_error_message(reply, why); });
+      return;
+    }
+    call.arguments.json = std::move(message->arguments);
     auto held = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply),
                                                           webkit_script_message_reply_unref);
-    auto context = std::shared_ptr<JSCContext>(retain(jsc_value_get_context(value)).release(), g_object_unref);
-    auto answered = std::make_shared<bool>(false);
-    call.reply = [held, context, answered](platform::PageReply answer) {
-      if (*answered) return;
-      *answered = true;
-      const std::string body = reply_body(answer);
-      g_autoptr(JSCValue) text = jsc_value_new_string(context.get(), body.c_str());
-      webkit_script_message_reply_return_value(held.get(), text);
-    };
+    auto held_context = std::shared_ptr<JSCContext>(retain(context).release(), g_object_unref);
+    call.reply = first_answer_only([held, held_context](const platform::PageReply& answer) {
+      return_reply(held.get(), held_context.get(), answer);
+    });
     book.bridge->deliver(std::move(call));
   });
   return TRUE;

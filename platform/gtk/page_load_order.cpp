@@ -13,18 +13,23 @@ namespace {
 // hanging one does not keep the others blank for long.
 constexpr guint kLongestWaitMs = 2000;
 
+void forget_view(WebKitWebView*& view) {
+  if (!view) return;
+  g_object_remove_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&view));
+  view = nullptr;
+}
+
 }  // namespace
 
 PageLoadOrder::~PageLoadOrder() {
   if (deadline_) g_source_remove(deadline_);
-  for (auto& watched : first_) {
-    if (!watched->view) continue;
-    g_signal_handler_disconnect(watched->view, watched->handler);
-    g_object_remove_weak_pointer(G_OBJECT(watched->view), reinterpret_cast<gpointer*>(&watched->view));
-  }
-  for (auto& waiting : waiting_) {
-    if (waiting->view) g_object_remove_weak_pointer(G_OBJECT(waiting->view), reinterpret_cast<gpointer*>(&waiting->view));
-  }
+  for (auto& watched : first_) stop_watching(*watched);
+  for (auto& waiting : waiting_) forget_view(waiting->view);
+}
+
+void PageLoadOrder::stop_watching(Watched& watched) {
+  if (watched.view) g_signal_handler_disconnect(watched.view, watched.handler);
+  forget_view(watched.view);
 }
 
 void PageLoadOrder::goes_first(WebKitWebView* view) {
@@ -58,14 +63,12 @@ void PageLoadOrder::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
   guard_callback("page loaded", [&] {
     auto& order = *static_cast<PageLoadOrder*>(self);
     const auto found = std::ranges::find_if(order.first_, [view](const auto& watched) { return watched->view == view; });
-    if (found != order.first_.end()) order.finished(found->get());
+    if (found != order.first_.end()) order.finished(**found);
   });
 }
 
-void PageLoadOrder::finished(Watched* watched) {
-  g_signal_handler_disconnect(watched->view, watched->handler);
-  g_object_remove_weak_pointer(G_OBJECT(watched->view), reinterpret_cast<gpointer*>(&watched->view));
-  watched->view = nullptr;
+void PageLoadOrder::finished(Watched& watched) {
+  stop_watching(watched);
   if (!busy()) start_waiting();
 }
 
@@ -78,10 +81,10 @@ void PageLoadOrder::start_waiting() {
   auto waiting = std::move(waiting_);
   waiting_.clear();
   for (auto& page : waiting) {
-    if (!page->view) continue;
-    g_object_remove_weak_pointer(G_OBJECT(page->view), reinterpret_cast<gpointer*>(&page->view));
+    WebKitWebView* view = page->view;
+    forget_view(page->view);
     // The program navigated the view meanwhile: that load is the newer wish.
-    if (webkit_web_view_get_uri(page->view)) continue;
+    if (!view || webkit_web_view_get_uri(view)) continue;
     page->start();
   }
 }
@@ -94,12 +97,7 @@ gboolean PageLoadOrder::on_deadline(gpointer self) {
   auto& order = *static_cast<PageLoadOrder*>(self);
   order.deadline_ = 0;
   guard_callback("page wait over", [&] {
-    for (auto& watched : order.first_) {
-      if (!watched->view) continue;
-      g_signal_handler_disconnect(watched->view, watched->handler);
-      g_object_remove_weak_pointer(G_OBJECT(watched->view), reinterpret_cast<gpointer*>(&watched->view));
-      watched->view = nullptr;
-    }
+    for (auto& watched : order.first_) stop_watching(*watched);
     order.start_waiting();
   });
   return G_SOURCE_REMOVE;

@@ -40,7 +40,8 @@ class PageLoadOrder {
   };
 
   bool busy() const;
-  void finished(Watched* watched);
+  static void stop_watching(Watched& watched);
+  void finished(Watched& watched);
   void start_waiting();
   void arm_deadline();
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);

@@ -175,18 +175,8 @@ bool PageWatch::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   }
   seen_.push_back(seen);
   if (seen_.size() > kSeenNavigations) seen_.pop_front();
-  if (!handlers_.on_navigation) return false;
-
-  platform::NavigationRequest asked;
-  asked.url = seen.url;
-  asked.gesture = seen.gesture;
-  asked.by_program = seen.by_program;
-  asked.local_content = is_local_content(seen.url);
   // The engine does not say here whether the page or a frame in it goes.
-  asked.scope = platform::NavigationScope::AnyFrame;
-  if (handlers_.on_navigation(asked) == platform::NavigationDecision::Allow) return false;
-  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-  return true;
+  return refused(WEBKIT_POLICY_DECISION(decision), seen, platform::NavigationScope::AnyFrame);
 }
 
 bool PageWatch::decide_response(WebKitResponsePolicyDecision* decision) {
@@ -198,20 +188,25 @@ bool PageWatch::decide_response(WebKitResponsePolicyDecision* decision) {
     webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
     return true;
   }
-  if (!handlers_.on_navigation) return false;
   WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  platform::NavigationRequest asked;
-  asked.url = uri ? uri : "";
-  if (const SeenNavigation* seen = seen_navigation(asked.url)) {
-    asked.gesture = seen->gesture;
-    asked.by_program = seen->by_program;
-  }
-  asked.local_content = is_local_content(asked.url);
-  asked.scope = platform::NavigationScope::Page;
+  const std::string url = uri ? uri : "";
+  const SeenNavigation* seen = seen_navigation(url);
   // Ignoring the answer before it is shown leaves the page as it was.
+  return refused(WEBKIT_POLICY_DECISION(decision), seen ? *seen : SeenNavigation{url, std::nullopt, false},
+                 platform::NavigationScope::Page);
+}
+
+bool PageWatch::refused(WebKitPolicyDecision* decision, const SeenNavigation& seen, platform::NavigationScope scope) {
+  if (!handlers_.on_navigation) return false;
+  platform::NavigationRequest asked;
+  asked.url = seen.url;
+  asked.gesture = seen.gesture;
+  asked.by_program = seen.by_program;
+  asked.local_content = is_local_content(seen.url);
+  asked.scope = scope;
   if (handlers_.on_navigation(asked) == platform::NavigationDecision::Allow) return false;
-  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  webkit_policy_decision_ignore(decision);
   return true;
 }
 

@@ -43,6 +43,8 @@ class PageWatch {
   // Each returns whether it answered the engine.
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
   bool decide_response(WebKitResponsePolicyDecision* decision);
+  // Asks the program about `seen` and ignores `decision` when it refuses.
+  bool refused(WebKitPolicyDecision* decision, const SeenNavigation& seen, platform::NavigationScope scope);
   void reload_by_program();
 
   static gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer self);

@@ -27,10 +27,6 @@ std::optional<UiProcessGlOptOut> UiProcessGlOptOut::begin() {
   return UiProcessGlOptOut();
 }
 
-void UiProcessGlOptOut::finish() {
-  if (finished_) return;
-  finished_ = true;
-  unsetenv(kGdkGl);
-}
+void UiProcessGlOptOut::finish() { unsetenv(kGdkGl); }
 
 }  // namespace tavoru::gtk

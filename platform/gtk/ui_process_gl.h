@@ -28,7 +28,6 @@ class UiProcessGlOptOut {
 
  private:
   UiProcessGlOptOut() = default;
-  bool finished_ = false;
 };
 
 }  // namespace tavoru::gtk

@@ -8,6 +8,7 @@ import pathlib
 import pytest
 
 from support import x11
+from support.processes import children_named
 from support.waiting import wait_until
 from support.windows import MAIN_TITLE, wait_window
 
@@ -29,21 +30,6 @@ def gl_libraries_in(pid):
     maps = pathlib.Path(f"/proc/{pid}/maps").read_text()
     return sorted({line.rsplit("/", 1)[-1] for line in maps.splitlines()
                    if any(library in line for library in GL_LIBRARIES)})
-
-
-def children_named(pid, name):
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            stat = (entry / "stat").read_text()
-        except OSError:
-            continue
-        comm, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
-        if int(fields[1]) == pid and comm.startswith(name):
-            found.append(int(entry.name))
-    return found
 
 
 def test_pages_are_drawn_without_gl_in_the_ui_process(client):

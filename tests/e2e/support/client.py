@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 
 from support.devserver import SERVICE
+from support.processes import stop_process
 from support.url_handler import UrlRecorder
 from support.waiting import wait_until
 
@@ -116,13 +117,7 @@ class Client:
     def stop(self, timeout=5):
         if self.process is None:
             return
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process, timeout)
         # Web content processes of the engine live in the client's session.
         try:
             os.killpg(self.process.pid, signal.SIGKILL)

@@ -12,6 +12,7 @@ import sys
 import urllib.parse
 import urllib.request
 
+from support.processes import stop_process
 from support.waiting import wait_until
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
@@ -46,13 +47,7 @@ class DevServer:
             raise RuntimeError(f"the devserver ended at start: see {self.log_path}")
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process, 5)
         self.log.close()
 
     # ------------------------------------------------------------ control API

@@ -10,6 +10,7 @@ import time
 
 from support import x11
 from support.devserver import FOREIGN, SERVICE
+from support.processes import children_named
 from support.waiting import wait_until
 from support.windows import click_to_run
 
@@ -66,19 +67,7 @@ def answers_within(page, seconds):
 
 def web_processes(client):
     """Pids of the engine's web content processes started by the client."""
-    found = []
-    for entry in pathlib.Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            status = (entry / "status").read_text()
-            comm = (entry / "comm").read_text().strip()
-        except OSError:
-            continue
-        parent = next((line.split()[1] for line in status.splitlines() if line.startswith("PPid:")), None)
-        if comm.startswith("WebKitWebProces") and parent == str(client.pid):
-            found.append(int(entry.name))
-    return found
+    return children_named(client.pid, "WebKitWebProces")
 
 
 def kill_web_processes(client):

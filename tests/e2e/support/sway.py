@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import tempfile
 
+from support.processes import stop_process
 from support.wayland_pointer import VirtualPointer
 from support.waiting import wait_until
 
@@ -124,13 +125,7 @@ class Sway:
                                 env={**os.environ, "WAYLAND_DISPLAY": self.display})
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process, 10)
         if self._log:
             self._log.close()
         shutil.rmtree(self.runtime_dir, ignore_errors=True)

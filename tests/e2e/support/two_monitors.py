@@ -8,6 +8,7 @@ import pathlib
 import subprocess
 import tempfile
 
+from support.processes import stop_process
 from support.waiting import wait_until
 
 MONITOR = (1920, 1080)
@@ -95,10 +96,4 @@ class TwoMonitorDisplay:
 
     def stop(self):
         for process in (self.window_manager, self.server):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop_process(process, 10)
