@@ -156,6 +156,23 @@ int main(int argc, char **argv) {
   Window root = DefaultRootWindow(display);
   Window window = 0;
 
+  /* Made before the command runs, so that the first sample comes as soon
+   * as the window is viewable. */
+  XShmSegmentInfo shm = {0};
+  const int screen = DefaultScreen(display);
+  XImage *image = XShmCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, NULL, &shm,
+                                  DisplayWidth(display, screen), DisplayHeight(display, screen));
+  if (!image || image->bits_per_pixel != 32) {
+    fprintf(stderr, "%s: needs a 24-bit screen with 32-bit pixels\n", argv[0]);
+    return 1;
+  }
+  shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height, IPC_CREAT | 0600);
+  shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
+  shm.readOnly = False;
+  XShmAttach(display, &shm);
+  XSync(display, False);
+  shmctl(shm.shmid, IPC_RMID, NULL); /* gone with the last detach */
+
   const double start = now_ms();
   const pid_t child = fork();
   if (child == 0) {
@@ -165,9 +182,6 @@ int main(int argc, char **argv) {
   double exited = -1, mapped = -1;
   int already = 0; /* viewable before the command can have acted */
   int count = 0;
-  XShmSegmentInfo shm = {0};
-  XImage *image = NULL;
-  int width = 0, height = 0;
   const double deadline = start + 10000;
   const char *frames = getenv("PAINT_PROBE_FRAMES");
   for (;;) {
@@ -188,22 +202,11 @@ int main(int argc, char **argv) {
     }
     if (mapped < 0) mapped = t - start;
     if (mapped < 1 && !already) already = 1;
-    if (!image || attributes.width != width || attributes.height != height) {
-      if (image) {
-        XShmDetach(display, &shm);
-        XDestroyImage(image);
-        shmdt(shm.shmaddr);
-      }
-      width = attributes.width;
-      height = attributes.height;
-      image = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap, NULL, &shm, width, height);
-      shm.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * height, IPC_CREAT | 0600);
-      shm.shmaddr = image->data = shmat(shm.shmid, NULL, 0);
-      shm.readOnly = False;
-      XShmAttach(display, &shm);
-      XSync(display, False);
-      shmctl(shm.shmid, IPC_RMID, NULL); /* gone with the last detach */
-    }
+    if (attributes.width > image->width || attributes.height > image->height || attributes.depth != 24) continue;
+    /* The segment was made for the whole screen: this frame takes its start. */
+    image->width = attributes.width;
+    image->height = attributes.height;
+    image->bytes_per_line = attributes.width * 4;
     if (!XShmGetImage(display, window, image, 0, 0, AllPlanes)) continue;
     samples[count].at = now_ms() - start;
     samples[count].hash = hash_pixels(image, &samples[count].uniform);
@@ -228,7 +231,7 @@ int main(int argc, char **argv) {
     }
   }
   printf("{\"exited\": %.2f, \"mapped\": %.2f, \"painted\": %.2f, \"other_frames\": %d, \"blank_frames\": %d, "
-         "\"blank_until\": %.2f, \"first_sample\": %.2f, \"samples\": %d, \"final_uniform\": %d}\n",
+         "\"blank_until\": %.2f, \"first_sample\": %.2f, \"samples\": %d, \"final_uniform\": %d, \"already_shown\": %d}\n",
          exited, mapped, samples[first_final].at, other, uniform, first_final > 0 ? samples[first_final - 1].at : -1.0,
          samples[0].at, count, samples[count - 1].uniform, already);
   if (image) {

@@ -45,6 +45,7 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
 
 WebWindow::~WebWindow() {
   watch_.reset();
+  first_frame_.reset();
   if (!window_) return;
   layer_drag_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -86,7 +87,14 @@ void WebWindow::build() {
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
   }
 
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // A program window that starts hidden gets its page drawn offscreen first.
+  const bool hidden_page = kind_ == Kind::Program && !settings_.visible && !settings_.url.empty() &&
+                           !settings_.always_on_bottom && settings_.resizable;
+  if (hidden_page) {
+    first_frame_ = std::make_unique<FirstFrameStage>(view_, GTK_CONTAINER(window_), width, height);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  }
   g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
@@ -189,6 +197,10 @@ void WebWindow::destroy() {
 
 base::Status WebWindow::show() {
   if (!window_) return gone();
+  if (first_frame_) {
+    first_frame_->finish();
+    first_frame_.reset();
+  }
   gtk_widget_show(GTK_WIDGET(window_));
   return base::Status::success();
 }
@@ -303,6 +315,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     auto& window = *static_cast<WebWindow*>(self);
     const auto keep_alive = window.shared_from_this();
     window.watch_.reset();
+    window.first_frame_.reset();
     // The view may outlive its window (a reference held elsewhere); its
     // signals must not reach this object once the host has let go of it.
     if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/gtk/first_frame_stage.h"
 #include "platform/gtk/layer_drag.h"
 #include "platform/gtk/page_load_watch.h"
 #include "platform/gtk/page_watch.h"
@@ -95,6 +96,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   std::unique_ptr<LayerDrag> layer_drag_;
   platform::PhysicalPosition last_position_;
   std::unique_ptr<PageWatch> watch_;
+  std::unique_ptr<FirstFrameStage> first_frame_;  // while a hidden window's page is drawn offscreen
 };
 
 }  // namespace tavoru::gtk
