@@ -22,7 +22,7 @@ install(CODE "
   endif()")
 
 set(_desktop_entry "${CMAKE_BINARY_DIR}/install/${TAVORU_APP_IDENTIFIER}.desktop")
-configure_file("${CMAKE_SOURCE_DIR}/platform/gtk/${TAVORU_APP_IDENTIFIER}.desktop.in" "${_desktop_entry}" @ONLY)
+configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/${TAVORU_APP_IDENTIFIER}.desktop.in" "${_desktop_entry}" @ONLY)
 install(FILES "${_desktop_entry}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
 # Bitmap icons for the theme's fixed sizes, rendered from the vector icon.
