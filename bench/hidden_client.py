@@ -179,8 +179,8 @@ def measure_shows(binary, probe, devserver, scratch, run):
     return shows
 
 
-def measure_hidden(binary, devserver, notifications, scratch):
-    client = HiddenClient(binary, devserver, scratch / "hidden")
+def measure_hidden(binary, devserver, notifications, scratch, run):
+    client = HiddenClient(binary, devserver, scratch / f"hidden-{run + 1}-{pathlib.Path(binary).parent.name}")
     started = client.launched.spawned
     try:
         client.main.eval(TIMER)
@@ -308,7 +308,7 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
                     shows[binary] += measure_shows(binary, probe, devserver, scratch, run)
             for run in range(hidden_runs):
                 for binary in binaries[run % len(binaries):] + binaries[:run % len(binaries)]:
-                    hiddens[binary].append(measure_hidden(binary, devserver, notifier, scratch))
+                    hiddens[binary].append(measure_hidden(binary, devserver, notifier, scratch, run))
             other = measure_browser(browser, devserver, scratch)
         finally:
             ds.stop_watcher(watcher)

@@ -173,6 +173,9 @@ int main(int argc, char **argv) {
   XSync(display, False);
   shmctl(shm.shmid, IPC_RMID, NULL); /* gone with the last detach */
 
+  /* Viewable before the command has run: there is no showing to time. */
+  const int already = find_window(display, root, pid, title) != 0;
+
   const double start = now_ms();
   const pid_t child = fork();
   if (child == 0) {
@@ -180,7 +183,6 @@ int main(int argc, char **argv) {
     _exit(127);
   }
   double exited = -1, mapped = -1;
-  int already = 0; /* viewable before the command can have acted */
   int count = 0;
   const double deadline = start + 10000;
   const char *frames = getenv("PAINT_PROBE_FRAMES");
@@ -200,8 +202,9 @@ int main(int argc, char **argv) {
       usleep(200);
       continue;
     }
-    if (mapped < 0) mapped = t - start;
-    if (mapped < 1 && !already) already = 1;
+    /* Read after the window was found: a search of the tree can take long
+     * while the server is busy mapping it. */
+    if (mapped < 0) mapped = now_ms() - start;
     if (attributes.width > image->width || attributes.height > image->height || attributes.depth != 24) continue;
     /* The segment was made for the whole screen: this frame takes its start. */
     image->width = attributes.width;
