@@ -17,8 +17,9 @@ constexpr guint kGiveUpMs = 20000;
 
 }  // namespace
 
-FirstFrameStage::FirstFrameStage(WebKitWebView* view, GtkContainer* home, int width, int height)
-    : view_(view), home_(home), stage_(gtk_offscreen_window_new()) {
+FirstFrameStage::FirstFrameStage(WebKitWebView* view, GtkContainer* home, LastFrame& home_frame, int width,
+                                 int height)
+    : view_(view), home_(home), home_frame_(home_frame), stage_(gtk_offscreen_window_new()) {
   gtk_window_set_default_size(GTK_WINDOW(stage_), width, height);
   gtk_container_add(GTK_CONTAINER(stage_), GTK_WIDGET(view_));
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -38,6 +39,10 @@ void FirstFrameStage::finish() {
   if (!stage_) return;
   stop_timers();
   g_signal_handlers_disconnect_by_data(view_, this);
+  // Realized, the still hidden window holds the view's last frame, and
+  // showing it later only maps it.
+  gtk_widget_realize(GTK_WIDGET(home_));
+  if (drawn_) home_frame_.keep(gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(stage_)));
   g_object_ref(view_);
   gtk_container_remove(GTK_CONTAINER(stage_), GTK_WIDGET(view_));
   gtk_container_add(home_, GTK_WIDGET(view_));
@@ -65,10 +70,12 @@ gboolean FirstFrameStage::on_timer(gpointer self) {
     auto& stage = *static_cast<FirstFrameStage*>(self);
     // This source ends with this call; finish() must not remove it again.
     if (stage.settle_source_ && g_main_current_source() &&
-        g_source_get_id(g_main_current_source()) == stage.settle_source_)
+        g_source_get_id(g_main_current_source()) == stage.settle_source_) {
       stage.settle_source_ = 0;
-    else
+      stage.drawn_ = true;
+    } else {
       stage.give_up_source_ = 0;
+    }
     stage.finish();
   });
   return G_SOURCE_REMOVE;

@@ -11,13 +11,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "platform/gtk/windows/last_frame.h"
+
 namespace tavoru::gtk {
 
 class FirstFrameStage {
  public:
   // Takes `view`, which is in no container yet, onto a stage of `width` by
-  // `height`; it goes to `home` once drawn there, or at finish().
-  FirstFrameStage(WebKitWebView* view, GtkContainer* home, int width, int height);
+  // `height`; it goes to `home` once drawn there, or at finish(). The frame
+  // drawn on the stage is kept in `home_frame` for the first show.
+  FirstFrameStage(WebKitWebView* view, GtkContainer* home, LastFrame& home_frame, int width, int height);
   ~FirstFrameStage();
   FirstFrameStage(const FirstFrameStage&) = delete;
   FirstFrameStage& operator=(const FirstFrameStage&) = delete;
@@ -34,8 +37,10 @@ class FirstFrameStage {
 
   WebKitWebView* view_;
   GtkContainer* home_;
+  LastFrame& home_frame_;
   GtkWidget* stage_;
   bool loaded_ = false;
+  bool drawn_ = false;  // the loaded page drawn and settled
   guint settle_source_ = 0;
   guint give_up_source_ = 0;
 };

@@ -46,6 +46,7 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
 WebWindow::~WebWindow() {
   watch_.reset();
   first_frame_.reset();
+  last_frame_.reset();
   if (!window_) return;
   layer_drag_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -90,8 +91,9 @@ void WebWindow::build() {
   // A program window that starts hidden gets its page drawn offscreen first.
   const bool hidden_page = kind_ == Kind::Program && !settings_.visible && !settings_.url.empty() &&
                            !settings_.always_on_bottom && settings_.resizable;
+  if (kind_ == Kind::Program && !settings_.always_on_bottom) last_frame_ = std::make_unique<LastFrame>(window_);
   if (hidden_page) {
-    first_frame_ = std::make_unique<FirstFrameStage>(view_, GTK_CONTAINER(window_), width, height);
+    first_frame_ = std::make_unique<FirstFrameStage>(view_, GTK_CONTAINER(window_), *last_frame_, width, height);
   } else {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   }
@@ -201,12 +203,14 @@ base::Status WebWindow::show() {
     first_frame_->finish();
     first_frame_.reset();
   }
+  if (last_frame_ && !gtk_widget_get_visible(GTK_WIDGET(window_))) last_frame_->release_after_draw();
   gtk_widget_show(GTK_WIDGET(window_));
   return base::Status::success();
 }
 
 base::Status WebWindow::hide() {
   if (!window_) return gone();
+  if (last_frame_) last_frame_->keep_current();
   gtk_widget_hide(GTK_WIDGET(window_));
   return base::Status::success();
 }
@@ -316,6 +320,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     const auto keep_alive = window.shared_from_this();
     window.watch_.reset();
     window.first_frame_.reset();
+    window.last_frame_.reset();
     // The view may outlive its window (a reference held elsewhere); its
     // signals must not reach this object once the host has let go of it.
     if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);

@@ -11,6 +11,7 @@
 
 #include "platform/api.h"
 #include "platform/gtk/windows/first_frame_stage.h"
+#include "platform/gtk/windows/last_frame.h"
 #include "platform/gtk/windows/layer_drag.h"
 #include "platform/gtk/engine/page_load_watch.h"
 #include "platform/gtk/engine/page_watch.h"
@@ -96,6 +97,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   std::unique_ptr<LayerDrag> layer_drag_;
   platform::PhysicalPosition last_position_;
   std::unique_ptr<PageWatch> watch_;
+  std::unique_ptr<LastFrame> last_frame_;  // a program window's frame while it is hidden
   std::unique_ptr<FirstFrameStage> first_frame_;  // while a hidden window's page is drawn offscreen
 };
 
