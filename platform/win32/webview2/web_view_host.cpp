@@ -10,6 +10,7 @@
 #include "platform/page/dialog_tag.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
+#include "platform/win32/webview2/memory_target.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
@@ -109,7 +110,7 @@ void WebViewHost::configure() {
   watch_ = std::make_shared<PageWatch>(webview_, parent_, settings_.page, settings_.dialogs);
   watch_->attach();
   fit_to_parent();
-  controller_->put_IsVisible(IsWindowVisible(parent_) ? TRUE : FALSE);
+  apply_visibility(*controller_.get(), *webview_.get(), IsWindowVisible(parent_) != FALSE);
   attach_bridge();
   serve_local_content();
   handle_new_windows();
@@ -374,7 +375,7 @@ void WebViewHost::fit_to_parent() {
 }
 
 void WebViewHost::set_visible(bool visible) {
-  if (controller_) controller_->put_IsVisible(visible ? TRUE : FALSE);
+  if (controller_ && webview_) apply_visibility(*controller_.get(), *webview_.get(), visible);
 }
 
 void WebViewHost::focus() {

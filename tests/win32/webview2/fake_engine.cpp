@@ -138,6 +138,7 @@ std::vector<ComPtr<FakeController>> FakeEnvironment::complete_controllers() {
   std::vector<ComPtr<FakeController>> completed;
   for (auto& handler : std::exchange(waiting, {})) {
     auto controller = ComPtr<FakeController>::adopt(new FakeController);
+    controller->view->has_memory_target = views_have_memory_target;
     handler->Invoke(S_OK, controller.get());
     completed.push_back(controller);
   }

@@ -214,9 +214,34 @@ class FakeDownloadStarting final : public Double<NullICoreWebView2DownloadStarti
   BOOL handled = FALSE;
 };
 
-class FakeWebView final : public Double<NullICoreWebView2_4> {
+class FakeWebView final : public Double<NullICoreWebView2_19> {
  public:
-  FakeWebView() : Double({IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4}) {}
+  FakeWebView()
+      : Double({IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4, IID_ICoreWebView2_5,
+                IID_ICoreWebView2_6, IID_ICoreWebView2_7, IID_ICoreWebView2_8, IID_ICoreWebView2_9,
+                IID_ICoreWebView2_10, IID_ICoreWebView2_11, IID_ICoreWebView2_12, IID_ICoreWebView2_13,
+                IID_ICoreWebView2_14, IID_ICoreWebView2_15, IID_ICoreWebView2_16, IID_ICoreWebView2_17,
+                IID_ICoreWebView2_18, IID_ICoreWebView2_19}) {}
+  // "interface ICoreWebView2_19" (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2_19):
+  // introduced in WebView2 Win32 1.0.1823.32; an older engine answers E_NOINTERFACE.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (!has_memory_target && IsEqualIID(iid, IID_ICoreWebView2_19)) {
+      if (object) *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return Double::QueryInterface(iid, object);
+  }
+  // The same page: the level is a best-effort request that returns at once,
+  // and the page's scripts keep running whatever it is.
+  HRESULT STDMETHODCALLTYPE put_MemoryUsageTargetLevel(COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL level) override {
+    memory_target = level;
+    visibility_log.push_back(level == COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_LOW ? L"memory low" : L"memory normal");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_MemoryUsageTargetLevel(COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL* level) override {
+    *level = memory_target;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler*) override;
@@ -326,6 +351,10 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
   ComPtr<ICoreWebView2ProcessFailedEventHandler> on_process_failed;
   ComPtr<ICoreWebView2DownloadStartingEventHandler> on_download;
   std::wstring source = L"about:blank";  // the page's address, as the engine reports it
+  bool has_memory_target = true;
+  COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL memory_target = COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL;
+  // The controller's IsVisible and the view's memory target, in the order set.
+  std::vector<std::wstring> visibility_log;
 };
 
 class FakeController final : public Double<NullICoreWebView2Controller4> {
@@ -344,7 +373,10 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
+    view->visibility_log.push_back(value ? L"visible" : L"hidden");
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE Close() override {
     closed = true;
@@ -381,6 +413,7 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment> {
 
   std::vector<ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>> waiting;
   std::vector<ComPtr<FakeResponse>> responses;
+  bool views_have_memory_target = true;  // false: an engine before ICoreWebView2_19
 };
 
 
