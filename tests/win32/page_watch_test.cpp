@@ -149,7 +149,7 @@ TEST_F(PageWatchTest, WindowsWithoutRulesKeepTheEnginesDefaults) {
   EXPECT_FALSE(view.on_navigation);
   EXPECT_FALSE(view.on_dialog);
   EXPECT_FALSE(view.on_download);
-  EXPECT_FALSE(view.on_process_failed);
+  EXPECT_EQ(view.on_process_failed.size(), 1u) << "only the host's own, which mends the engine's end";
   EXPECT_EQ(view.settings->default_dialogs, TRUE);
   EXPECT_FALSE(controller_->external_drop);
   EXPECT_EQ(to_utf8(view.document_scripts.at(0)).find(kSecret), std::string::npos);
