@@ -72,13 +72,16 @@ BackendWindow::Owner BackendApp::owner_for_windows() {
     open_popup(std::move(request), decide, page);
   };
   owner.on_destroyed = [this](const std::string& label) { windows_.erase(label); };
-  owner.renew_environment = [this](EngineHooks::Made then) { renew_environment(std::move(then)); };
+  owner.renew_environment = [this](const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then) {
+    renew_environment(stale, std::move(then));
+  };
   owner.first_retry = engine_.first_retry;
   return owner;
 }
 
-void BackendApp::renew_environment(EngineHooks::Made then) {
-  if (!engine_.new_environment) {
+void BackendApp::renew_environment(const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then) {
+  // Windows that lost the same engine share the one made for the first of them.
+  if (!engine_.new_environment || environment_.get() != stale.get()) {
     then(S_OK, environment_);
     return;
   }

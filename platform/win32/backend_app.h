@@ -61,8 +61,8 @@ class BackendApp : public platform::App {
   void open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                   const platform::NewWindowHandler& decide, const platform::PageHandlers& page);
   void deliver(webview2::FrameCall call, const std::string& label);
-  // One new environment for every view that asks while it is being made.
-  void renew_environment(EngineHooks::Made then);
+  // One new environment in place of `stale` for every view that asks.
+  void renew_environment(const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then);
 
   const platform::Program& program_;
   std::vector<std::string> arguments_;

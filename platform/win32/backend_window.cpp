@@ -217,18 +217,20 @@ void BackendWindow::view_failed(HRESULT result) {
 // The browser process ended: every view of it is closed for good.
 void BackendWindow::engine_lost() {
   if (closing_ || !window_) return;
-  std::weak_ptr<BackendWindow> weak = weak_from_this();
-  if (owner_.popup) {
+  // Not from inside the engine's callback: the view it came from goes.
+  run_later(std::chrono::milliseconds(0), [weak = weak_from_this()] {
+    const auto alive = weak.lock();
+    if (!alive || alive->closing_ || !alive->window_) return;
     // A pop-up's tie to its opener cannot be made again.
-    run_later(std::chrono::milliseconds(0), [weak] {
-      if (const auto alive = weak.lock()) alive->destroy();
-    });
-    return;
-  }
-  // The program's limit on bringing a page back holds for this end too.
-  const auto& gone = settings_.page.on_page_gone;
-  if (gone && gone() != platform::PageGoneDecision::Reload) return;
-  renew_view();
+    if (alive->owner_.popup) {
+      alive->destroy();
+      return;
+    }
+    // The program's limit on bringing a page back holds for this end too.
+    const auto& gone = alive->settings_.page.on_page_gone;
+    if (gone && gone() != platform::PageGoneDecision::Reload) return;
+    alive->renew_view();
+  });
 }
 
 void BackendWindow::renew_view() {
@@ -246,7 +248,7 @@ void BackendWindow::renew_view() {
     alive->count_view_made();
   };
   if (owner_.renew_environment) {
-    owner_.renew_environment(std::move(restart));
+    owner_.renew_environment(owner_.environment, std::move(restart));
   } else {
     restart(S_OK, owner_.environment);
   }

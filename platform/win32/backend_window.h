@@ -36,10 +36,11 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
     // Its first view not made after the retries ends the run: the program
     // could not start.
     bool essential = false;
-    // A view made again (a failed creation, the engine's end) asks for a new
-    // environment, as the engine's reference recommends; `then` gets it, or
+    // A view made again (a failed creation, the engine's end) asks for an
+    // environment other than `stale`, the one it was on; `then` gets it, or
     // the failure. Empty: the same environment again.
-    std::function<void(std::function<void(HRESULT, webview2::ComPtr<ICoreWebView2Environment>)> then)>
+    std::function<void(const webview2::ComPtr<ICoreWebView2Environment>& stale,
+                       std::function<void(HRESULT, webview2::ComPtr<ICoreWebView2Environment>)> then)>
         renew_environment;
     std::function<void(HRESULT)> on_start_failed;
     // The pop-up's view could not be made (before the window goes).

@@ -136,6 +136,13 @@ void FakeEnvironment::fail_controllers(HRESULT error) {
   for (auto& handler : std::exchange(waiting, {})) handler->Invoke(error, nullptr);
 }
 
+void FakeEnvironment::end_browser_process() {
+  for (const auto& controller : made) {
+    if (controller->closed) continue;
+    controller->view->fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+  }
+}
+
 HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR, LPCWSTR headers,
                                                    ICoreWebView2WebResourceResponse** response) {
   auto made = ComPtr<FakeResponse>::adopt(new FakeResponse);
@@ -156,6 +163,7 @@ std::vector<ComPtr<FakeController>> FakeEnvironment::complete_controllers() {
   std::vector<ComPtr<FakeController>> completed;
   for (auto& handler : std::exchange(waiting, {})) {
     auto controller = ComPtr<FakeController>::adopt(new FakeController);
+    made.push_back(controller);
     handler->Invoke(S_OK, controller.get());
     completed.push_back(controller);
   }
@@ -282,9 +290,14 @@ namespace {
 
 class FakeNavigationCompleted final : public Double<NullICoreWebView2NavigationCompletedEventArgs2> {
  public:
-  FakeNavigationCompleted(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, int http_status)
-      : Double({IID_ICoreWebView2NavigationCompletedEventArgs, IID_ICoreWebView2NavigationCompletedEventArgs2}),
-        succeeded_(succeeded), status_(status), http_status_(http_status) {}
+  // Without a status, the arguments of a runtime older than ICoreWebView2NavigationCompletedEventArgs2.
+  FakeNavigationCompleted(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, std::optional<int> http_status)
+      : Double(http_status ? std::vector<IID>{IID_ICoreWebView2NavigationCompletedEventArgs,
+                                              IID_ICoreWebView2NavigationCompletedEventArgs2}
+                           : std::vector<IID>{IID_ICoreWebView2NavigationCompletedEventArgs}),
+        succeeded_(succeeded),
+        status_(status),
+        http_status_(http_status.value_or(0)) {}
   HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
     *value = succeeded_ ? TRUE : FALSE;
     return S_OK;
@@ -306,7 +319,8 @@ class FakeNavigationCompleted final : public Double<NullICoreWebView2NavigationC
 
 }  // namespace
 
-void FakeWebView::complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, int http_status) {
+void FakeWebView::complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status,
+                                      std::optional<int> http_status) {
   const auto args = ComPtr<FakeNavigationCompleted>::adopt(new FakeNavigationCompleted(succeeded, status, http_status));
   if (on_navigation_completed) on_navigation_completed->Invoke(this, args.get());
 }

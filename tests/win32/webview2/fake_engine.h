@@ -328,8 +328,9 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
   void change_title(const std::wstring& new_title);
   void request_close();
   void change_source(const std::wstring& uri);
-  // The page's navigation ends; `http_status` 0: no response came.
-  void complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, int http_status);
+  // The page's navigation ends; `http_status` 0: no response came; none:
+  // a runtime whose arguments do not tell the status.
+  void complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, std::optional<int> http_status);
 
   ComPtr<FakeSettings> settings = ComPtr<FakeSettings>::adopt(new FakeSettings);
   // Everything done to the view, in order: "script", "navigate <uri>", "eval <script>".
@@ -445,6 +446,12 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   std::vector<ComPtr<FakeController>> complete_controllers();
   // Ends every creation asked for so far with `error` and no controller.
   void fail_controllers(HRESULT error);
+  // The browser process ends: every view still open hears of it (the
+  // reference's COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: the
+  // views are closed then, and only new ones bring the pages back).
+  void end_browser_process();
+
+  std::vector<ComPtr<FakeController>> made;  // every controller completed, in order
 
   bool with_controller_options = true;
   std::vector<ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>> waiting;
