@@ -94,7 +94,8 @@ void BackendApp::renew_environment(const webview2::ComPtr<ICoreWebView2Environme
     BackendApp& app = **alive;
     if (SUCCEEDED(result) && environment) app.environment_ = environment;
     if (SUCCEEDED(result) && !environment) result = E_POINTER;
-    for (auto& waiter : std::exchange(app.renewal_waiters_, {})) waiter(result, SUCCEEDED(result) ? environment : nullptr);
+    if (FAILED(result)) environment.reset();
+    for (auto& waiter : std::exchange(app.renewal_waiters_, {})) waiter(result, environment);
   };
   const HRESULT started = engine_.new_environment(made);
   if (FAILED(started)) made(started, nullptr);

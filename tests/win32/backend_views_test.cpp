@@ -41,7 +41,8 @@ class BackendViewsTest : public ::testing::Test {
     engine.start_failed = [this](HRESULT result) { start_failures_.push_back(result); };
     engine.first_retry = std::chrono::milliseconds(1);
     app_ = std::make_unique<BackendApp>(program_, std::vector<std::string>{"tavoru.exe"},
-                                        ComPtr<ICoreWebView2Environment>(environments_.front().get()), std::move(engine));
+                                        ComPtr<ICoreWebView2Environment>(environments_.front().get()),
+                                        std::move(engine));
   }
   ~BackendViewsTest() override { app_->tear_down(); }
 

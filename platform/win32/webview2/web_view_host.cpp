@@ -143,7 +143,7 @@ void WebViewHost::configure() {
 
   watch_engine();
   // Moved into the view when the window was activated before the view was there.
-  if (settings_.take_focus && GetFocus() == parent_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  if (GetFocus() == parent_) focus();
 
   std::weak_ptr<WebViewHost> weak = weak_from_this();
   EventRegistrationToken token{};
@@ -192,25 +192,30 @@ void WebViewHost::watch_engine() {
   // Every view of the engine hears of its browser process's end; the view is
   // closed for good then, and only a new one brings the page back.
   webview_->add_ProcessFailed(
-      make_handler<ICoreWebView2ProcessFailedEventHandler>([weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-        COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
-        if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-        if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) return S_OK;
-        const auto alive = weak.lock();
-        if (alive && !alive->closed_ && alive->settings_.on_engine_lost) alive->settings_.on_engine_lost();
-        return S_OK;
-      }).get(),
+      make_handler<ICoreWebView2ProcessFailedEventHandler>(
+          [weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
+            if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+            if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) return S_OK;
+            const auto alive = weak.lock();
+            if (alive && !alive->closed_ && alive->settings_.on_engine_lost) alive->settings_.on_engine_lost();
+            return S_OK;
+          })
+          .get(),
       &token);
   // The page's address, also as a page changes it within its document; the
   // program's own documents (data: and about:) are not where the page is.
   webview_->add_SourceChanged(
-      make_handler<ICoreWebView2SourceChangedEventHandler>([weak](ICoreWebView2* sender, ICoreWebView2SourceChangedEventArgs*) {
-        const auto alive = weak.lock();
-        if (!alive || !sender) return S_OK;
-        const std::string address = to_utf8(co_task_string_from([&](LPWSTR* value) { return sender->get_Source(value); }));
-        if (address.starts_with("https://") || address.starts_with("http://")) alive->address_ = address;
-        return S_OK;
-      }).get(),
+      make_handler<ICoreWebView2SourceChangedEventHandler>(
+          [weak](ICoreWebView2* sender, ICoreWebView2SourceChangedEventArgs*) {
+            const auto alive = weak.lock();
+            if (!alive || !sender) return S_OK;
+            const std::string address =
+                to_utf8(co_task_string_from([&](LPWSTR* value) { return sender->get_Source(value); }));
+            if (address.starts_with("https://") || address.starts_with("http://")) alive->address_ = address;
+            return S_OK;
+          })
+          .get(),
       &token);
 }
 
@@ -379,9 +384,11 @@ void WebViewHost::watch_page_loads() {
             int http_status = 0;
             args->get_IsSuccess(&succeeded);
             args->get_WebErrorStatus(&status);
-            const auto args2 = ComPtr<ICoreWebView2NavigationCompletedEventArgs>(args).as<ICoreWebView2NavigationCompletedEventArgs2>(
-                IID_ICoreWebView2NavigationCompletedEventArgs2);
-            if (!args2 || FAILED(args2->get_HttpStatusCode(&http_status))) http_status = 0;
+            // The server's status is in the arguments of runtimes since ICoreWebView2NavigationCompletedEventArgs2.
+            const auto answered = ComPtr<ICoreWebView2NavigationCompletedEventArgs>(args)
+                                      .as<ICoreWebView2NavigationCompletedEventArgs2>(
+                                          IID_ICoreWebView2NavigationCompletedEventArgs2);
+            if (!answered || FAILED(answered->get_HttpStatusCode(&http_status))) http_status = 0;
             const auto outcome = page_load_outcome(succeeded != FALSE, status, http_status);
             const std::wstring uri = co_task_string_from([&](LPWSTR* value) { return sender->get_Source(value); });
             if (outcome) alive->settings_.on_page_load(*outcome, uri);
