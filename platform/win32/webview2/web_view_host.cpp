@@ -10,6 +10,7 @@
 #include "platform/page/dialog_tag.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
+#include "platform/win32/webview2/controller_request.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
@@ -18,8 +19,6 @@
 namespace tavoru::win32::webview2 {
 
 namespace {
-
-constexpr COREWEBVIEW2_COLOR kTransparent{0, 0, 0, 0};
 
 // Refused calls never reach the program; the page learns only that.
 constexpr const char* kRefused = R"("caller not attributable")";
@@ -62,25 +61,9 @@ void WebViewHost::start() {
         }
         return alive->on_controller(result, controller);
       });
-  background_at_creation_ = false;
-  HRESULT started = E_NOINTERFACE;
-  bool asked = false;
-  if (settings_.transparent) {
-    // A colour given with the controller's options is there from the view's
-    // first frame, so the desktop never sees the engine's white first.
-    if (const auto environment10 = environment_.as<ICoreWebView2Environment10>(IID_ICoreWebView2Environment10)) {
-      ComPtr<ICoreWebView2ControllerOptions> options;
-      if (SUCCEEDED(environment10->CreateCoreWebView2ControllerOptions(options.put())) && options) {
-        if (const auto options3 = options.as<ICoreWebView2ControllerOptions3>(IID_ICoreWebView2ControllerOptions3)) {
-          background_at_creation_ = SUCCEEDED(options3->put_DefaultBackgroundColor(kTransparent));
-        }
-        started = environment10->CreateCoreWebView2ControllerWithOptions(parent_, options.get(), handler.get());
-        asked = true;
-      }
-    }
-  }
-  if (!asked) started = environment_->CreateCoreWebView2Controller(parent_, handler.get());
-  if (FAILED(started) && settings_.on_failed) settings_.on_failed(started);
+  const auto request = request_controller(environment_, parent_, settings_.transparent, handler.get());
+  background_at_creation_ = request.background_given;
+  if (FAILED(request.started) && settings_.on_failed) settings_.on_failed(request.started);
 }
 
 WebViewHost::WebViewHost(Private, ComPtr<ICoreWebView2Environment> environment, HWND parent, ViewSettings settings)
