@@ -111,7 +111,15 @@ TEST_F(BackendTest, PageCallsArriveWithTheWindowsLabelAndTheOriginTheEngineRepor
   EXPECT_EQ(widget_controller->view->posted.size(), 1u);
 }
 
-TEST_F(BackendTest, CallsTheEngineCannotAttributeNeverReachTheProgram) {
+// A document without an origin of its own is refused by the program, in
+// its words for every refused caller, before the command is looked at.
+TEST_F(BackendTest, CallsTheEngineCannotAttributeAreRefusedInTheProgramsWords) {
+  std::vector<std::string> screened;
+  program_.page_call_intake.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    screened.push_back(call.command + " " + (call.caller.local_content ? "local" : "page") + " [" + call.caller.origin + "]");
+    if (!call.caller.origin.empty()) return std::nullopt;
+    return platform::PageReply{false, "\"Command " + call.command + " not allowed by ACL\""};
+  };
   auto [main, controller] = open(settings("main"));
   auto& view = *controller->view.get();
   const auto frame = view.add_frame();
@@ -120,9 +128,12 @@ TEST_F(BackendTest, CallsTheEngineCannotAttributeNeverReachTheProgram) {
   frame->send(L"data:text/html,x", call(3, "ligar_widget"));
   frame->send(L"about:srcdoc", call(4, "ligar_widget"));
   EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(screened, (std::vector<std::string>{"versao_app page []", "versao_app page []", "ligar_widget page []",
+                                                "ligar_widget page []"}));
   ASSERT_EQ(view.posted.size(), 2u);
-  EXPECT_NE(view.posted[0].find(L"\"ok\":false"), std::wstring::npos);
-  EXPECT_EQ(frame->posted.size(), 2u);
+  EXPECT_EQ(view.posted[0], LR"({"ok":false,"tavoruReply":1,"value":"Command versao_app not allowed by ACL"})");
+  ASSERT_EQ(frame->posted.size(), 2u);
+  EXPECT_EQ(frame->posted[1], LR"({"ok":false,"tavoruReply":4,"value":"Command ligar_widget not allowed by ACL"})");
 }
 
 TEST_F(BackendTest, TheProgramsIntakeAnswersRefusedAndOverlongCallsBeforeTheyAreDelivered) {

@@ -19,9 +19,6 @@ namespace tavoru::win32::webview2 {
 
 namespace {
 
-// Refused calls never reach the program; the page learns only that.
-constexpr const char* kRefused = R"("caller not attributable")";
-
 std::wstring source_of(ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (!args) return {};
   return co_task_string_from([&](LPWSTR* value) { return args->get_Source(value); });
@@ -231,12 +228,13 @@ void WebViewHost::handle_call(const std::wstring& source, const std::wstring& js
     if (*generation != asked_in) return;  // that document is gone
     post(reply_message(id, reply));
   };
-  const auto caller = caller_from_source(to_utf8(source));
-  if (!caller || !settings_.on_call) {
-    reply(platform::PageReply{false, kRefused});
+  if (!settings_.on_call) {
+    reply(platform::PageReply{false, "null"});  // nobody to answer: the promise still settles
     return;
   }
-  settings_.on_call(FrameCall{*caller, std::move(*message), std::move(reply)});
+  // A caller without an origin goes on as well: the program's permission
+  // check refuses it, in the same words as any other refused caller.
+  settings_.on_call(FrameCall{caller_from_source(to_utf8(source)), std::move(*message), std::move(reply)});
 }
 
 void WebViewHost::serve_local_content() {

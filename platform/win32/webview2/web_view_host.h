@@ -22,7 +22,8 @@
 
 namespace tavoru::win32::webview2 {
 
-// A page call from a frame the engine attributed; `reply` answers that
+// A page call from a frame, with the caller the engine reports for it (no
+// origin when its document has none of its own); `reply` answers that
 // frame's document, and nothing once it has navigated away.
 struct FrameCall {
   platform::CallerFrame caller;
