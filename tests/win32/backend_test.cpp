@@ -136,6 +136,32 @@ TEST_F(BackendTest, CallsTheEngineCannotAttributeAreRefusedInTheProgramsWords) {
   EXPECT_EQ(frame->posted[1], LR"({"ok":false,"tavoruReply":4,"value":"Command ligar_widget not allowed by ACL"})");
 }
 
+// Frames inside frames are reported only to whoever listens to their parent
+// frame's FrameCreated (Microsoft's reference, ICoreWebView2Frame7): a
+// service page two levels down gets its answer, a foreign one the program's
+// refusal, each in its own document.
+TEST_F(BackendTest, FramesBelowTheFirstLevelReachTheProgramAndGetTheirOwnAnswers) {
+  program_.page_call_intake.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    if (call.caller.origin == "https://tavoru.com.br") return std::nullopt;
+    return platform::PageReply{false, "\"Command " + call.command + " not allowed by ACL\""};
+  };
+  auto [main, controller] = open(settings("main"));
+  auto& view = *controller->view.get();
+  const auto child = view.add_frame();
+  const auto grandchild = child->add_frame();
+  const auto foreign = grandchild->add_frame();
+  grandchild->send(L"https://tavoru.com.br/mesa/", call(1, "versao_app"));
+  foreign->send(L"https://anuncios.example/", call(2, "versao_app"));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].caller.origin, "https://tavoru.com.br");
+  ASSERT_EQ(grandchild->posted.size(), 1u);
+  EXPECT_EQ(grandchild->posted[0], LR"({"ok":true,"tavoruReply":1,"value":"feito"})");
+  ASSERT_EQ(foreign->posted.size(), 1u);
+  EXPECT_EQ(foreign->posted[0], LR"({"ok":false,"tavoruReply":2,"value":"Command versao_app not allowed by ACL"})");
+  EXPECT_TRUE(child->posted.empty());
+  EXPECT_TRUE(view.posted.empty());
+}
+
 TEST_F(BackendTest, TheProgramsIntakeAnswersRefusedAndOverlongCallsBeforeTheyAreDelivered) {
   std::vector<std::string> screened;
   program_.page_call_intake.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {

@@ -176,7 +176,8 @@ void WebViewHost::attach_bridge() {
           })
           .get(),
       &token);
-  // Frames: each one's messages carry its own document's source.
+  // Frames, and theirs in turn: each one's messages carry its own document's
+  // source.
   if (const auto webview4 = webview_.as<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
     webview4->add_FrameCreated(
         make_handler<ICoreWebView2FrameCreatedEventHandler>([weak](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
@@ -216,6 +217,20 @@ void WebViewHost::watch_frame(ComPtr<ICoreWebView2Frame> frame) {
           })
           .get(),
       &token);
+  // The engine reports a frame's own frames only to whoever listens to it;
+  // without that (an older runtime) they never reach the bridge.
+  if (const auto frame7 = frame.as<ICoreWebView2Frame7>(IID_ICoreWebView2Frame7)) {
+    frame7->add_FrameCreated(
+        make_handler<ICoreWebView2FrameChildFrameCreatedEventHandler>(
+            [weak](ICoreWebView2Frame*, ICoreWebView2FrameCreatedEventArgs* args) {
+              const auto alive = weak.lock();
+              ComPtr<ICoreWebView2Frame> child;
+              if (alive && args && SUCCEEDED(args->get_Frame(child.put())) && child) alive->watch_frame(child);
+              return S_OK;
+            })
+            .get(),
+        &token);
+  }
 }
 
 void WebViewHost::handle_call(const std::wstring& source, const std::wstring& json,

@@ -80,6 +80,13 @@ void FakeWebView::send(const std::wstring& source, const std::wstring& json) {
   if (on_message) on_message->Invoke(this, message.get());
 }
 
+ComPtr<FakeFrame> FakeFrame::add_frame() {
+  auto frame = ComPtr<FakeFrame>::adopt(new FakeFrame);
+  const auto created = ComPtr<FakeFrameCreated>::adopt(new FakeFrameCreated(frame));
+  if (on_child) on_child->Invoke(this, created.get());
+  return frame;
+}
+
 ComPtr<FakeFrame> FakeWebView::add_frame() {
   auto frame = ComPtr<FakeFrame>::adopt(new FakeFrame);
   const auto created = ComPtr<FakeFrameCreated>::adopt(new FakeFrameCreated(frame));

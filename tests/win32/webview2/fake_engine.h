@@ -64,9 +64,21 @@ class FakeSettings final : public Double<NullICoreWebView2Settings> {
   BOOL default_dialogs = TRUE;
 };
 
-class FakeFrame final : public Double<NullICoreWebView2Frame2> {
+// A frame of the page. The engine tracks a frame's own child frames only
+// while something listens to that frame's FrameCreated (Microsoft's
+// reference, ICoreWebView2Frame7::add_FrameCreated: "raised when a new direct
+// descendant iframe is created"; the view's FrameCreated reports only the
+// page's own children).
+class FakeFrame final : public Double<NullICoreWebView2Frame7> {
  public:
-  FakeFrame() : Double({IID_ICoreWebView2Frame, IID_ICoreWebView2Frame2}) {}
+  FakeFrame()
+      : Double({IID_ICoreWebView2Frame, IID_ICoreWebView2Frame2, IID_ICoreWebView2Frame3, IID_ICoreWebView2Frame4,
+                IID_ICoreWebView2Frame5, IID_ICoreWebView2Frame6, IID_ICoreWebView2Frame7}) {}
+  HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameChildFrameCreatedEventHandler* handler,
+                                             EventRegistrationToken*) override {
+    on_child = handler;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken*) override {
     on_message = handler;
@@ -86,9 +98,13 @@ class FakeFrame final : public Double<NullICoreWebView2Frame2> {
   void load_new_document() {
     if (on_loading) on_loading->Invoke(this, nullptr);
   }
+  // A frame appears inside this one; nobody hears of it unless this frame's
+  // FrameCreated is listened to.
+  ComPtr<FakeFrame> add_frame();
 
   ComPtr<ICoreWebView2FrameWebMessageReceivedEventHandler> on_message;
   ComPtr<ICoreWebView2FrameContentLoadingEventHandler> on_loading;
+  ComPtr<ICoreWebView2FrameChildFrameCreatedEventHandler> on_child;
   std::vector<std::wstring> posted;
 };
 
