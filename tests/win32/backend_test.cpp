@@ -323,6 +323,26 @@ TEST_F(BackendTest, TheProgramsLocalContentIsServedToItsWindows) {
   EXPECT_EQ(missing->status, 404);
 }
 
+// Microsoft's reference, ICoreWebView2NewWindowRequestedEventArgs::
+// put_NewWindow: WebResourceRequested for the new window's contents is set up
+// after NewWindow is set; the engine loads the page once the deferral is
+// completed.
+TEST_F(BackendTest, APopupOfTheProgramsLocalContentIsServedItsPage) {
+  auto main_settings = settings("main");
+  main_settings.on_new_window = [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Allow; };
+  auto [main, controller] = open(std::move(main_settings));
+  auto& view = *controller->view.get();
+  const auto request =
+      ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://tavoru.localhost/index.html"));
+  view.on_new_window->Invoke(&view, request.get());
+  const auto popups = environment_->complete_controllers();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(request->deferral->completed, 1);
+  ASSERT_TRUE(*request->first_response) << "the pop-up's first load was served";
+  EXPECT_EQ(environment_->responses.back()->body, kStartPage);
+  EXPECT_EQ(environment_->responses.back()->status, 200);
+}
+
 TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWithoutActivation) {
   auto widget_settings = settings("widgets");
   widget_settings.decorations = false;
@@ -330,10 +350,12 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   widget_settings.transparent = true;
   widget_settings.skip_taskbar = true;
   widget_settings.focused = false;
+  widget_settings.context_menu = false;
   widget_settings.position = platform::LogicalPosition{40, 60};
   widget_settings.inner_size = {300, 200};
   auto [widgets, controller] = open(std::move(widget_settings));
   const HWND handle = handle_of(*widgets);
+  EXPECT_EQ(controller->view->settings->context_menus, FALSE) << "no Print or Save as on the desktop";
 
   ASSERT_TRUE(controller->background);
   EXPECT_EQ(controller->background->A, 0);

@@ -201,7 +201,8 @@ TEST_F(WebViewHostTest, LocalContentIsServedFromTheProgramsLookupUnderItsOwnHost
     return platform::LocalAsset{"text/html; charset=utf-8", "<p>Abrindo</p>"};
   };
   auto& view = *start(std::move(settings)).view.get();
-  EXPECT_EQ(view.resource_filters, std::vector<std::wstring>{L"https://tavoru.localhost/*"});
+  ASSERT_EQ(view.resource_filters.size(), 1u);
+  EXPECT_EQ(view.resource_filters[0].uri, L"https://tavoru.localhost/*");
 
   const auto page = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/");
   ASSERT_TRUE(page);
@@ -215,6 +216,36 @@ TEST_F(WebViewHostTest, LocalContentIsServedFromTheProgramsLookupUnderItsOwnHost
 
   EXPECT_FALSE(testing::request_resource(view, *environment_.get(), L"https://tavoru.com.br/"));
   EXPECT_EQ(asked, (std::vector<std::string>{"/", "/ausente"}));
+}
+
+// Microsoft's reference: the two-argument AddWebResourceRequestedFilter
+// "does not behave as expected for iframes"; ICoreWebView2_22's
+// AddWebResourceRequestedFilterWithRequestSourceKinds (from 1.0.2365.46)
+// raises the event for "different origin iframes" too. An older runtime has
+// only the first.
+TEST_F(WebViewHostTest, LocalContentReachesFramesAndAnOlderRuntimeStillServesThePage) {
+  struct Case {
+    const char* what;
+    bool older_runtime;
+    bool frame_served;
+  };
+  for (const Case& c : {Case{"a current runtime", false, true}, Case{"an older runtime", true, false}}) {
+    SCOPED_TRACE(c.what);
+    environment_->runtime_lacks.clear();
+    if (c.older_runtime) environment_->runtime_lacks.push_back(IID_ICoreWebView2_22);
+    ViewSettings settings;
+    settings.local_content = [](std::string_view) -> std::optional<platform::LocalAsset> {
+      return platform::LocalAsset{"text/html; charset=utf-8", "<p>Abrindo</p>"};
+    };
+    auto& view = *start(std::move(settings)).view.get();
+    const auto page = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    const auto frame = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/",
+                                                 testing::RequestFrom::ForeignFrame);
+    EXPECT_EQ(static_cast<bool>(frame), c.frame_served);
+    host_.reset();
+  }
 }
 
 TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {

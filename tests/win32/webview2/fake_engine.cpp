@@ -1,5 +1,7 @@
 #include "fake_engine.h"
 
+#include <algorithm>
+
 namespace tavoru::win32::webview2::testing {
 
 namespace {
@@ -145,18 +147,54 @@ std::vector<ComPtr<FakeController>> FakeEnvironment::complete_controllers() {
   std::vector<ComPtr<FakeController>> completed;
   for (auto& handler : std::exchange(waiting, {})) {
     auto controller = ComPtr<FakeController>::adopt(new FakeController);
+    for (const IID& lacking : runtime_lacks) {
+      controller->lack(lacking);
+      controller->view->lack(lacking);
+      controller->view->settings->lack(lacking);
+    }
     handler->Invoke(S_OK, controller.get());
     completed.push_back(controller);
   }
   return completed;
 }
 
-ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& environment, const std::wstring& uri) {
+ComPtr<ICoreWebView2WebResourceResponse> FakeWebView::request(const std::wstring& uri, RequestFrom from) {
+  const auto caught = [&](const ResourceFilter& filter) {
+    const bool any = filter.uri.ends_with(L"*");
+    const std::wstring_view stem(filter.uri.data(), filter.uri.size() - (any ? 1 : 0));
+    const bool matches = any ? uri.starts_with(stem) : uri == stem;
+    const bool of_source = from == RequestFrom::Page ||
+                           (filter.kinds && (*filter.kinds & COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT));
+    return matches && of_source;
+  };
+  if (!on_resource || std::ranges::none_of(resource_filters, caught)) return {};
   const auto args = ComPtr<FakeResourceRequested>::adopt(new FakeResourceRequested(uri));
+  on_resource->Invoke(this, args.get());
+  return args->response;
+}
+
+ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& environment, const std::wstring& uri,
+                                      RequestFrom from) {
   const std::size_t before = environment.responses.size();
-  if (view.on_resource) view.on_resource->Invoke(&view, args.get());
-  if (!args->response || environment.responses.size() == before) return {};
+  if (!view.request(uri, from) || environment.responses.size() == before) return {};
   return environment.responses.back();
+}
+
+HRESULT FakeNewWindowRequest::put_NewWindow(ICoreWebView2* view) {
+  new_window = view;
+  completed_when_filled = deferral->completed;
+  // The tests hand over only views of theirs.
+  const auto filled = ComPtr<FakeWebView>(static_cast<FakeWebView*>(view));
+  filled->become_new_window();
+  // Let go, the engine loads the requested page in the view it was given.
+  deferral->then = [filled, uri = uri, first = first_response] { *first = filled->request(uri, RequestFrom::Page); };
+  return S_OK;
+}
+
+ComPtr<FakePermissionRequest> FakeWebView::ask_permission(COREWEBVIEW2_PERMISSION_KIND kind) {
+  auto asked = ComPtr<FakePermissionRequest>::adopt(new FakePermissionRequest(kind));
+  if (on_permission) on_permission->Invoke(this, asked.get());
+  return asked;
 }
 
 HRESULT FakeNavigation::get_Uri(LPWSTR* value) {
