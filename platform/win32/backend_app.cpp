@@ -112,7 +112,11 @@ void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEven
   std::weak_ptr<BackendWindow> popup = made.value();
   made.value()->view().when_ready([request, deferral, popup](ICoreWebView2&) {
     const auto window = popup.lock();
-    if (window) window->view().hand_to_opener(*request.get());
+    if (window) {
+      window->view().hand_to_opener(*request.get());
+    } else {
+      request->put_Handled(TRUE);  // not the engine's own window instead
+    }
     if (deferral) deferral->Complete();
     if (window) window->show().drop();
   });
