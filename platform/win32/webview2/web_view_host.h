@@ -37,8 +37,8 @@ using PopupOpener = std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEve
 struct ViewSettings {
   bool transparent = false;  // the view draws nothing where the page draws nothing
   bool take_focus = true;
-  bool browser_keys = false;  // the engine's zoom, reload, print and find keys
-  bool context_menu = true;   // the engine's menu on a right click
+  bool browser_keys = false;  // the engine's zoom and reload keys
+  bool context_menu = true;   // the engine's menu on a right click, without printing and saving
   // The view answers a page's new-window request (see hand_to_opener()).
   bool for_new_window = false;
   platform::NewWindowHandler on_new_window;   // empty: every request opens a pop-up

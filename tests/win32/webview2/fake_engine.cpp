@@ -147,6 +147,7 @@ std::vector<ComPtr<FakeController>> FakeEnvironment::complete_controllers() {
   std::vector<ComPtr<FakeController>> completed;
   for (auto& handler : std::exchange(waiting, {})) {
     auto controller = ComPtr<FakeController>::adopt(new FakeController);
+    controller->runtime_lacks = runtime_lacks;
     for (const IID& lacking : runtime_lacks) {
       controller->lack(lacking);
       controller->view->lack(lacking);
@@ -288,6 +289,70 @@ ComPtr<FakeDownloadStarting> FakeWebView::start_download(const std::wstring& uri
 void FakeWebView::fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   const auto failed = ComPtr<FakeProcessFailed>::adopt(new FakeProcessFailed(kind));
   if (on_process_failed) on_process_failed->Invoke(this, failed.get());
+}
+
+ComPtr<FakeKeyPress> FakeController::press(UINT key) {
+  auto press = ComPtr<FakeKeyPress>::adopt(new FakeKeyPress(key, view->settings->browser_accelerator_keys));
+  for (const IID& lacking : runtime_lacks) press->lack(lacking);
+  if (on_key) on_key->Invoke(this, press.get());
+  return press;
+}
+
+FakeMenuItem::FakeMenuItem(std::wstring name, ComPtr<FakeMenuItems> children)
+    : Double({IID_ICoreWebView2ContextMenuItem}), name(std::move(name)), children(std::move(children)) {}
+
+HRESULT FakeMenuItem::get_Children(ICoreWebView2ContextMenuItemCollection** value) {
+  *value = children.get();
+  if (children) children->AddRef();
+  return S_OK;
+}
+
+FakeMenuItems::FakeMenuItems(const std::vector<std::wstring>& names) : Double({IID_ICoreWebView2ContextMenuItemCollection}) {
+  for (const std::wstring& name : names) {
+    const auto open = name.find(L'{');
+    if (open == std::wstring::npos) {
+      items.push_back(ComPtr<FakeMenuItem>::adopt(new FakeMenuItem(name, nullptr)));
+      continue;
+    }
+    std::vector<std::wstring> children;
+    std::wstring inner = name.substr(open + 1, name.size() - open - 2);
+    for (std::size_t start = 0; start <= inner.size();) {
+      const auto comma = std::min(inner.find(L',', start), inner.size());
+      children.push_back(inner.substr(start, comma - start));
+      start = comma + 1;
+    }
+    const auto submenu = ComPtr<FakeMenuItems>::adopt(new FakeMenuItems(children));
+    items.push_back(ComPtr<FakeMenuItem>::adopt(new FakeMenuItem(name.substr(0, open), submenu)));
+  }
+}
+
+HRESULT FakeMenuItems::GetValueAtIndex(UINT32 index, ICoreWebView2ContextMenuItem** value) {
+  if (index >= items.size()) return E_INVALIDARG;
+  *value = items[index].get();
+  items[index]->AddRef();
+  return S_OK;
+}
+
+std::vector<std::wstring> FakeMenuItems::names() const {
+  std::vector<std::wstring> listed;
+  for (const auto& item : items) {
+    if (!item->children) {
+      listed.push_back(item->name);
+      continue;
+    }
+    std::wstring children;
+    for (const std::wstring& child : item->children->names()) children += (children.empty() ? L"" : L",") + child;
+    listed.push_back(item->name + L"{" + children + L"}");
+  }
+  return listed;
+}
+
+std::vector<std::wstring> FakeWebView::right_click(const std::vector<std::wstring>& items) {
+  if (!settings->context_menus) return {};
+  const auto request = ComPtr<FakeContextMenuRequest>::adopt(
+      new FakeContextMenuRequest(ComPtr<FakeMenuItems>::adopt(new FakeMenuItems(items))));
+  if (on_context_menu) on_context_menu->Invoke(this, request.get());
+  return request->items->names();
 }
 
 }  // namespace tavoru::win32::webview2::testing

@@ -259,6 +259,57 @@ struct ResourceFilter {
 // another origin in it.
 enum class RequestFrom { Page, ForeignFrame };
 
+// The engine's context menu: its items, by their names (Microsoft's
+// reference, ICoreWebView2ContextMenuItem::get_Name), submenus with theirs.
+class FakeMenuItems;
+class FakeMenuItem final : public Double<NullICoreWebView2ContextMenuItem> {
+ public:
+  FakeMenuItem(std::wstring name, ComPtr<FakeMenuItems> children);
+  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) override {
+    *value = co_task_copy(name);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* value) override {
+    *value = children ? COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SUBMENU : COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND;
+    return S_OK;
+  }
+  // Null for an item that is no submenu (get_Children's reference).
+  HRESULT STDMETHODCALLTYPE get_Children(ICoreWebView2ContextMenuItemCollection** value) override;
+  std::wstring name;
+  ComPtr<FakeMenuItems> children;
+};
+
+class FakeMenuItems final : public Double<NullICoreWebView2ContextMenuItemCollection> {
+ public:
+  // Each name, "name{child,child}" for a submenu, one level deep.
+  explicit FakeMenuItems(const std::vector<std::wstring>& names);
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override {
+    *value = static_cast<UINT32>(items.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, ICoreWebView2ContextMenuItem** value) override;
+  HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) override {
+    if (index >= items.size()) return E_INVALIDARG;
+    items.erase(items.begin() + index);
+    return S_OK;
+  }
+  // The names again, as the menu now has them.
+  std::vector<std::wstring> names() const;
+  std::vector<ComPtr<FakeMenuItem>> items;
+};
+
+class FakeContextMenuRequest final : public Double<NullICoreWebView2ContextMenuRequestedEventArgs> {
+ public:
+  explicit FakeContextMenuRequest(ComPtr<FakeMenuItems> items)
+      : Double({IID_ICoreWebView2ContextMenuRequestedEventArgs}), items(std::move(items)) {}
+  HRESULT STDMETHODCALLTYPE get_MenuItems(ICoreWebView2ContextMenuItemCollection** value) override {
+    *value = items.get();
+    items->AddRef();
+    return S_OK;
+  }
+  ComPtr<FakeMenuItems> items;
+};
+
 // A permission a page asks for (camera, microphone, location, ...).
 class FakePermissionRequest final : public Double<NullICoreWebView2PermissionRequestedEventArgs> {
  public:
@@ -343,6 +394,15 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
     on_permission = handler;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(ICoreWebView2ContextMenuRequestedEventHandler* handler,
+                                                     EventRegistrationToken*) override {
+    on_context_menu = handler;
+    return S_OK;
+  }
+  // A right click where the engine would show `items`: what the menu then
+  // shows (nothing with the default menus off, Microsoft's reference,
+  // ICoreWebView2Settings::put_AreDefaultContextMenusEnabled).
+  std::vector<std::wstring> right_click(const std::vector<std::wstring>& items);
   HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler*,
                                                      EventRegistrationToken*) override {
     return S_OK;
@@ -419,6 +479,7 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   std::vector<std::wstring> posted;
   std::vector<ResourceFilter> resource_filters;
   ComPtr<ICoreWebView2PermissionRequestedEventHandler> on_permission;
+  ComPtr<ICoreWebView2ContextMenuRequestedEventHandler> on_context_menu;
   ComPtr<ICoreWebView2WebMessageReceivedEventHandler> on_message;
   ComPtr<ICoreWebView2FrameCreatedEventHandler> on_frame;
   ComPtr<ICoreWebView2ContentLoadingEventHandler> on_loading;
@@ -432,10 +493,23 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   std::wstring source = L"about:blank";  // the page's address, as the engine reports it
 };
 
-// A key press the view has and reports before the page sees it.
-class FakeKeyPress final : public Double<NullICoreWebView2AcceleratorKeyPressedEventArgs> {
+// A key press the view has and reports before the page sees it. Handled, it
+// goes no further; the engine's browser feature for it runs while
+// IsBrowserAcceleratorKeyEnabled is TRUE, whose default is the view's
+// AreBrowserAcceleratorKeysEnabled (Microsoft's reference,
+// ICoreWebView2AcceleratorKeyPressedEventArgs and ...EventArgs2).
+class FakeKeyPress final : public Double<NullICoreWebView2AcceleratorKeyPressedEventArgs2> {
  public:
-  explicit FakeKeyPress(UINT key) : Double({IID_ICoreWebView2AcceleratorKeyPressedEventArgs}), key(key) {}
+  FakeKeyPress(UINT key, BOOL browser_keys)
+      : Double({IID_ICoreWebView2AcceleratorKeyPressedEventArgs, IID_ICoreWebView2AcceleratorKeyPressedEventArgs2}),
+        key(key),
+        browser_feature(browser_keys) {}
+  HRESULT STDMETHODCALLTYPE put_IsBrowserAcceleratorKeyEnabled(BOOL value) override {
+    browser_feature = value;
+    return S_OK;
+  }
+  bool reaches_page() const { return handled == FALSE; }
+  bool reaches_engine() const { return handled == FALSE && browser_feature != FALSE; }
   HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override {
     *value = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
     return S_OK;
@@ -450,6 +524,7 @@ class FakeKeyPress final : public Double<NullICoreWebView2AcceleratorKeyPressedE
   }
   UINT key;
   BOOL handled = FALSE;
+  BOOL browser_feature;
 };
 
 class FakeController final : public Double<NullICoreWebView2Controller4> {
@@ -467,14 +542,11 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
     on_key = handler;
     return S_OK;
   }
-  // A key goes down in the view (with the modifiers the thread's keyboard
-  // state holds); whether the view is then to leave it alone.
-  bool press(UINT key) {
-    const auto press = ComPtr<FakeKeyPress>::adopt(new FakeKeyPress(key));
-    if (on_key) on_key->Invoke(this, press.get());
-    return press->handled != FALSE;
-  }
+  // A key goes down in the view, with the modifiers the thread's keyboard
+  // state holds.
+  ComPtr<FakeKeyPress> press(UINT key);
   ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler> on_key;
+  std::vector<IID> runtime_lacks;  // of the environment that made it
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override {
     *value = view.get();
     view->AddRef();
