@@ -153,11 +153,16 @@ void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEven
   }
   windows_.emplace(label, made.value());
   std::weak_ptr<BackendWindow> popup = made.value();
-  made.value()->view().when_ready([request, deferral, popup, answered](ICoreWebView2& view) {
+  made.value()->view().when_ready([request, deferral, popup, answered](ICoreWebView2&) {
     if (std::exchange(*answered, true)) return;
-    request->put_NewWindow(&view);
+    const auto window = popup.lock();
+    if (window) {
+      window->view().hand_to_opener(*request.get());
+    } else {
+      request->put_Handled(TRUE);  // not the engine's own window instead
+    }
     if (deferral) deferral->Complete();
-    if (const auto window = popup.lock()) window->show().drop();
+    if (window) window->show().drop();
   });
 }
 

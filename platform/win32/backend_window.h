@@ -30,8 +30,9 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
                        const platform::NewWindowHandler& decide, const platform::PageHandlers& page)>
         open_popup;
     std::function<void(const std::string& label)> on_destroyed;
-    // A pop-up's window: it takes its page's title and closes at its page's
-    // word, and a view that cannot be made ends it.
+    // A pop-up's window: its view is handed to the page that asked for it;
+    // it takes its page's title and closes at its page's word, and a view
+    // that cannot be made ends it.
     bool popup = false;
     // Its first view not made after the retries ends the run: the program
     // could not start.
