@@ -31,6 +31,10 @@ class BackendViewsTest : public ::testing::Test {
   BackendViewsTest() {
     program_.identity.product_name = "Tavoru";
     program_.identity.identifier = "app.tavoru.windows";
+    program_.on_page_call = [this](platform::App&, platform::PageCall call) {
+      calls_.push_back(call.window_label);
+      call.reply(platform::PageReply{true, R"("feito")"});
+    };
     EngineHooks engine;
     // As the run does: a new environment, on the same data folder, each time.
     engine.new_environment = [this](EngineHooks::Made made) {
@@ -74,6 +78,7 @@ class BackendViewsTest : public ::testing::Test {
   std::vector<ComPtr<FakeEnvironment>> environments_{ComPtr<FakeEnvironment>::adopt(new FakeEnvironment)};
   std::unique_ptr<BackendApp> app_;
   std::vector<HRESULT> start_failures_;
+  std::vector<std::string> calls_;  // the windows the page calls came from
 };
 
 // ICoreWebView2Environment::CreateCoreWebView2Controller
@@ -161,6 +166,11 @@ TEST_F(BackendViewsTest, WhenTheBrowserProcessEndsEveryWindowGetsANewViewOnItsPa
   EXPECT_EQ(second[0]->view->log.back(), L"navigate https://tavoru.com.br/conta/faturas");
   EXPECT_EQ(second[1]->view->log.back(), L"navigate https://tavoru.app/mesa/");
   EXPECT_EQ(second[0]->view->log.front(), L"script") << "the page script first, as in every view";
+  // The new view has the bridge.
+  second[0]->view->send(L"https://tavoru.com.br/conta/faturas",
+                        LR"({"tavoruCall":1,"command":"versao_app","args":{}})");
+  EXPECT_EQ(calls_, std::vector<std::string>{"main"});
+  EXPECT_EQ(second[0]->view->posted.size(), 1u);
 
   // Past the program's limit the windows stay as they are.
   decision = platform::PageGoneDecision::GiveUp;
