@@ -26,6 +26,8 @@ struct EngineHooks {
   std::function<HRESULT(Made made)> new_environment;
   // The first window's view could not be made: the program could not start.
   std::function<void(HRESULT)> start_failed;
+  // The wait before a failed view's first retry; each next one waits twice
+  // as long, up to a minute.
   std::chrono::milliseconds first_retry{500};
 };
 
