@@ -48,6 +48,9 @@ X11_PATHS = {
                             "__EGL_VENDOR_LIBRARY_FILENAMES": GL_VENDORS},
 }
 TOLERANCE = 3
+# Where the widget window is put; at twice the scale it still fits the screen.
+LEFT, TOP = 100, 50
+WIDGET_WIDTH = 660
 
 
 def rgb(colour):
@@ -79,7 +82,7 @@ def run_steps(page, mismatches, shot):
 def start_widgets(launch, desktop):
     desktop.state_dir.mkdir(parents=True, exist_ok=True)
     desktop.state_file("widget.txt").write_text(VALID_WIDGET_CODE)
-    desktop.state_file("posicao.txt").write_text("300,200")
+    desktop.state_file("posicao.txt").write_text(f"{LEFT},{TOP}")
     client = launch("--minimizado")
     return client, client.wait_page(path="/mesa/", timeout=30)
 
@@ -94,11 +97,13 @@ def composited_wallpaper():
     compositor.wait(timeout=5)
 
 
-@pytest.mark.parametrize("drawing_path", X11_PATHS)
-def test_x11_window_holds_only_the_page(launch, desktop, composited_wallpaper, drawing_path, tmp_path):
-    desktop.env.update(X11_PATHS[drawing_path])
+@pytest.mark.parametrize("drawing_path, scale", [("without-compositing", 1), ("without-compositing", 2),
+                                                 ("compositing-with-gl", 1)])
+def test_x11_window_holds_only_the_page(launch, desktop, composited_wallpaper, drawing_path, scale, tmp_path):
+    desktop.env.update(X11_PATHS[drawing_path], GDK_SCALE=str(scale))
     client, page = start_widgets(launch, desktop)
     window = wait_window(client, WIDGETS_TITLE)
+    assert x11.window_info(window)["width"] == WIDGET_WIDTH * scale
     if drawing_path == "compositing-with-gl":
         maps = pathlib.Path(f"/proc/{client.pid}/maps").read_text()
         assert "libEGL_mesa" in maps, "the UI process drew without GL"
@@ -107,9 +112,9 @@ def test_x11_window_holds_only_the_page(launch, desktop, composited_wallpaper, d
 
     def mismatches(_step, covered, clear):
         pixels = x11.WindowPixels(window)
-        wrong = [(point, "covered", pixels.at(*point)) for point in covered
-                 if off_by(pixels.at(*point), once) > TOLERANCE]
-        return wrong + [(point, "clear", pixels.at(*point)) for point in clear if pixels.at(*point) != (0, 0, 0, 0)]
+        colours = {point: pixels.at(point[0] * scale, point[1] * scale) for point in covered + clear}
+        return ([(point, "covered", colours[point]) for point in covered if off_by(colours[point], once) > TOLERANCE]
+                + [(point, "clear", colours[point]) for point in clear if colours[point] != (0, 0, 0, 0)])
 
     def shot(step):
         subprocess.run(["import", "-window", str(window), str(tmp_path / f"{step}.png")], timeout=30)
@@ -129,11 +134,10 @@ def test_wayland_window_holds_only_the_page(launch, desktop, sway, tmp_path):
     _client, page = start_widgets(launch, desktop)
     wallpaper = rgb(BACKGROUND)
     once = tuple(round(p * PILL_ALPHA + w * (1 - PILL_ALPHA)) for p, w in zip(PILL_COLOUR, wallpaper))
-    left, top = 300, 200
 
     def mismatches(step, covered, clear):
         picture = sway.screenshot(tmp_path / f"{step}.png")
-        colours = {point: screen_colour(picture, left + point[0], top + point[1]) for point in covered + clear}
+        colours = {point: screen_colour(picture, LEFT + point[0], TOP + point[1]) for point in covered + clear}
         return ([(point, "covered", colours[point]) for point in covered if off_by(colours[point], once) > TOLERANCE]
                 + [(point, "clear", colours[point]) for point in clear if off_by(colours[point], wallpaper) > 1])
 
