@@ -5,10 +5,10 @@
 //
 // On that path the engine keeps its own copy of the view in the UI process
 // and lays each update from the page's process over what the copy held,
-// instead of replacing it. An opaque page hides the difference; a page that
-// lets the desktop show through does not: wherever a translucent part of it
-// shrinks, moves or goes away, the old pixels stay, and what it still covers
-// is drawn again over itself, darker each time. Only a fresh picture of the
+// instead of replacing it (WebKitGTK 2.50 does so). An opaque page hides the
+// difference; a page that lets the desktop show through does not: wherever a
+// translucent part of it shrinks, moves or goes away, the old pixels stay,
+// and what it still covers is drawn again over itself, more opaque each time. Only a fresh picture of the
 // page is right, so a view that shows through is drawn from one instead:
 // whenever part of the view is invalidated (the engine does so for every
 // update it takes in), the page's process paints the page anew into a
