@@ -31,6 +31,11 @@ void centre_on_primary(GtkWindow* window, int width, int height) {
   gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
 }
 
+// Answering the engine's menu signal as handled keeps the menu from showing.
+gboolean no_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
+}
+
 }  // namespace
 
 std::shared_ptr<WebWindow> WebWindow::create(WindowHost& host, WebKitWebView* view, platform::WindowSettings settings,
@@ -48,6 +53,7 @@ WebWindow::~WebWindow() {
   first_frame_.reset();
   last_frame_.reset();
   if (!window_) return;
+  fresh_drawing_.reset();
   layer_drag_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -73,6 +79,7 @@ void WebWindow::build() {
     g_signal_connect(widget, "draw", G_CALLBACK(on_draw_transparent), nullptr);
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
+    if (engine_may_draw_without_compositing(view_)) fresh_drawing_ = std::make_unique<FreshPageDrawing>(view_);
   }
 
   const int width = pixels(settings_.inner_size.width);
@@ -102,6 +109,7 @@ void WebWindow::build() {
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
   if (settings_.browser_keys) g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  if (!settings_.context_menu) g_signal_connect(view_, "context-menu", G_CALLBACK(no_context_menu), nullptr);
   if (kind_ == Kind::Popup) {
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
@@ -326,6 +334,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);
     if (window.page_loads_) window.page_loads_->forget_view();
     window.layer_drag_.reset();
+    window.fresh_drawing_.reset();
     window.window_ = nullptr;
     window.view_ = nullptr;
     window.host_.window_destroyed(window.settings_.label);
