@@ -66,10 +66,10 @@ TICKS = "return [window.benchTicks, performance.now() / 1000];"
 
 
 def tree_counters(root_pid):
-    """(CPU seconds, context switches) summed over the process tree's processes and threads."""
+    """(CPU seconds, {(pid, tid): context switches}) over the process tree's processes and threads."""
     tick = os.sysconf("SC_CLK_TCK")
     cpu = 0.0
-    switches = 0
+    switches = {}
     for pid, _ in process_tree(root_pid):
         base = pathlib.Path("/proc") / str(pid)
         try:
@@ -77,9 +77,11 @@ def tree_counters(root_pid):
             fields = stat[stat.rindex(")") + 2:].split()
             cpu += (int(fields[11]) + int(fields[12])) / tick
             for task in (base / "task").iterdir():
+                count = 0
                 for line in (task / "status").read_text().splitlines():
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        switches += int(line.split()[1])
+                        count += int(line.split()[1])
+                switches[(pid, task.name)] = count
         except (OSError, ValueError):
             continue
     return cpu, switches
@@ -89,8 +91,10 @@ def quiet_sample(root_pid, seconds):
     cpu_before, switches_before = tree_counters(root_pid)
     time.sleep(seconds)
     cpu_after, switches_after = tree_counters(root_pid)
-    return {"cpu_percent": 100 * (cpu_after - cpu_before) / seconds,
-            "switches_per_second": (switches_after - switches_before) / seconds}
+    # Per thread: one that ended meanwhile takes its count with it, one that
+    # began counts from zero.
+    switched = sum(count - switches_before.get(task, 0) for task, count in switches_after.items())
+    return {"cpu_percent": 100 * (cpu_after - cpu_before) / seconds, "switches_per_second": switched / seconds}
 
 
 def describe_parts(parts):
