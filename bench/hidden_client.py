@@ -43,7 +43,7 @@ from support.devserver import SERVICE, DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
 
 from compare import WIDGET_CODE, Launched, browser_argv, mib  # noqa: E402
-from processes import process_tree, tree_pss  # noqa: E402
+from processes import process_tree, tree_pss, tree_uss  # noqa: E402
 
 SETTLE_SECONDS = 5  # after both pages loaded, before the first show
 HIDDEN_SECONDS = 8  # hidden between two shows
@@ -197,6 +197,7 @@ def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True)
         quiet = quiet_sample(client.pid, QUIET_SECONDS)
         time.sleep(max(0, started + PSS_AFTER_START - time.time()))
         total, parts = tree_pss(client.pid)
+        private = tree_uss(client.pid)
         timer_end = client.main.eval(TICKS)
         ticks = (timer_end[0] - timer_start[0], timer_end[1] - timer_start[1])
         seen = notifications.view()
@@ -208,7 +209,7 @@ def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True)
             client.main.invoke("atualizar_widgets")
             refreshed = bool(devserver.wait_event(events, timeout=10, kind="tudoTavoru"))
         still_hidden = client.main_window(True) is None
-        return {"quiet": quiet, "pss": total, "parts": parts, "ticks": ticks, "noticed": noticed,
+        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts, "ticks": ticks, "noticed": noticed,
                 "refreshed": refreshed, "hidden": still_hidden}
     finally:
         client.stop()
@@ -225,7 +226,8 @@ def measure_browser(browser, devserver, scratch):
         quiet = quiet_sample(launched.pid, QUIET_SECONDS)
         time.sleep(max(0, launched.spawned + PSS_AFTER_START - time.time()))
         total, parts = tree_pss(launched.pid)
-        return {"quiet": quiet, "pss": total, "parts": parts}
+        private = tree_uss(launched.pid)
+        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts}
     finally:
         launched.stop()
         desktop.cleanup()
@@ -260,7 +262,7 @@ def report_shows(shows):
 def report_hidden(label, hidden):
     quiet = hidden["quiet"]
     print(f"  {label:<32} CPU {quiet['cpu_percent']:5.2f} %   context switches {quiet['switches_per_second']:6.1f}/s"
-          f"   PSS {mib(hidden['pss']):6.1f} MiB")
+          f"   PSS {mib(hidden['pss']):6.1f} MiB   USS {mib(hidden['uss']):6.1f} MiB")
     print(f"  {'':<32} MiB: {describe_parts(hidden['parts'])}")
     if "ticks" in hidden:
         ticks, seconds = hidden["ticks"]
@@ -291,6 +293,9 @@ def report_targets(label, shows, hiddens, bare, browser_pss):
         print(f"  shows with another frame before the page:  {undrawn:3d}/{len(shows):<3d}  target {UNDRAWN_TARGET}"
               f"          {verdict(undrawn <= UNDRAWN_TARGET)}")
     pss = statistics.median(mib(hidden["pss"]) for hidden in hiddens)
+    uss = statistics.median(mib(hidden["uss"]) for hidden in hiddens)
+    print(f"  USS hidden a minute, whole client, median: {uss:6.1f} MiB (for information: PSS also falls as other "
+          f"programs map the same libraries)")
     switches = statistics.median(hidden["quiet"]["switches_per_second"] for hidden in hiddens)
     print(f"  PSS hidden a minute, whole client, median: {pss:6.1f} MiB target <= {PSS_TARGET_MIB} MiB "
           f"{verdict(pss <= PSS_TARGET_MIB)}   ({pss / mib(browser_pss):.2f} of the browser's)")
