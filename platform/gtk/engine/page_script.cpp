@@ -97,7 +97,16 @@ constexpr std::string_view kBridge = R"js(
   });
 )js";
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about the
+// inlined `"'" + std::string(...)` at -O3.
+std::string quoted(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '\'';
+  result += text;
+  result += '\'';
+  return result;
+}
 
 }  // namespace
 
