@@ -243,6 +243,9 @@ struct TraySettings {
 
 // ---------------------------------------------------------------- the app
 
+// One handler given to App::on_network_available, to stop it by.
+enum class NetworkListener : std::uint64_t {};
+
 class App {
  public:
   virtual ~App() = default;
@@ -274,8 +277,10 @@ class App {
   // Runs `task` once on the event loop after `delay`.
   virtual void run_later(std::chrono::milliseconds delay, std::function<void()> task) = 0;
   // Calls `handler` each time the system says the network has become
-  // available; never for as long as the process runs, where it cannot tell.
-  virtual void on_network_available(std::function<void()> handler) = 0;
+  // available, until stopped; never, where the system cannot tell.
+  virtual NetworkListener on_network_available(std::function<void()> handler) = 0;
+  // Calls that listener's handler no more; nothing for one stopped already.
+  virtual void stop_network_listener(NetworkListener listener) = 0;
 
   // Ends the event loop; the process exits with `code` after teardown.
   virtual void exit(int code) = 0;

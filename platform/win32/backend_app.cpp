@@ -177,9 +177,13 @@ void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()
   win32::run_later(delay, std::move(task));
 }
 
-void BackendApp::on_network_available(std::function<void()> handler) {
-  network_handlers_.push_back(std::move(handler));
+platform::NetworkListener BackendApp::on_network_available(std::function<void()> handler) {
+  const auto listener = platform::NetworkListener{++network_listeners_made_};
+  network_handlers_.emplace(listener, std::move(handler));
+  return listener;
 }
+
+void BackendApp::stop_network_listener(platform::NetworkListener listener) { network_handlers_.erase(listener); }
 
 void BackendApp::exit(int code) { PostQuitMessage(code); }
 

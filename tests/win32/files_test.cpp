@@ -18,9 +18,9 @@ namespace tavoru::files {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::program_folder;
-using testing::RunningProgram;
-using testing::unique_identifier;
+using win32::testing::program_folder;
+using win32::testing::RunningProgram;
+using win32::testing::unique_identifier;
 
 void put_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -77,13 +77,15 @@ TEST_F(Files, AFileHeldOpenByAnotherProcessKeepsItsOldContentUntilReleased) {
   {
     auto holder = RunningProgram::start(program_folder() + L"tavoru_file_holder.exe", {file.native(), marker.native()});
     ASSERT_TRUE(holder);
-    ASSERT_TRUE(testing::pump_messages_until([&] { return fs::exists(marker) || !holder->running(); },
+    ASSERT_TRUE(win32::testing::pump_messages_until([&] { return fs::exists(marker) || !holder->running(); },
                                              std::chrono::seconds(20)));
     ASSERT_TRUE(holder->running());
 
     const auto replaced = replace_file(file, "new");
     EXPECT_FALSE(replaced);
-    if (!replaced) EXPECT_NE(replaced.error().find("widget.txt"), std::string::npos) << replaced.error();
+    if (!replaced) {
+      EXPECT_NE(replaced.error().find("widget.txt"), std::string::npos) << replaced.error();
+    }
     EXPECT_EQ(bytes_of(file), "old");
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"widget.txt"});
   }  // the holder is ended here
@@ -109,7 +111,9 @@ TEST_F(Files, ReplaceInAFolderThatTakesNoNewFilesFailsAndKeepsTheOldContent) {
 
   const auto replaced = replace_file(file, "new");
   EXPECT_FALSE(replaced);
-  if (!replaced) EXPECT_FALSE(replaced.error().empty());
+  if (!replaced) {
+    EXPECT_FALSE(replaced.error().empty());
+  }
   EXPECT_FALSE(create_new_file(folder / "tavoru.txt"));
   EXPECT_EQ(bytes_of(file), before);
   EXPECT_EQ(names_in(folder), names_before);

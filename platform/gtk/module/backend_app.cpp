@@ -145,8 +145,15 @@ void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()
   gtk::run_later(delay, std::move(task));
 }
 
-void BackendApp::on_network_available(std::function<void()> handler) {
-  gtk::on_network_available(std::move(handler));
+platform::NetworkListener BackendApp::on_network_available(std::function<void()> handler) {
+  const auto listener = platform::NetworkListener{gtk::on_network_available(std::move(handler))};
+  network_listeners_.insert(listener);
+  return listener;
+}
+
+void BackendApp::stop_network_listener(platform::NetworkListener listener) {
+  if (network_listeners_.erase(listener) == 0) return;
+  stop_network_listening(static_cast<gulong>(listener));
 }
 
 void BackendApp::exit(int code) {
@@ -194,6 +201,9 @@ void BackendApp::teardown() {
   windows_.clear();
   for (auto& [label, window] : windows) window->destroy();
   windows.clear();
+  for (const auto listener : std::exchange(network_listeners_, {})) {
+    stop_network_listening(static_cast<gulong>(listener));
+  }
   if (loop_) {
     g_main_loop_unref(loop_);
     loop_ = nullptr;
