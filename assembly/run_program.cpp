@@ -22,6 +22,7 @@ platform::Program describe_program() {
   // The description is a handful of compiled-in values, built right here.
   return platform::Program{
       .identity = base::identity(),
+      .language = std::string(base::kLanguage),
       .local_content = assets::lookup_local_content,
       .on_second_instance = on_second_instance,
       .launch_at_login = {std::string(base::kProductName), {std::string(kMinimizedArgument)}},

@@ -382,6 +382,10 @@ struct LaunchAtLogin {
 // brings up its event loop and runs `setup` once the loop is ready.
 struct Program {
   base::Identity identity;
+  // The language of the program's texts, as a BCP 47 tag ("pt-BR"): the
+  // engine speaks it in its own words and tells pages it is the user's.
+  // Empty: the system's.
+  std::string language;
   LocalContent local_content;
   SecondInstanceHandler on_second_instance;
   LaunchAtLogin launch_at_login;

@@ -94,7 +94,7 @@ base::Result<int> Backend::run(platform::Program program) {
   const auto folder = user_data_folder(program.identity.identifier);
   if (!folder) return fail(folder.error());
 
-  const auto options = webview2::make_environment_options({L"pt-BR", TAVORU_WEBVIEW2_TARGET_RUNTIME});
+  const auto options = webview2::make_environment_options({to_wide(program.language), TAVORU_WEBVIEW2_TARGET_RUNTIME});
   const auto on_environment = webview2::make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
       [weak_state](HRESULT result, ICoreWebView2Environment* environment) {
         const auto alive = weak_state.lock();

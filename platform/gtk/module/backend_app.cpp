@@ -36,6 +36,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
       guard_(std::move(guard)) {
   WebEngineSettings engine;
   engine.identifier = program_.identity.identifier;
+  engine.language = program_.language;
   engine.page_script.dialog_secret = dialog_secret_;
   engine.page_script.dialog_origins = program_.dialog_origins;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
