@@ -315,6 +315,13 @@ struct PageCall {
 
 using PageCallHandler = std::function<void(App& app, PageCall call)>;
 
+// A method of the page's `tavoru.app` object: `name()` calls `command`
+// without arguments and gives its answer.
+struct PageAppMethod {
+  std::string name;
+  std::string command;
+};
+
 // A command and the answer it always gets.
 struct FixedReply {
   std::string command;
@@ -391,6 +398,9 @@ struct Program {
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
   PageCallIntake page_call_intake;
+  // Beside `tavoru.invoke`, the page script gives pages `tavoru.app` with
+  // these methods.
+  std::vector<PageAppMethod> page_app;
   // Serialized origins whose frames' dialogs the backend attributes to them.
   // A dialog of any other frame reaches DialogRequest with no origin: an
   // engine that cannot tell frames apart must not let a page name one.

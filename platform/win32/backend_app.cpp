@@ -11,12 +11,11 @@
 #include "platform/win32/desktop/monitors.h"
 #include "platform/win32/system/timers.h"
 #include "platform/win32/desktop/url_opener.h"
+#include "platform/page/popup_label.h"
 
 namespace tavoru::win32 {
 
 namespace {
-
-constexpr std::string_view kPopupLabelPrefix = "popup-";
 
 // The dialog tags' secret for this process, from the system's random
 // numbers; empty (no dialog is then taken for the service's) when there are
@@ -65,6 +64,7 @@ BackendWindow::Owner BackendApp::owner_for_windows() {
   owner.local_content = program_.local_content;
   owner.dialogs = {dialog_secret_, program_.dialog_texts, {}};
   owner.dialog_origins = program_.dialog_origins;
+  owner.page_app = program_.page_app;
   owner.on_call = [this](webview2::FrameCall call, const std::string& label) { deliver(std::move(call), label); };
   owner.open_popup = [this](webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                             const platform::NewWindowHandler& decide, const platform::PageHandlers& page) {
@@ -88,10 +88,8 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
 // request waits (deferred) until then; it keeps window.opener.
 void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                             const platform::NewWindowHandler& decide, const platform::PageHandlers& page) {
-  std::string label;
-  do {
-    label = std::string(kPopupLabelPrefix) + std::to_string(++popups_opened_);
-  } while (windows_.contains(label));
+  const std::string label =
+      page::free_popup_label(popups_opened_, [this](std::string_view taken) { return windows_.contains(taken); });
   platform::WindowSettings settings;
   settings.label = label;
   settings.title = program_.identity.product_name;

@@ -42,6 +42,7 @@ TEST_F(RunProgram, HandsTheWholeProgramOverAndReturnsItsExitCode) {
   EXPECT_EQ(program.launch_at_login.arguments, std::vector<std::string>{"--minimizado"});
   EXPECT_TRUE(program.on_second_instance);
   EXPECT_TRUE(program.on_page_call);
+  EXPECT_EQ(program.page_app.size(), 3u);
   EXPECT_TRUE(program.setup);
   ASSERT_TRUE(program.local_content);
   const auto page = program.local_content("/index.html");

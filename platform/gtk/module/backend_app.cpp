@@ -12,12 +12,11 @@
 #include "platform/gtk/support/startup_timeline.h"
 #include "platform/gtk/desktop/url_opener.h"
 #include "platform/gtk/windows/window_icon.h"
+#include "platform/page/popup_label.h"
 
 namespace tavoru::gtk {
 
 namespace {
-
-constexpr std::string_view kPopupLabelPrefix = "popup-";
 
 // The dialog tags' secret for this process: 244 random bits.
 std::string new_dialog_secret() {
@@ -39,6 +38,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.language = program_.language;
   engine.page_script.dialog_secret = dialog_secret_;
   engine.page_script.dialog_origins = program_.dialog_origins;
+  engine.page_script.app_methods = program_.page_app;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
   engine.bridge.intake = program_.page_call_intake;
@@ -213,10 +213,8 @@ void BackendApp::teardown() {
 
 WebKitWebView* BackendApp::open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window,
                                       const platform::PageHandlers& page) {
-  std::string label;
-  do {
-    label = std::string(kPopupLabelPrefix) + std::to_string(++popups_opened_);
-  } while (windows_.contains(label));
+  const std::string label =
+      page::free_popup_label(popups_opened_, [this](std::string_view taken) { return windows_.contains(taken); });
   platform::WindowSettings settings;
   settings.label = label;
   settings.visible = false;  // shown when the engine says it is ready
