@@ -357,14 +357,21 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   const HWND handle = handle_of(*widgets);
   EXPECT_EQ(controller->view->settings->context_menus, FALSE) << "no Print or Save as on the desktop";
 
-  ASSERT_TRUE(controller->background);
-  EXPECT_EQ(controller->background->A, 0);
+  ASSERT_EQ(environment_->creation_backgrounds.size(), 1u);
+  ASSERT_TRUE(environment_->creation_backgrounds[0]) << "given with the controller's options";
+  EXPECT_EQ(environment_->creation_backgrounds[0]->A, 0);
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
   const auto extended = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_EXSTYLE));
   EXPECT_TRUE(style & WS_POPUP);
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
   EXPECT_TRUE(extended & WS_EX_TOOLWINDOW);
   EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
+  // Nothing of the window's own can keep old pixels under the page: it renders
+  // to no redirection surface ("Extended Window Styles", WS_EX_NOREDIRECTIONBITMAP,
+  // learn.microsoft.com/windows/win32/winmsg/extended-window-styles) and its
+  // class paints no background ("WNDCLASSEXW structure", hbrBackground).
+  EXPECT_TRUE(extended & WS_EX_NOREDIRECTIONBITMAP);
+  EXPECT_EQ(GetClassLongPtrW(handle, GCLP_HBRBACKGROUND), 0);
   RECT outer{};
   GetWindowRect(handle, &outer);
   EXPECT_EQ(outer.left, 40);
@@ -378,7 +385,8 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_EQ(GetForegroundWindow(), before);
 
   auto [main, main_controller] = open(settings("main"));
-  EXPECT_FALSE(main_controller->background) << "an ordinary window keeps the engine's white";
+  EXPECT_FALSE(main_controller->background || environment_->creation_backgrounds.back())
+      << "an ordinary window keeps the engine's white";
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongPtrW(handle_of(*main), GWL_STYLE)) & WS_CAPTION);
 }
 
