@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/handoff.h"
 #include "platform/win32/backend_app.h"
@@ -57,7 +58,16 @@ struct RunState {
   std::optional<std::string> failure;
   bool engine_missing = false;
   bool over = false;
+  // Later starts that arrive while the engine starts, or while the setup
+  // runs, wait for the program's windows.
+  bool set_up = false;
+  std::vector<base::Handoff> waiting_handoffs;
 };
+
+void hand_to_program(RunState& state, base::Handoff handoff) {
+  if (!state.program->on_second_instance) return;
+  state.program->on_second_instance(*state.app, handoff.arguments, handoff.working_directory);
+}
 
 }  // namespace
 
@@ -79,8 +89,12 @@ base::Result<int> Backend::run(platform::Program program) {
   std::weak_ptr<RunState> weak_state = state;
   guard_ = acquire_instance(program.identity.identifier, [weak_state](base::Handoff handoff) {
     const auto alive = weak_state.lock();
-    if (!alive || alive->over || !alive->app || !alive->program->on_second_instance) return;
-    alive->program->on_second_instance(*alive->app, handoff.arguments, handoff.working_directory);
+    if (!alive || alive->over) return;
+    if (!alive->set_up) {
+      alive->waiting_handoffs.push_back(std::move(handoff));
+      return;
+    }
+    hand_to_program(*alive, std::move(handoff));
   });
   if (!guard_) return base::kHandoffPolicy.later_start_exit_code;
   guard_->set_exit_request_handler([] { PostQuitMessage(0); });
@@ -108,12 +122,16 @@ base::Result<int> Backend::run(platform::Program program) {
         }
         alive->app = std::make_unique<BackendApp>(program, command_line_arguments(),
                                                   webview2::ComPtr<ICoreWebView2Environment>(environment));
-        if (!program.setup) return S_OK;
-        const base::Status set_up = program.setup(*alive->app);
-        if (!set_up) {
-          alive->failure = "setup failed: " + set_up.error();
-          PostQuitMessage(1);
+        if (program.setup) {
+          const base::Status set_up = program.setup(*alive->app);
+          if (!set_up) {
+            alive->failure = "setup failed: " + set_up.error();
+            PostQuitMessage(1);
+            return S_OK;
+          }
         }
+        alive->set_up = true;
+        for (auto& handoff : std::exchange(alive->waiting_handoffs, {})) hand_to_program(*alive, std::move(handoff));
         return S_OK;
       });
   const HRESULT started = factory.value()(folder.value(), options.get(), on_environment.get());

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/backend.h"
+#include "platform/win32/instance_guard.h"
+#include "platform/win32/process_context.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/wide_text.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
@@ -359,6 +364,64 @@ TEST(BackendStartFailure, AnEngineThatFailsForAnotherReasonIsReportedWithoutABox
     }
   }
   EXPECT_TRUE(returned) << "a message box came up";
+}
+
+}  // namespace
+}  // namespace tavoru::win32
+
+namespace tavoru::win32 {
+namespace {
+
+// CreateCoreWebView2EnvironmentWithOptions answers through its completed
+// handler, later, from the message loop ("CreateCoreWebView2EnvironmentWithOptions
+// function", WebView2 Win32 reference); a later start that hands over in the
+// meantime reaches the program once its setup has run, not never.
+TEST(BackendHandoff, ALaterStartDuringTheEnginesStartReachesTheProgramAfterSetup) {
+  const std::string identifier = testing::unique_identifier("app.tavoru.windows.queued-handoff");
+  ComPtr<webview2::testing::FakeEnvironment> environment =
+      ComPtr<webview2::testing::FakeEnvironment>::adopt(new webview2::testing::FakeEnvironment);
+  std::atomic<bool> handed_over = false;
+  std::thread later_start;
+  Backend backend([&] {
+    return base::Result<webview2::EnvironmentFactory>(
+        [&](const std::wstring&, ICoreWebView2EnvironmentOptions*,
+            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+          ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> completed(handler);
+          // A later start hands over while the engine is still starting.
+          later_start = std::thread([&] {
+            EXPECT_EQ(acquire_instance(identifier, {}), nullptr);
+            handed_over = true;
+          });
+          // The engine is ready only once the hand-off has been answered.
+          auto complete_when_handed_over = std::make_shared<std::function<void()>>();
+          *complete_when_handed_over = [&, completed, complete_when_handed_over] {
+            if (!handed_over) return run_later(std::chrono::milliseconds(10), *complete_when_handed_over);
+            completed->Invoke(S_OK, environment.get());
+          };
+          run_later(std::chrono::milliseconds(10), *complete_when_handed_over);
+          return S_OK;
+        });
+  });
+  std::vector<std::string> order;
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", identifier};
+  program.setup = [&](platform::App& app) {
+    order.push_back("setup");
+    app.run_later(std::chrono::seconds(5), [&app] { app.exit(2); });
+    return base::Status::success();
+  };
+  program.on_second_instance = [&](platform::App& app, const std::vector<std::string>& arguments,
+                                   const std::string&) {
+    order.push_back("later start with " + std::to_string(arguments.size()) + " arguments");
+    app.exit(0);
+  };
+  const auto ran = backend.run(std::move(program));
+  later_start.join();
+  ASSERT_TRUE(ran) << ran.error();
+  EXPECT_EQ(ran.value(), 0) << "the later start never reached the program";
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0], "setup");
+  EXPECT_EQ(order[1], "later start with " + std::to_string(command_line_arguments().size()) + " arguments");
 }
 
 }  // namespace
