@@ -170,6 +170,10 @@ LRESULT CALLBACK BackendWindow::window_procedure(HWND window, UINT message, WPAR
 }
 
 LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (on_desktop_ && message == shell_restart_message() && message != 0) {
+    attach_widget_to_desktop(window_);
+    return 0;
+  }
   switch (message) {
     case WM_CLOSE: {
       const auto keep_alive = shared_from_this();
@@ -296,6 +300,7 @@ void BackendWindow::add_event_listener(platform::WindowEventListener listener) {
 base::Status BackendWindow::attach_to_desktop() {
   if (!window_) return no_window();
   attach_widget_to_desktop(window_);
+  on_desktop_ = true;
   return base::Status::success();
 }
 

@@ -64,6 +64,7 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
   HWND window_ = nullptr;
   std::shared_ptr<webview2::WebViewHost> view_;
   std::vector<platform::WindowEventListener> listeners_;
+  bool on_desktop_ = false;  // attached, and attached again after a shell restart
 };
 
 }  // namespace tavoru::win32

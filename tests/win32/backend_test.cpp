@@ -18,6 +18,7 @@
 #include "platform/win32/process_context.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/wide_text.h"
+#include "fake_shell.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
 
@@ -326,6 +327,28 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   auto [main, main_controller] = open(settings("main"));
   EXPECT_FALSE(main_controller->background) << "an ordinary window keeps the engine's white";
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongPtrW(handle_of(*main), GWL_STYLE)) & WS_CAPTION);
+}
+
+// When explorer.exe ends, the windows it owned lose their owner, and the new
+// shell sends "TaskbarCreated" to every top-level window ("Taskbar Creation
+// Notification", Windows Shell documentation): the widget window takes the
+// new icon host as its owner, and a window never put on the desktop stays
+// unowned.
+TEST_F(BackendTest, AfterAShellRestartTheWidgetWindowIsOnTheNewDesktop) {
+  auto [widgets, widget_controller] = open(settings("widgets"));
+  auto [main, main_controller] = open(settings("main"));
+  const HWND widget = handle_of(*widgets);
+  {
+    testing::ShellThread first_shell(testing::IconView::InWorker);
+    ASSERT_TRUE(widgets->attach_to_desktop());
+    ASSERT_EQ(GetWindow(widget, GW_OWNER), first_shell.icon_host());
+  }
+  ASSERT_TRUE(IsWindow(widget));
+  testing::ShellThread second_shell(testing::IconView::InWorker);
+  const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+  for (const auto& window : {widgets, main}) SendMessageW(handle_of(*window), taskbar_created, 0, 0);
+  EXPECT_EQ(GetWindow(widget, GW_OWNER), second_shell.icon_host());
+  EXPECT_EQ(GetWindow(handle_of(*main), GW_OWNER), nullptr);
 }
 
 TEST_F(BackendTest, TwoWindowsCannotShareALabel) {
