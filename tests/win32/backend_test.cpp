@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/win32/backend.h"
-#include "platform/win32/instance_guard.h"
-#include "platform/win32/process_context.h"
-#include "platform/win32/timers.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/desktop/instance_guard.h"
+#include "platform/win32/system/process_context.h"
+#include "platform/win32/system/timers.h"
+#include "platform/win32/system/wide_text.h"
 #include "fake_shell.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
