@@ -155,6 +155,9 @@ base::Status BackendApp::build_tray(platform::TraySettings settings) {
   auto tray = TrayIcon::create(std::move(settings));
   if (!tray) return tray.status();
   tray_ = std::move(tray.value());
+  // The icon comes when the notification area takes it; its menu and
+  // notices work from then on.
+  if (!tray_->shown()) return base::Status::failure("the notification area did not take the tray icon yet");
   return base::Status::success();
 }
 
