@@ -329,6 +329,87 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongPtrW(handle_of(*main), GWL_STYLE)) & WS_CAPTION);
 }
 
+// Input from another thread, as the user gives it: the low-level mouse hook
+// runs on the thread that set it, while that thread dispatches messages
+// ("LowLevelMouseProc callback function", "SendInput function",
+// https://learn.microsoft.com/en-us/windows/win32/winmsg/lowlevelmouseproc,
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-sendinput).
+void give_input_while_dispatching(const std::vector<INPUT>& steps) {
+  std::atomic<bool> done = false;
+  std::thread user([&] {
+    for (INPUT step : steps) {
+      SendInput(1, &step, sizeof step);
+      Sleep(40);
+    }
+    done = true;
+  });
+  while (!done) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(5);
+  }
+  user.join();
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+}
+
+INPUT key(WORD virtual_key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = virtual_key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+INPUT mouse(int x, int y, DWORD button = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+  input.mi.dy = MulDiv(y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+  return input;
+}
+
+// A frameless window has no caption (no HTCAPTION to drag): Alt with the
+// primary button moves it, and the move counts once, when it is dropped.
+TEST_F(BackendTest, AltDragMovesTheFramelessWindowAndReportsOneMoveWhenDropped) {
+  struct Drag {
+    bool with_alt;
+    POINT expected_corner;
+    int expected_moves;
+  };
+  for (const Drag drag : {Drag{true, {300, 200}, 1}, Drag{false, {100, 100}, 0}}) {
+    SCOPED_TRACE(drag.with_alt ? "with Alt" : "without Alt");
+    auto widget_settings = settings(drag.with_alt ? "widgets" : "widgets-plain");
+    widget_settings.decorations = false;
+    widget_settings.focused = false;
+    widget_settings.visible = true;
+    widget_settings.position = platform::LogicalPosition{100, 100};
+    widget_settings.inner_size = {300, 200};
+    auto [widgets, controller] = open(std::move(widget_settings));
+    testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+    int moves = 0;
+    widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+      if (event.kind() == platform::WindowEventKind::Moved) ++moves;
+    });
+    std::vector<INPUT> steps;
+    if (drag.with_alt) steps.push_back(key(VK_MENU, false));
+    steps.push_back(mouse(150, 130));
+    steps.push_back(mouse(150, 130, MOUSEEVENTF_LEFTDOWN));
+    steps.push_back(mouse(250, 180));
+    steps.push_back(mouse(350, 230));
+    steps.push_back(mouse(350, 230, MOUSEEVENTF_LEFTUP));
+    if (drag.with_alt) steps.push_back(key(VK_MENU, true));
+    give_input_while_dispatching(steps);
+
+    const auto corner = widgets->outer_position();
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->x, drag.expected_corner.x);
+    EXPECT_EQ(corner->y, drag.expected_corner.y);
+    EXPECT_EQ(moves, drag.expected_moves);
+    static_cast<BackendWindow&>(*widgets).destroy();
+  }
+}
+
 // When explorer.exe ends, the windows it owned lose their owner, and the new
 // shell sends "TaskbarCreated" to every top-level window ("Taskbar Creation
 // Notification", Windows Shell documentation): the widget window takes the
