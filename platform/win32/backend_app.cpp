@@ -49,6 +49,7 @@ BackendApp::~BackendApp() { tear_down(); }
 
 void BackendApp::tear_down() {
   cancel_pending_tasks();
+  network_watch_.reset();
   tray_.reset();
   auto windows = std::exchange(windows_, {});
   for (auto& [label, window] : windows) window->destroy();
@@ -181,7 +182,14 @@ void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()
 }
 
 void BackendApp::on_network_available(std::function<void()> handler) {
+  if (!handler) return;
   network_handlers_.push_back(std::move(handler));
+  if (network_watch_) return;
+  auto watch = NetworkWatch::start_on_system([this] {
+    const auto handlers = network_handlers_;  // a handler may add another
+    for (const auto& came_back : handlers) came_back();
+  });
+  if (watch) network_watch_ = std::move(watch.value());
 }
 
 void BackendApp::exit(int code) { PostQuitMessage(code); }
