@@ -1,6 +1,7 @@
 #include "platform/win32/backend.h"
 
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,9 @@ base::Result<int> Backend::run(platform::Program program) {
   });
   if (!guard_) return base::kHandoffPolicy.later_start_exit_code;
   guard_->set_exit_request_handler([] { PostQuitMessage(0); });
+  // The id the installer put on the Start-menu shortcut: the taskbar groups
+  // the windows under it and the toasts come under its name and icon.
+  SetCurrentProcessExplicitAppUserModelID(to_wide(program.identity.identifier).c_str());
 
   const auto fail = [&](std::string description) {
     state->over = true;

@@ -10,6 +10,7 @@
 #include "platform/win32/desktop/launch_at_login.h"
 #include "platform/win32/desktop/monitors.h"
 #include "platform/win32/system/timers.h"
+#include "platform/win32/system/wide_text.h"
 #include "platform/win32/desktop/url_opener.h"
 
 namespace tavoru::win32 {
@@ -162,7 +163,14 @@ base::Status BackendApp::build_tray(platform::TraySettings settings) {
   return base::Status::success();
 }
 
+// Windows' own notifications; the tray icon's balloon, which cuts long
+// texts, where the system has none for the program.
 base::Status BackendApp::notify(const std::string& title, const std::string& body) {
+  if (!toasts_tried_) {
+    toasts_tried_ = true;
+    if (auto made = Toasts::create(to_wide(program_.identity.identifier))) toasts_ = std::move(made.value());
+  }
+  if (toasts_ && toasts_->show(title, body).ok()) return base::Status::success();
   if (!tray_) return base::Status::failure("notifications come from the tray icon, which does not exist");
   return tray_->show_balloon(title, body);
 }

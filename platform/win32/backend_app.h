@@ -12,6 +12,7 @@
 
 #include "platform/api.h"
 #include "platform/win32/backend_window.h"
+#include "platform/win32/desktop/toasts.h"
 #include "platform/win32/desktop/tray_icon.h"
 #include "platform/win32/system/network_watch.h"
 
@@ -60,6 +61,8 @@ class BackendApp : public platform::App {
   unsigned popups_opened_ = 0;
   std::vector<std::function<void()>> network_handlers_;
   std::unique_ptr<NetworkWatch> network_watch_;
+  std::unique_ptr<Toasts> toasts_;
+  bool toasts_tried_ = false;
 };
 
 }  // namespace tavoru::win32

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netlistmgr.h>
 #include <ocidl.h>
+#include <olectl.h>
 
 #include <vector>
 

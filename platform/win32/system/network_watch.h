@@ -5,13 +5,13 @@
 // apartment thread that subscribed, through its message loop.
 
 #include <windows.h>
+#include <ocidl.h>
+#include <unknwn.h>
 
 #include <functional>
 #include <memory>
 
 #include "base/result.h"
-
-struct IConnectionPoint;
 
 namespace tavoru::win32 {
 
