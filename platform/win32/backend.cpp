@@ -85,6 +85,10 @@ Backend::~Backend() = default;
 
 base::Result<int> Backend::run(platform::Program program) {
   product_name_ = to_wide(program.identity.product_name);
+  // The id the installer put on the Start-menu shortcut, taken before any
+  // window exists: the taskbar groups the windows under it and the toasts
+  // come under its name and icon.
+  SetCurrentProcessExplicitAppUserModelID(to_wide(program.identity.identifier).c_str());
   auto state = std::make_shared<RunState>();
   state->program = &program;
   std::weak_ptr<RunState> weak_state = state;
@@ -99,9 +103,6 @@ base::Result<int> Backend::run(platform::Program program) {
   });
   if (!guard_) return base::kHandoffPolicy.later_start_exit_code;
   guard_->set_exit_request_handler([] { PostQuitMessage(0); });
-  // The id the installer put on the Start-menu shortcut: the taskbar groups
-  // the windows under it and the toasts come under its name and icon.
-  SetCurrentProcessExplicitAppUserModelID(to_wide(program.identity.identifier).c_str());
 
   const auto fail = [&](std::string description) {
     state->over = true;
