@@ -26,7 +26,10 @@ fi
 mkdir -p "$work"
 cd "$work"
 rm -rf source && mkdir source
-(cd source && apt-get source --download-only -qq libidn2 >/dev/null 2>&1)
+if ! (cd source && apt-get source --download-only -qq libidn2 >/dev/null 2>&1); then
+  echo "could not fetch Debian's source package of libidn2 (apt-get source libidn2)" >&2
+  exit 1
+fi
 tarball=$(ls source/libidn2_*.orig.tar.gz)
 tar -xzf "$tarball" -C source
 log="$work/build.log"
