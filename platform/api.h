@@ -153,6 +153,10 @@ struct WindowSettings {
   // loaded, so that it does not hold them up; the window itself is there and
   // shown at once.
   bool page_waits_for_earlier = false;
+  // The page runs in a page process of its own, so that nothing another
+  // window's pages do (a script that never yields, say) holds it up. Site
+  // data (sign-ins, storage) stays shared with the other windows.
+  bool own_page_process = false;
   NewWindowHandler on_new_window;  // empty: the engine's default
   PageHandlers page;               // pop-ups opened from the window inherit them
   // With a listener, a failed load shows nothing of the engine's own (no

@@ -64,7 +64,8 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
   const bool waits = settings.page_waits_for_earlier && !settings.url.empty();
   std::string waiting_url = waits ? std::exchange(settings.url, {}) : std::string();
   const bool goes_first = !settings.url.empty();
-  auto window = WebWindow::create(*this, engine_.new_view(program_view()), std::move(settings),
+  WebKitWebView* related = settings.own_page_process ? nullptr : program_view();
+  auto window = WebWindow::create(*this, engine_.new_view(related), std::move(settings),
                                  WebWindow::Kind::Program);
   windows_.emplace(label, window);
   if (goes_first) load_order_.goes_first(window->view());
@@ -79,11 +80,11 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
   return std::shared_ptr<platform::Window>(window);
 }
 
-// The program's windows show pages of one service: a web process each would
-// cost some 30 MiB for nothing, so they share the first one's.
+// The program's windows show pages of one service: they share one web
+// process, but for those that asked for a process of their own.
 WebKitWebView* BackendApp::program_view() const {
   for (const auto& [label, window] : windows_) {
-    if (window && window->kind() == WebWindow::Kind::Program) return window->view();
+    if (window && window->kind() == WebWindow::Kind::Program && !window->own_page_process()) return window->view();
   }
   return nullptr;
 }
