@@ -42,6 +42,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
   engine.bridge.intake = program_.page_call_intake;
   engine.local_content = program_.local_content;
+  engine.page_memory = program_.page_memory;
   engine_ = create_web_engine(std::move(engine));
   mark_startup("engine");
   g_signal_connect(engine_.context.get(), "download-started", G_CALLBACK(on_download_started), this);
