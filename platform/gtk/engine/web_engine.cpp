@@ -27,8 +27,10 @@ GObjectPtr<WebKitWebsiteDataManager> persistent_storage(const std::string& ident
 WebKitMemoryPressureSettings* memory_settings(const platform::PageMemoryLimits& limits) {
   WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(settings, limits.limit_mib);
-  webkit_memory_pressure_settings_set_conservative_threshold(settings, limits.free_caches_at);
+  // Each mark must stay below the next one already set: the strict mark
+  // goes first, above the default conservative one.
   webkit_memory_pressure_settings_set_strict_threshold(settings, limits.free_all_at);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, limits.free_caches_at);
   webkit_memory_pressure_settings_set_kill_threshold(settings, limits.end_at);
   webkit_memory_pressure_settings_set_poll_interval(
       settings, std::chrono::duration<double>(limits.check_every).count());
