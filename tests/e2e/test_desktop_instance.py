@@ -4,6 +4,7 @@ and end, whatever state the socket and lock were left in."""
 import os
 import signal
 import socket
+import stat
 import struct
 import subprocess
 import sys
@@ -141,19 +142,28 @@ def squat_folder(env, mode):
     return folder
 
 
-def one_instance_serves_later_starts(env):
+def one_instance_serves_later_starts(env, folder):
+    """`folder` is where the lock and the socket are expected."""
     first, _item = start_running_instance(env, "--minimizado")
     later = env.start()
     assert later.wait(timeout=5) == 0
     wait_for(lambda: main_window_shown(first.pid), what="the running instance's main window")
     assert len(registered_items()) == 1
+    for path, mode in ((folder, 0o700), (folder / f"{IDENTIFIER}-sic", 0o600), (folder / f"{IDENTIFIER}-sim", None)):
+        facts = os.lstat(path)
+        assert facts.st_uid == os.getuid(), path
+        assert mode is None or stat.S_IMODE(facts.st_mode) == mode, (path, oct(facts.st_mode))
     return first
+
+
+def cache_folder(env):
+    return env.cache_home / f"{IDENTIFIER}-instance"
 
 
 @pytest.mark.parametrize("mode", [0o700, 0o777], ids=["closed", "open"])
 def test_a_runtime_folder_of_another_user_is_left_alone(desktop_env, sni_watcher, mode):
     folder = squat_folder(desktop_env, mode)
-    one_instance_serves_later_starts(desktop_env)
+    one_instance_serves_later_starts(desktop_env, cache_folder(desktop_env))
     assert list(folder.iterdir()) == [], "the client put its lock or socket into another user's folder"
 
 
@@ -161,7 +171,7 @@ def test_a_runtime_folder_open_to_others_is_not_trusted(desktop_env, sni_watcher
     folder = instance_folder(desktop_env)
     folder.mkdir()
     folder.chmod(0o777)
-    one_instance_serves_later_starts(desktop_env)
+    one_instance_serves_later_starts(desktop_env, cache_folder(desktop_env))
     assert list(folder.iterdir()) == []
 
 
@@ -169,7 +179,7 @@ def test_a_runtime_folder_that_is_a_link_is_not_followed(desktop_env, sni_watche
     elsewhere = tmp_path / "elsewhere"
     elsewhere.mkdir(mode=0o700)
     instance_folder(desktop_env).symlink_to(elsewhere)
-    one_instance_serves_later_starts(desktop_env)
+    one_instance_serves_later_starts(desktop_env, cache_folder(desktop_env))
     assert list(elsewhere.iterdir()) == []
 
 
@@ -201,7 +211,7 @@ def test_a_lock_file_another_user_holds_does_not_keep_the_client_out(desktop_env
     squatter = squatter_holding(lock)
     os.chown(lock, SQUATTER, SQUATTER)
     try:
-        first = one_instance_serves_later_starts(desktop_env)
+        first = one_instance_serves_later_starts(desktop_env, folder)
         assert os.stat(lock).st_uid == os.getuid()
         assert first.poll() is None
     finally:

@@ -361,6 +361,9 @@ FileDescriptor bind_listener(int folder, const std::string& address_path, const 
   unlinkat(folder, socket_name.c_str(), 0);
   const sockaddr_un address = socket_address(address_path);
   if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  // The closed folder keeps others out already; the socket is closed too,
+  // and stays usable when that fails.
+  [[maybe_unused]] const int closed = fchmodat(folder, socket_name.c_str(), 0600, 0);
   if (::listen(fd.get(), SOMAXCONN) != 0) {
     unlinkat(folder, socket_name.c_str(), 0);
     return {};
