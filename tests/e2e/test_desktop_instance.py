@@ -233,3 +233,42 @@ def test_a_burst_of_later_starts_neither_crashes_nor_wedges_the_running_instance
     assert time.monotonic() - started < 2
     assert item.property("Id")
     assert len(registered_items()) == 1
+
+
+def as_another_user_hand_over(folder):
+    """What another user's process gets when it tries to hand over through the
+    socket in `folder` (handed to it as an open descriptor: the test's own
+    folders above it are closed to that user)."""
+    script = (
+        "import os, socket, struct, sys\n"
+        f"os.setgid({SQUATTER}); os.setuid({SQUATTER})\n"
+        "connection = socket.socket(socket.AF_UNIX)\n"
+        "connection.settimeout(5)\n"
+        "try:\n"
+        f"    connection.connect(f'/proc/self/fd/{{sys.argv[1]}}/{IDENTIFIER}-sic')\n"
+        "    connection.sendall(struct.pack('>QI', 1543, 4) + b'/tmp')\n"
+        "    print('answer', connection.recv(1))\n"
+        "except OSError as error:\n"
+        "    print(type(error).__name__)\n"
+    )
+    fd = os.open(folder, os.O_PATH | os.O_DIRECTORY)
+    try:
+        done = subprocess.run([sys.executable, "-c", script, str(fd)], pass_fds=(fd,), capture_output=True,
+                              text=True, timeout=20)
+    finally:
+        os.close(fd)
+    return done.stdout.strip()
+
+
+def test_another_user_cannot_hand_over(desktop_env, sni_watcher):
+    first, _item = start_running_instance(desktop_env, "--minimizado")
+    folder = instance_folder(desktop_env)
+    assert as_another_user_hand_over(folder) == "PermissionError"
+    # Even were the folder and the socket opened up, the instance hears only its own user.
+    folder.chmod(0o711)
+    (folder / f"{IDENTIFIER}-sic").chmod(0o666)
+    # Dropped unanswered: closed at once, or reset for the bytes left unread.
+    assert as_another_user_hand_over(folder) in ("answer b''", "ConnectionResetError")
+    time.sleep(1.0)
+    assert windows_named(MAIN_TITLE, first.pid) == []
+    assert first.poll() is None
