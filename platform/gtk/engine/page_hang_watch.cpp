@@ -1,5 +1,6 @@
 #include "platform/gtk/engine/page_hang_watch.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/gtk/engine/page_channel.h"
@@ -13,6 +14,13 @@ bool ending_hung = false;
 
 }  // namespace
 
+// Rides with a probe: the answer may come after the watch is gone, or after
+// a later probe replaced this one.
+struct PageHangWatch::ProbeTicket {
+  std::shared_ptr<PageHangWatch*> watch;
+  GCancellable* probe;
+};
+
 bool ending_hung_process() { return ending_hung; }
 
 PageHangWatch::PageHangWatch(WebKitWebView* view, SilenceHandler on_silence)
@@ -22,9 +30,10 @@ PageHangWatch::PageHangWatch(WebKitWebView* view, SilenceHandler on_silence)
 }
 
 PageHangWatch::~PageHangWatch() {
+  *self_ = nullptr;
   g_source_remove(timer_);
   g_signal_handlers_disconnect_by_data(view_, this);
-  // Its answer then arrives as cancelled and leaves this alone.
+  // Its answer, whenever it comes, finds the watch gone.
   if (probe_) g_cancellable_cancel(probe_.get());
 }
 
@@ -42,7 +51,8 @@ void PageHangWatch::check() {
 void PageHangWatch::send_probe() {
   probe_.reset(g_cancellable_new());
   if (!silent_since_) silent_since_ = Clock::now();
-  webkit_web_view_evaluate_javascript(view_, "0", -1, kBridgeWorld, nullptr, probe_.get(), on_probe_answer, this);
+  auto* ticket = new ProbeTicket{self_, probe_.get()};
+  webkit_web_view_evaluate_javascript(view_, "0", -1, kBridgeWorld, nullptr, probe_.get(), on_probe_answer, ticket);
 }
 
 void PageHangWatch::heard_back() {
@@ -64,15 +74,18 @@ gboolean PageHangWatch::on_check(gpointer self) {
   return G_SOURCE_CONTINUE;
 }
 
-void PageHangWatch::on_probe_answer(GObject* view, GAsyncResult* result, gpointer self) {
+void PageHangWatch::on_probe_answer(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ProbeTicket> ticket(static_cast<ProbeTicket*>(data));
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (value) g_object_unref(value);
   const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error) g_error_free(error);
+  PageHangWatch* watch = *ticket->watch;
   // Any other answer, an error included (the document went meanwhile), came
   // from a process that runs.
-  if (!cancelled) guard_callback("page hang probe", [&] { static_cast<PageHangWatch*>(self)->heard_back(); });
+  if (cancelled || !watch || watch->probe_.get() != ticket->probe) return;
+  guard_callback("page hang probe", [&] { watch->heard_back(); });
 }
 
 void PageHangWatch::on_responsiveness(GObject*, GParamSpec*, gpointer self) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/api.h"
@@ -39,9 +40,12 @@ class PageHangWatch {
   void end_process();
 
   static gboolean on_check(gpointer self);
-  static void on_probe_answer(GObject* view, GAsyncResult* result, gpointer self);
+  struct ProbeTicket;
+  static void on_probe_answer(GObject* view, GAsyncResult* result, gpointer ticket);
   static void on_responsiveness(GObject*, GParamSpec*, gpointer self);
 
+  // Cleared when the watch goes; probes still on their way hold it.
+  std::shared_ptr<PageHangWatch*> self_ = std::make_shared<PageHangWatch*>(this);
   WebKitWebView* view_;
   SilenceHandler on_silence_;
   guint timer_ = 0;
