@@ -64,43 +64,81 @@ TEST_F(WebViewHostTest, EveryFrameGetsTheBridgeAndWebMessagesAreOn) {
 }
 
 // The caller is what the engine says sent the message, never what the page
-// puts in it.
-TEST_F(WebViewHostTest, CallsCarryTheOriginTheEngineReportsAndUnattributableOnesAreRefused) {
+// puts in it. A document without a tuple origin is a caller without one: the
+// program refuses it as it refuses every caller it does not admit.
+TEST_F(WebViewHostTest, CallsCarryTheOriginTheEngineReportsAndNoneWhereTheDocumentHasNone) {
   struct Case {
     const char* what;
     std::wstring source;
-    std::optional<platform::CallerFrame> caller;  // nothing: refused
+    platform::CallerFrame caller;
   };
+  const platform::CallerFrame nobody{false, ""};
   const Case cases[] = {
       {"service page", L"https://tavoru.com.br/mesa/?t=1", platform::CallerFrame{false, "https://tavoru.com.br"}},
       {"port kept", L"https://teste.tavoru.com.br:8443/a", platform::CallerFrame{false, "https://teste.tavoru.com.br:8443"}},
       {"foreign page", L"https://outro.example/", platform::CallerFrame{false, "https://outro.example"}},
       {"local content", L"https://tavoru.localhost/index.html", platform::CallerFrame{true, "https://tavoru.localhost"}},
-      {"about:blank", L"about:blank", std::nullopt},
-      {"data URL", L"data:text/html,<p>x</p>", std::nullopt},
-      {"no source", L"", std::nullopt},
-      {"unparsable", L"https://[::", std::nullopt},
+      {"about:blank", L"about:blank", nobody},
+      {"data URL", L"data:text/html,<p>x</p>", nobody},
+      {"no source", L"", nobody},
+      {"unparsable", L"https://[::", nobody},
   };
   auto& view = *start().view.get();
   std::uint64_t id = 0;
   for (const auto& c : cases) {
     calls_.clear();
-    view.posted.clear();
     view.send(c.source, call_json(++id, "versao_app", R"(,"origin":"https://tavoru.com.br","local":true)"));
-    if (c.caller) {
-      ASSERT_EQ(calls_.size(), 1u) << c.what;
-      EXPECT_EQ(calls_[0].caller.origin, c.caller->origin) << c.what;
-      EXPECT_EQ(calls_[0].caller.local_content, c.caller->local_content) << c.what;
-      EXPECT_EQ(calls_[0].message.command, "versao_app") << c.what;
-      EXPECT_EQ(calls_[0].message.arguments.json, R"({"t":"x"})") << c.what;
-      EXPECT_TRUE(view.posted.empty()) << c.what;
-    } else {
-      EXPECT_TRUE(calls_.empty()) << c.what;
-      ASSERT_EQ(view.posted.size(), 1u) << c.what;
-      const auto reply = reply_in(view.posted[0]);
-      EXPECT_EQ(reply["tavoruReply"], id) << c.what;
-      EXPECT_EQ(reply["ok"], false) << c.what;
+    ASSERT_EQ(calls_.size(), 1u) << c.what;
+    EXPECT_EQ(calls_[0].caller.origin, c.caller.origin) << c.what;
+    EXPECT_EQ(calls_[0].caller.local_content, c.caller.local_content) << c.what;
+    EXPECT_EQ(calls_[0].message.command, "versao_app") << c.what;
+    EXPECT_EQ(calls_[0].message.arguments.json, R"({"t":"x"})") << c.what;
+    EXPECT_TRUE(view.posted.empty()) << c.what;
+  }
+}
+
+// The engine hands over "the message posted from the WebView content to the
+// host converted to a JSON string" (Microsoft's reference,
+// ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson). A page
+// string that holds half of a surrogate pair is written there as a lone
+// `\uD8xx` escape, as JSON.stringify writes it, which JSON parsers refuse. The
+// call still arrives, with U+FFFD in its place, as on Linux; a message that is
+// no JSON at all still reaches the program when its call number can be read,
+// so that the page gets the program's answer.
+TEST_F(WebViewHostTest, LoneSurrogatesBecomeReplacementCharactersAndABrokenCallIsStillAnswered) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::wstring json;
+    std::string command;
+    std::string arguments;
+    bool raw_bytes = false;
+  };
+  const Case cases[] = {
+      {"lone high surrogate", LR"({"tavoruCall":1,"command":"avisar","args":{"titulo":"Oi \ud83d","corpo":"x"}})", "avisar",
+       R"({"corpo":"x","titulo":"Oi )" + fffd + R"("})"},
+      {"lone low surrogate in the name", LR"({"tavoruCall":2,"command":"avisar\udc00","args":{}})", "avisar" + fffd, "{}"},
+      {"a pair stays", LR"({"tavoruCall":3,"command":"avisar","args":{"titulo":"\ud83d\ude00"}})", "avisar",
+       "{\"titulo\":\"\xF0\x9F\x98\x80\"}"},
+      {"cut off after the name", LR"({"tavoruCall":4,"command":"avisar","args":{"titulo":)", "avisar", ""},
+      {"broken before the name", LR"({"tavoruCall":5,"command":)", "", ""},
+      {"bytes, then broken", LR"({"tavoruCall":6,"command":"avisar","bytes":true,})", "avisar", "", true},
+  };
+  auto& view = *start().view.get();
+  for (const auto& c : cases) {
+    calls_.clear();
+    view.send(L"https://tavoru.com.br/", c.json);
+    ASSERT_EQ(calls_.size(), 1u) << c.what;
+    EXPECT_EQ(calls_[0].message.command, c.command) << c.what;
+    EXPECT_EQ(calls_[0].message.arguments.raw_bytes, c.raw_bytes) << c.what;
+    if (!c.raw_bytes) {
+      EXPECT_EQ(calls_[0].message.arguments.json, c.arguments) << c.what;
     }
+    calls_[0].reply(platform::PageReply{false, R"("recusado")"});
+    ASSERT_FALSE(view.posted.empty()) << c.what;
+    const auto reply = reply_in(view.posted.back());
+    EXPECT_EQ(reply["tavoruReply"], calls_[0].message.id) << c.what;
+    EXPECT_EQ(reply["value"], "recusado") << c.what;
   }
 }
 
@@ -132,9 +170,12 @@ TEST_F(WebViewHostTest, AFramesCallCarriesItsOwnOriginAndItsReplyGoesToThatFrame
   EXPECT_EQ(reply["value"], "2.0.11");
 
   other->send(L"about:srcdoc", call_json(6, "versao_app"));
-  EXPECT_EQ(calls_.size(), 1u) << "a frame without an origin of its own is refused";
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].caller.origin, "") << "a frame without an origin of its own has none";
+  calls_[1].reply(platform::PageReply{false, R"("recusado")"});
   ASSERT_EQ(other->posted.size(), 1u);
   EXPECT_EQ(reply_in(other->posted[0])["ok"], false);
+  EXPECT_EQ(frame->posted.size(), 1u);
 }
 
 TEST_F(WebViewHostTest, AReplyForADocumentThatHasGoneIsDropped) {
@@ -160,7 +201,8 @@ TEST_F(WebViewHostTest, LocalContentIsServedFromTheProgramsLookupUnderItsOwnHost
     return platform::LocalAsset{"text/html; charset=utf-8", "<p>Abrindo</p>"};
   };
   auto& view = *start(std::move(settings)).view.get();
-  EXPECT_EQ(view.resource_filters, std::vector<std::wstring>{L"https://tavoru.localhost/*"});
+  ASSERT_EQ(view.resource_filters.size(), 1u);
+  EXPECT_EQ(view.resource_filters[0].uri, L"https://tavoru.localhost/*");
 
   const auto page = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/");
   ASSERT_TRUE(page);
@@ -174,6 +216,36 @@ TEST_F(WebViewHostTest, LocalContentIsServedFromTheProgramsLookupUnderItsOwnHost
 
   EXPECT_FALSE(testing::request_resource(view, *environment_.get(), L"https://tavoru.com.br/"));
   EXPECT_EQ(asked, (std::vector<std::string>{"/", "/ausente"}));
+}
+
+// Microsoft's reference: the two-argument AddWebResourceRequestedFilter
+// "does not behave as expected for iframes"; ICoreWebView2_22's
+// AddWebResourceRequestedFilterWithRequestSourceKinds (from 1.0.2365.46)
+// raises the event for "different origin iframes" too. An older runtime has
+// only the first.
+TEST_F(WebViewHostTest, LocalContentReachesFramesAndAnOlderRuntimeStillServesThePage) {
+  struct Case {
+    const char* what;
+    bool older_runtime;
+    bool frame_served;
+  };
+  for (const Case& c : {Case{"a current runtime", false, true}, Case{"an older runtime", true, false}}) {
+    SCOPED_TRACE(c.what);
+    environment_->runtime_lacks.clear();
+    if (c.older_runtime) environment_->runtime_lacks.push_back(IID_ICoreWebView2_22);
+    ViewSettings settings;
+    settings.local_content = [](std::string_view) -> std::optional<platform::LocalAsset> {
+      return platform::LocalAsset{"text/html; charset=utf-8", "<p>Abrindo</p>"};
+    };
+    auto& view = *start(std::move(settings)).view.get();
+    const auto page = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    const auto frame = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/",
+                                                 testing::RequestFrom::ForeignFrame);
+    EXPECT_EQ(static_cast<bool>(frame), c.frame_served);
+    host_.reset();
+  }
 }
 
 TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {
@@ -210,16 +282,54 @@ TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {
   }
 }
 
-TEST_F(WebViewHostTest, ATransparentViewGetsADefaultBackgroundWithZeroAlpha) {
-  ViewSettings transparent;
-  transparent.transparent = true;
-  const auto& controller = start(std::move(transparent));
-  ASSERT_TRUE(controller.background);
-  EXPECT_EQ(controller.background->A, 0);
-  host_.reset();
-  EXPECT_TRUE(controller.closed) << "ending the host closes its controller";
+// ICoreWebView2ControllerOptions3::put_DefaultBackgroundColor
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2controlleroptions3):
+// a colour given with the options is there from the view's first frame; one
+// put on ICoreWebView2Controller2 afterwards comes after the engine's white.
+TEST_F(WebViewHostTest, ATransparentViewIsTransparentFromItsCreationWhereTheRuntimeAllows) {
+  const struct {
+    const char* what;
+    bool with_controller_options;
+    bool at_creation;
+  } cases[] = {
+      {"a runtime with ICoreWebView2Environment10", true, true},
+      {"an older runtime", false, false},
+  };
+  for (const auto& c : cases) {
+    if (!c.with_controller_options) environment_->lack(IID_ICoreWebView2Environment10);
+    ViewSettings transparent;
+    transparent.transparent = true;
+    const auto& controller = start(std::move(transparent));
+    ASSERT_EQ(environment_->creation_backgrounds.size(), 1u) << c.what;
+    const auto& at_creation = environment_->creation_backgrounds.back();
+    EXPECT_EQ(at_creation.has_value(), c.at_creation) << c.what;
+    EXPECT_EQ(controller.background.has_value(), !c.at_creation) << c.what;
+    EXPECT_EQ((at_creation ? *at_creation : *controller.background).A, 0) << c.what;
+    host_.reset();
+    EXPECT_TRUE(controller.closed) << "ending the host closes its controller";
+    environment_->creation_backgrounds.clear();
+  }
 
   EXPECT_FALSE(start().background) << "an opaque view keeps the engine's white";
+  EXPECT_FALSE(environment_->creation_backgrounds.back());
+}
+
+// ICoreWebView2NavigationCompletedEventArgs2::get_HttpStatusCode
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2navigationcompletedeventargs2):
+// IsSuccess is FALSE when the server answers 4xx or 5xx, the status code is
+// the server's answer, and 0 when no response came.
+TEST_F(WebViewHostTest, APageTheServerAnsweredWithAnErrorStatusHasLoaded) {
+  std::vector<platform::PageLoadOutcome> outcomes;
+  ViewSettings settings;
+  settings.on_page_load = [&](platform::PageLoadOutcome outcome, const std::wstring&) { outcomes.push_back(outcome); };
+  auto& view = *start(std::move(settings)).view.get();
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 404);
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 503);
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET, 0);
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, std::nullopt);  // an older runtime
+  using platform::PageLoadOutcome;
+  EXPECT_EQ(outcomes, (std::vector<PageLoadOutcome>{PageLoadOutcome::Loaded, PageLoadOutcome::Loaded,
+                                                    PageLoadOutcome::Unreachable, PageLoadOutcome::Unreachable}));
 }
 
 TEST_F(WebViewHostTest, AControllerThatFailsIsReportedAndLaterCallsDoNothing) {
@@ -234,12 +344,15 @@ TEST_F(WebViewHostTest, AControllerThatFailsIsReportedAndLaterCallsDoNothing) {
   EXPECT_FALSE(host_->ready());
 }
 
-TEST(PageLoadOutcome, CertificateErrorsAreInsecureCancelledLoadsAreNothingTheRestUnreachable) {
+// COREWEBVIEW2_WEB_ERROR_STATUS
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/webview2-idl#corewebview2_web_error_status).
+TEST(PageLoadOutcome, CertificateErrorsAreInsecureCancelledLoadsAreNothingAnswersLoadedTheRestUnreachable) {
   using platform::PageLoadOutcome;
   const struct {
     bool succeeded;
     COREWEBVIEW2_WEB_ERROR_STATUS status;
     std::optional<PageLoadOutcome> outcome;
+    int http_status = 0;
   } cases[] = {
       {true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Loaded},
       {false, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED, PageLoadOutcome::Insecure},
@@ -249,9 +362,19 @@ TEST(PageLoadOutcome, CertificateErrorsAreInsecureCancelledLoadsAreNothingTheRes
       {false, COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED, PageLoadOutcome::Unreachable},
       {false, COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED, PageLoadOutcome::Unreachable},
       {false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, std::nullopt},
+      // The page stopped itself after the server's answer.
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, std::nullopt, 200},
+      // The server asks for a sign-in (the engine shows its prompt).
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_VALID_AUTHENTICATION_CREDENTIALS_REQUIRED, PageLoadOutcome::Loaded, 401},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_VALID_PROXY_AUTHENTICATION_REQUIRED, PageLoadOutcome::Loaded, 407},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_VALID_AUTHENTICATION_CREDENTIALS_REQUIRED, PageLoadOutcome::Loaded},
+      // The server's own error pages.
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Loaded, 403},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Loaded, 500},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Unreachable},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(page_load_outcome(c.succeeded, c.status), c.outcome) << c.status;
+    EXPECT_EQ(page_load_outcome(c.succeeded, c.status, c.http_status), c.outcome) << c.status << " " << c.http_status;
   }
 }
 

@@ -22,7 +22,8 @@
 
 namespace tavoru::win32::webview2 {
 
-// A page call from a frame the engine attributed; `reply` answers that
+// A page call from a frame, with the caller the engine reports for it (no
+// origin when its document has none of its own); `reply` answers that
 // frame's document, and nothing once it has navigated away.
 struct FrameCall {
   platform::CallerFrame caller;
@@ -36,7 +37,10 @@ using PopupOpener = std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEve
 struct ViewSettings {
   bool transparent = false;  // the view draws nothing where the page draws nothing
   bool take_focus = true;
-  bool browser_keys = false;  // zoom keys and the zoom gesture; reload keys come with the engine
+  bool browser_keys = false;  // the engine's zoom and reload keys
+  bool context_menu = true;   // the engine's menu on a right click, without printing and saving
+  // The view answers a page's new-window request (see hand_to_opener()).
+  bool for_new_window = false;
   platform::NewWindowHandler on_new_window;   // empty: every request opens a pop-up
   PopupOpener open_popup;                     // carries out an allowed request
   platform::PageHandlers page;  // empty handlers: the engine's defaults
@@ -44,9 +48,12 @@ struct ViewSettings {
   std::vector<std::string> dialog_origins;  // frames whose dialogs are told apart
   std::function<void(FrameCall)> on_call;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
-  std::function<void(const std::wstring& title)> on_title;
-  std::function<void()> on_page_close;  // the page called window.close()
+  std::function<void(const std::wstring& title)> on_title;  // empty: the page's title is not taken
+  std::function<void()> on_page_close;  // the page called window.close(); empty: nothing happens
   std::function<void(HRESULT)> on_failed;  // the engine could not make the view
+  // The engine's browser process is gone and the view with it; restart()
+  // makes it anew.
+  std::function<void()> on_engine_lost;
   // The top document's navigations as they end (not those that were
   // cancelled), with the address the view was at.
   std::function<void(platform::PageLoadOutcome outcome, const std::wstring& uri)> on_page_load;
@@ -69,9 +76,19 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   void eval(const std::string& script);
   // Shows `html` as the view's document; its own load is not reported.
   void show_html(const std::string& html);
+  // Gives the ready view to the page that asked for a new window; the
+  // engine loads the page in it once the request is let go.
+  void hand_to_opener(ICoreWebView2NewWindowRequestedEventArgs& request);
   void fit_to_parent();
+  // The parent window moved: the engine's own pop-ups (drop-down lists,
+  // autofill, input methods) open where it is now.
+  void parent_moved();
   void set_visible(bool visible);
   void focus();
+  // Makes the view anew on `environment`, after the earlier one could not be
+  // made or its engine went away: what waits for the view keeps waiting, and
+  // a view that had shown a page loads that page's address again.
+  void restart(ComPtr<ICoreWebView2Environment> environment);
   // Ends the view; later calls do nothing.
   void close();
 
@@ -82,13 +99,16 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   WebViewHost(Private, ComPtr<ICoreWebView2Environment> environment, HWND parent, ViewSettings settings);
 
  private:
+  void start();
   HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
+  void watch_engine();
   void configure();
   void attach_bridge();
   void watch_frame(ComPtr<ICoreWebView2Frame> frame);
   void serve_local_content();
   void handle_new_windows();
   void watch_page_loads();
+  std::function<void(ICoreWebView2&)> navigation_to(const std::string& url);
   void handle_call(const std::wstring& source, const std::wstring& json, std::function<void(const std::string&)> post,
                    std::shared_ptr<unsigned> generation);
   void flush();
@@ -102,6 +122,11 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   std::vector<std::function<void(ICoreWebView2&)>> waiting_;
   bool script_installed_ = false;
   bool closed_ = false;
+  bool background_at_creation_ = false;  // the transparent colour came with the controller's options
+  // Where the page is, or was asked to go: what a view made anew loads.
+  std::string address_;
+  // Counts the controllers asked for: an answer for an earlier one is stale.
+  unsigned attempt_ = 0;
   // Loads of documents shown with show_html() still to come, not reported.
   unsigned unreported_loads_ = 0;
   // Counts the top document's loads: a reply for an older document is dropped.
