@@ -5,6 +5,7 @@ under the same limit on reloads a minute."""
 
 import subprocess
 import time
+
 from support.devserver import SERVICE
 from support.hostile import answers_within, open_partners_page, partner_frame
 from support.waiting import stays_false, wait_until
@@ -13,14 +14,14 @@ from support.windows import WIDGETS_TITLE, wait_window
 CODE = "demo01.0123456789abcdefABCDEF0123456789"
 # Run a moment after the order's answer went out, so that the order returns.
 SPIN = "setTimeout(() => { for (;;) {} }, 50); return null"
+# The silence after which a page is taken for hung, the watch's period and a
+# reload's load, with room for a loaded machine.
+COMES_BACK_WITHIN = 30
 
 
 def spin(frame):
     frame.eval(SPIN)
     time.sleep(0.5)
-# The silence after which a page is taken for hung, the watch's period and a
-# reload's load, with room for a loaded machine.
-COMES_BACK_WITHIN = 30
 
 
 def widgets_on(client):
@@ -43,7 +44,7 @@ def spin_and_wait_for_the_page_back(client, page):
     return client.wait_page(after=after, top=True, opener=False, path="/parceiros", timeout=COMES_BACK_WITHIN)
 
 
-def test_a_spinning_frame_leaves_the_widgets_drawing_and_the_main_page_comes_back(client, devserver, tmp_path):
+def test_a_spinning_frame_leaves_the_widgets_drawing_and_the_main_page_comes_back(client, devserver):
     widgets = widgets_on(client)
     window = wait_window(client, WIDGETS_TITLE)
     page, frame = open_partners_page(client)
@@ -51,13 +52,13 @@ def test_a_spinning_frame_leaves_the_widgets_drawing_and_the_main_page_comes_bac
     spin(frame)
     assert not answers_within(page, 3), "the spinning frame did not hold up its page"
 
-    # The widget page still runs its scripts, fetches and draws what it got.
+    # The widget page still runs its scripts, fetches and draws what it got,
+    # in a window that is drawn anew.
     before = window_image(window)
     events = devserver.event_mark()
     assert widgets.invoke("atualizar_widgets", {}) == ("fulfilled", None)
     assert devserver.wait_event(events, kind="tudoTavoru", timeout=5)["t"] == CODE
     wait_until(lambda: window_image(window) != before, 5, interval=0.3, message="the widget window to draw anew")
-    (tmp_path / "widgets-while-spinning.png").write_bytes(window_image(window))
 
     back = client.wait_page(after=after, top=True, opener=False, path="/parceiros", timeout=COMES_BACK_WITHIN)
     assert back.invoke("versao_app") == ("fulfilled", "2.0.11")
