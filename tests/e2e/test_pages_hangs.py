@@ -78,3 +78,13 @@ def test_a_page_that_keeps_spinning_is_given_up_after_three_reloads(client, noti
     # Given up: ended, and not loaded again.
     assert stays_false(lambda: client.devserver.find_pages(after=after, top=True, opener=False), 5)
     assert client.running()
+
+
+def test_a_page_busy_for_a_few_seconds_is_left_alone(client):
+    page, frame = open_partners_page(client)
+    after = client.devserver.last_agent_id()
+    frame.eval("setTimeout(() => { const end = Date.now() + 5000; while (Date.now() < end) {} }, 50); return null")
+    time.sleep(0.5)
+    assert not answers_within(page, 2)
+    assert stays_false(lambda: client.devserver.find_pages(after=after, top=True, opener=False), 10)
+    assert answers_within(page, 3)
