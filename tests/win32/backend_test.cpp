@@ -366,6 +366,12 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
   EXPECT_TRUE(extended & WS_EX_TOOLWINDOW);
   EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
+  // Nothing of the window's own can keep old pixels under the page: it renders
+  // to no redirection surface ("Extended Window Styles", WS_EX_NOREDIRECTIONBITMAP,
+  // learn.microsoft.com/windows/win32/winmsg/extended-window-styles) and its
+  // class paints no background ("WNDCLASSEXW structure", hbrBackground).
+  EXPECT_TRUE(extended & WS_EX_NOREDIRECTIONBITMAP);
+  EXPECT_EQ(GetClassLongPtrW(handle, GCLP_HBRBACKGROUND), 0);
   RECT outer{};
   GetWindowRect(handle, &outer);
   EXPECT_EQ(outer.left, 40);
