@@ -109,6 +109,10 @@ struct DownloadOutcome {
 
 // The web engine's page process ended under the window's page.
 enum class PageGoneDecision { Reload, GiveUp };
+// The page's process has stopped answering (a script that never yields, say).
+// Ending it ends every page it holds; each is then reported gone, as after
+// a crash.
+enum class PageHangDecision { Wait, EndProcess };
 
 struct PageHandlers {
   std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
@@ -118,6 +122,9 @@ struct PageHandlers {
   std::function<std::optional<std::filesystem::path>(const DownloadRequest&)> on_download;
   std::function<void(const DownloadOutcome&)> on_download_finished;
   std::function<PageGoneDecision()> on_page_gone;
+  // Asked again and again while the page's process leaves the backend's
+  // checks unanswered, with how long it has been silent so far.
+  std::function<PageHangDecision(std::chrono::milliseconds silent_for)> on_page_unresponsive;
 };
 
 // How a load of the window's page ended. Only the page itself counts (not
@@ -154,6 +161,10 @@ struct WindowSettings {
   // loaded, so that it does not hold them up; the window itself is there and
   // shown at once.
   bool page_waits_for_earlier = false;
+  // The page runs in a page process of its own, so that nothing another
+  // window's pages do (a script that never yields, say) holds it up. Site
+  // data (sign-ins, storage) stays shared with the other windows.
+  bool own_page_process = false;
   NewWindowHandler on_new_window;  // empty: the engine's default
   PageHandlers page;               // pop-ups opened from the window inherit them
   // With a listener, a failed load shows nothing of the engine's own (no
@@ -244,6 +255,9 @@ struct TraySettings {
 
 // ---------------------------------------------------------------- the app
 
+// One handler given to App::on_network_available, to stop it by.
+enum class NetworkListener : std::uint64_t {};
+
 class App {
  public:
   virtual ~App() = default;
@@ -275,8 +289,10 @@ class App {
   // Runs `task` once on the event loop after `delay`.
   virtual void run_later(std::chrono::milliseconds delay, std::function<void()> task) = 0;
   // Calls `handler` each time the system says the network has become
-  // available; never for as long as the process runs, where it cannot tell.
-  virtual void on_network_available(std::function<void()> handler) = 0;
+  // available, until stopped; never, where the system cannot tell.
+  virtual NetworkListener on_network_available(std::function<void()> handler) = 0;
+  // Calls that listener's handler no more; nothing for one stopped already.
+  virtual void stop_network_listener(NetworkListener listener) = 0;
 
   // Ends the event loop; the process exits with `code` after teardown.
   virtual void exit(int code) = 0;
@@ -310,6 +326,13 @@ struct PageCall {
 };
 
 using PageCallHandler = std::function<void(App& app, PageCall call)>;
+
+// A method of the page's `tavoru.app` object: `name()` calls `command`
+// without arguments and gives its answer.
+struct PageAppMethod {
+  std::string name;
+  std::string command;
+};
 
 // A command and the answer it always gets.
 struct FixedReply {
@@ -372,22 +395,42 @@ struct LaunchAtLogin {
   std::vector<std::string> arguments;  // passed after the executable's path
 };
 
+// How much memory each of the engine's page processes may use: above the
+// first two marks the engine frees what it can (caches first, then whatever
+// it can rebuild); a process above the last is ended, and its pages are
+// reported gone as after a crash. Marks are fractions of `limit_mib`.
+struct PageMemoryLimits {
+  std::uint32_t limit_mib = 0;  // zero: the engine's own settings
+  double free_caches_at = 0;
+  double free_all_at = 0;
+  double end_at = 0;
+  std::chrono::milliseconds check_every{0};
+};
+
 // Everything the program needs of a backend, handed over once. The backend
 // settles first whether another instance runs (a later start hands its
 // command line to `on_second_instance` of the running one and ends), then
 // brings up its event loop and runs `setup` once the loop is ready.
 struct Program {
   base::Identity identity;
+  // The language of the program's texts, as a BCP 47 tag ("pt-BR"): the
+  // engine speaks it in its own words and tells pages it is the user's.
+  // Empty: the system's.
+  std::string language;
   LocalContent local_content;
   SecondInstanceHandler on_second_instance;
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
   PageCallIntake page_call_intake;
+  // Beside `tavoru.invoke`, the page script gives pages `tavoru.app` with
+  // these methods.
+  std::vector<PageAppMethod> page_app;
   // Serialized origins whose frames' dialogs the backend attributes to them.
   // A dialog of any other frame reaches DialogRequest with no origin: an
   // engine that cannot tell frames apart must not let a page name one.
   std::vector<std::string> dialog_origins;
   DialogTexts dialog_texts;
+  PageMemoryLimits page_memory;
   SetupHandler setup;
   MissingEngineText describe_missing_engine;
 };

@@ -12,7 +12,7 @@ tests=(libgtest-dev clang libclang-rt-14-dev python3-pytest python3-dbus python3
        lintian appstream man-db)
 # The Windows client's cross build and its installer (the WebView2 SDK comes
 # from NuGet through the .NET SDK's dotnet, which the machines carry).
-windows=(cmake librsvg2-bin imagemagick nlohmann-json3-dev g++-mingw-w64-x86-64-posix nsis)
+windows=(cmake make librsvg2-bin imagemagick nlohmann-json3-dev g++-mingw-w64-x86-64-posix nsis xxd)
 # The browser the benchmarks compare the client with.
 bench=(chromium libxext-dev)
 
