@@ -486,7 +486,8 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   ComPtr<FakeScriptDialog> open_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& message,
                                        const std::wstring& default_text = {});
   ComPtr<FakeDownloadStarting> start_download(const std::wstring& uri, const std::wstring& engine_path);
-  void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+                    std::optional<COREWEBVIEW2_PROCESS_FAILED_REASON> reason = std::nullopt);
   // The page's document sets its title, asks to close its window, or moves to `uri`.
   void change_title(const std::wstring& new_title);
   void request_close();
