@@ -335,7 +335,9 @@ TEST_F(PageWatchTest, WhenThePagesProcessDiesThePageIsReloadedAsTheProgramSays) 
 // takes the page with it, which "a new render process" shows as an error page
 // until reloaded (COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); a
 // frame's own process leaves the top-level document as it was
-// (..._FRAME_RENDER_PROCESS_EXITED).
+// (..._FRAME_RENDER_PROCESS_EXITED). A page process the backend ended for
+// its size is reported as terminated (..._REASON_TERMINATED, "for example,
+// from Task Manager") and comes back the same way.
 TEST_F(PageWatchTest, APageProcessEndedForItsMemoryIsReloadedWhileTheProgramsLimitAdmitsIt) {
   int admitted = 2;
   int asked = 0;
@@ -351,9 +353,10 @@ TEST_F(PageWatchTest, APageProcessEndedForItsMemoryIsReloadedWhileTheProgramsLim
                     COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY);
   EXPECT_EQ(asked, 0) << "only a foreign frame was ended; the page keeps running";
 
-  for (int time = 0; time < 3; ++time) {
-    view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
-                      COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY);
+  for (const auto reason : {COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY,
+                            COREWEBVIEW2_PROCESS_FAILED_REASON_TERMINATED,
+                            COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY}) {
+    view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, reason);
     view.on_loading->Invoke(&view, nullptr);  // the reloaded page commits, and grows again
   }
   EXPECT_EQ(asked, 3);

@@ -145,6 +145,50 @@ void FakeEnvironment::fail_controllers(HRESULT error) {
   for (auto& handler : std::exchange(waiting, {})) handler->Invoke(error, nullptr);
 }
 
+namespace {
+
+class FakeProcessInfo final : public Double<NullICoreWebView2ProcessInfo> {
+ public:
+  explicit FakeProcessInfo(FakeEnvironment::Process process)
+      : Double({IID_ICoreWebView2ProcessInfo}), process_(process) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessId(INT32* value) override {
+    *value = process_.id;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_PROCESS_KIND* value) override {
+    *value = process_.kind;
+    return S_OK;
+  }
+
+ private:
+  FakeEnvironment::Process process_;
+};
+
+class FakeProcessInfos final : public Double<NullICoreWebView2ProcessInfoCollection> {
+ public:
+  explicit FakeProcessInfos(std::vector<FakeEnvironment::Process> processes)
+      : Double({IID_ICoreWebView2ProcessInfoCollection}), processes_(std::move(processes)) {}
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override {
+    *value = static_cast<UINT32>(processes_.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, ICoreWebView2ProcessInfo** value) override {
+    if (index >= processes_.size()) return E_INVALIDARG;
+    *value = new FakeProcessInfo(processes_[index]);
+    return S_OK;
+  }
+
+ private:
+  std::vector<FakeEnvironment::Process> processes_;
+};
+
+}  // namespace
+
+HRESULT FakeEnvironment::GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) {
+  *value = new FakeProcessInfos(processes);
+  return S_OK;
+}
+
 void FakeEnvironment::end_browser_process() {
   for (const auto& controller : made) {
     if (controller->closed) continue;

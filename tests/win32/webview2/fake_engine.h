@@ -644,6 +644,9 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                       LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** response) override;
+  // Every process of the engine but its crash reporter (Microsoft's
+  // reference, ICoreWebView2Environment8::GetProcessInfos).
+  HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) override;
   // Completes every controller asked for so far; returns them in order.
   std::vector<ComPtr<FakeController>> complete_controllers();
   // Ends every creation asked for so far with `error` and no controller.
@@ -662,6 +665,11 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   std::vector<ComPtr<FakeResponse>> responses;
   // An older runtime: the controllers, views and settings it makes lack these.
   std::vector<IID> runtime_lacks;
+  struct Process {
+    INT32 id;
+    COREWEBVIEW2_PROCESS_KIND kind;
+  };
+  std::vector<Process> processes;
 };
 
 
