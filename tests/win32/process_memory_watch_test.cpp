@@ -78,7 +78,8 @@ TEST_F(ProcessMemoryWatchTest, NothingIsWatchedWithoutALimitOrOnARuntimeThatCann
   EXPECT_FALSE(start(limits(0, std::chrono::milliseconds(20)))) << "the engine's own limits";
 
   // GetProcessInfos came with ICoreWebView2Environment8.
-  for (const IID& newer : {IID_ICoreWebView2Environment8, IID_ICoreWebView2Environment9, IID_ICoreWebView2Environment10}) {
+  for (const IID& newer :
+       {IID_ICoreWebView2Environment8, IID_ICoreWebView2Environment9, IID_ICoreWebView2Environment10}) {
     environment_->lack(newer);
   }
   const auto watch = start(limits(1024, std::chrono::hours(1)));
