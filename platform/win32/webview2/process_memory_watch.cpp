@@ -10,7 +10,7 @@
 namespace tavoru::win32::webview2 {
 namespace {
 
-// What ending a task in the system's task manager leaves as the exit code.
+// The exit code of a process ended from outside, not by its own failure.
 constexpr UINT kEndedExitCode = 1;
 
 bool earlier(const FILETIME& a, const FILETIME& b) { return CompareFileTime(&a, &b) < 0; }
