@@ -27,7 +27,9 @@ platform::PageMemoryLimits page_memory_limits(std::optional<std::string_view> lo
       .end_at = 1.5,
       // The engine measures on the page's own thread, between its tasks: a
       // page that allocates without yielding is caught by the silence rule.
-      .check_every = std::chrono::seconds(2),
+      // Each measure wakes every page process, all day long, and a page
+      // grows by at most what it allocates in between.
+      .check_every = std::chrono::seconds(5),
   };
 }
 

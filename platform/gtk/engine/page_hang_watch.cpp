@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/gtk/engine/page_channel.h"
 #include "platform/gtk/support/callback_guard.h"
 
 namespace tavoru::gtk {
@@ -25,8 +24,9 @@ bool ending_hung_process() { return ending_hung; }
 
 PageHangWatch::PageHangWatch(WebKitWebView* view, SilenceHandler on_silence)
     : view_(view), on_silence_(std::move(on_silence)) {
-  timer_ = g_timeout_add_seconds(static_cast<guint>(kCheckEvery.count()), on_check, this);
+  schedule();
   g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
+  g_signal_connect(view_, "map", G_CALLBACK(on_mapped), this);
 }
 
 PageHangWatch::~PageHangWatch() {
@@ -35,6 +35,16 @@ PageHangWatch::~PageHangWatch() {
   g_signal_handlers_disconnect_by_data(view_, this);
   // Its answer, whenever it comes, finds the watch gone.
   if (probe_) g_cancellable_cancel(probe_.get());
+}
+
+void PageHangWatch::schedule() {
+  const auto period = silent_since_                                 ? kCheckEvery
+                      : gtk_widget_get_mapped(GTK_WIDGET(view_)) ? kProbeShownEvery
+                                                                   : kProbeHiddenEvery;
+  if (timer_ && period == period_) return;
+  if (timer_) g_source_remove(timer_);
+  period_ = period;
+  timer_ = g_timeout_add_seconds(static_cast<guint>(period.count()), on_check, this);
 }
 
 void PageHangWatch::check() {
@@ -52,12 +62,13 @@ void PageHangWatch::send_probe() {
   probe_.reset(g_cancellable_new());
   if (!silent_since_) silent_since_ = Clock::now();
   auto* ticket = new ProbeTicket{self_, probe_.get()};
-  webkit_web_view_evaluate_javascript(view_, "0", -1, kBridgeWorld, nullptr, probe_.get(), on_probe_answer, ticket);
+  webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, probe_.get(), on_probe_answer, ticket);
 }
 
 void PageHangWatch::heard_back() {
   probe_.reset();
   if (webkit_web_view_get_is_web_process_responsive(view_)) silent_since_.reset();
+  schedule();
 }
 
 void PageHangWatch::end_process() {
@@ -70,15 +81,22 @@ void PageHangWatch::end_process() {
 }
 
 gboolean PageHangWatch::on_check(gpointer self) {
-  guard_callback("page hang check", [&] { static_cast<PageHangWatch*>(self)->check(); });
-  return G_SOURCE_CONTINUE;
+  auto& watch = *static_cast<PageHangWatch*>(self);
+  // Ending a process may take the watch with its page.
+  const std::shared_ptr<PageHangWatch*> alive = watch.self_;
+  const guint timer = watch.timer_;
+  guard_callback("page hang check", [&] {
+    watch.check();
+    if (*alive) watch.schedule();
+  });
+  if (!*alive) return G_SOURCE_REMOVE;
+  return watch.timer_ == timer ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void PageHangWatch::on_probe_answer(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ProbeTicket> ticket(static_cast<ProbeTicket*>(data));
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (value) g_object_unref(value);
+  webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
   const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error) g_error_free(error);
   PageHangWatch* watch = *ticket->watch;
@@ -86,6 +104,10 @@ void PageHangWatch::on_probe_answer(GObject* view, GAsyncResult* result, gpointe
   // from a process that runs.
   if (cancelled || !watch || watch->probe_.get() != ticket->probe) return;
   guard_callback("page hang probe", [&] { watch->heard_back(); });
+}
+
+void PageHangWatch::on_mapped(GtkWidget*, gpointer self) {
+  guard_callback("page hang watch: view shown", [&] { static_cast<PageHangWatch*>(self)->schedule(); });
 }
 
 void PageHangWatch::on_responsiveness(GObject*, GParamSpec*, gpointer self) {
@@ -96,6 +118,7 @@ void PageHangWatch::on_responsiveness(GObject*, GParamSpec*, gpointer self) {
     } else if (!watch.probe_) {
       watch.silent_since_.reset();
     }
+    watch.schedule();
   });
 }
 

@@ -3,9 +3,16 @@
 // Notices a page whose process has stopped answering (a script in it, or in
 // any frame it holds, that never yields) and ends that process when the
 // program says so. Two signs count: the engine's own word, which it only
-// gives after it sent the page input, and a tiny script run every few
-// seconds in the bridge's world, which a process that never yields never
-// runs. Ending the process ends every page it holds; each page's watch then
+// gives after it sent the page input, and a probe the page's own thread
+// answers, which a process that never yields never does. The probe asks
+// whether the page could copy, which the page's thread answers from what it
+// holds, without running a script.
+//
+// Each probe wakes the page's process and the UI process several times
+// over, all day long, so a probe goes out only every few seconds while the
+// view is on screen and less often while its window is hidden (a hidden
+// page's hang is then noticed later); the silence of a probe on its way is
+// judged at the short period. Ending the process ends every page it holds; each page's watch then
 // hears of it as of a crash (see ending_hung_process).
 
 #include <webkit2/webkit2.h>
@@ -23,7 +30,9 @@ namespace tavoru::gtk {
 class PageHangWatch {
  public:
   using SilenceHandler = std::function<platform::PageHangDecision(std::chrono::milliseconds silent_for)>;
-  static constexpr std::chrono::seconds kCheckEvery{2};
+  static constexpr std::chrono::seconds kCheckEvery{2};  // while not heard from
+  static constexpr std::chrono::seconds kProbeShownEvery{6};
+  static constexpr std::chrono::seconds kProbeHiddenEvery{20};
 
   // Watches `view`, which outlives the watch.
   PageHangWatch(WebKitWebView* view, SilenceHandler on_silence);
@@ -35,6 +44,9 @@ class PageHangWatch {
   using Clock = std::chrono::steady_clock;
 
   void check();
+  // The next check, at the period that fits: soon while the page is silent,
+  // later while it answers, by whether the view is on screen.
+  void schedule();
   void send_probe();
   void heard_back();
   void end_process();
@@ -43,12 +55,14 @@ class PageHangWatch {
   struct ProbeTicket;
   static void on_probe_answer(GObject* view, GAsyncResult* result, gpointer ticket);
   static void on_responsiveness(GObject*, GParamSpec*, gpointer self);
+  static void on_mapped(GtkWidget*, gpointer self);
 
   // Cleared when the watch goes; probes still on their way hold it.
   std::shared_ptr<PageHangWatch*> self_ = std::make_shared<PageHangWatch*>(this);
   WebKitWebView* view_;
   SilenceHandler on_silence_;
   guint timer_ = 0;
+  std::chrono::seconds period_{0};  // of the timer that runs
   GObjectPtr<GCancellable> probe_;  // the probe on its way, if any
   std::optional<Clock::time_point> silent_since_;
 };
