@@ -1,5 +1,5 @@
-# Installation of the Linux build (executable, desktop entry, icons) and its
-# Debian package.
+# Installation of the Linux build (executable, desktop entry, icons, software
+# centre metadata, manual page, documents) and its Debian package.
 include(GNUInstallDirs)
 
 set(TAVORU_PRODUCT_NAME "Tavoru")
@@ -10,9 +10,19 @@ set(TAVORU_WM_CLASS "tavoru")
 
 install(TARGETS tavoru RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS tavoru_gtk_module LIBRARY DESTINATION "${TAVORU_BACKEND_MODULE_DIR}")
+# A stripped install (the package's) also drops the compilers' notes, as
+# distributions' own stripping does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(_binary \"${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:tavoru>\"
+                    \"${TAVORU_BACKEND_MODULE_DIR}/$<TARGET_FILE_NAME:tavoru_gtk_module>\")
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${_binary}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 set(_desktop_entry "${CMAKE_BINARY_DIR}/install/${TAVORU_APP_IDENTIFIER}.desktop")
-configure_file("${CMAKE_SOURCE_DIR}/platform/gtk/${TAVORU_APP_IDENTIFIER}.desktop.in" "${_desktop_entry}" @ONLY)
+configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/${TAVORU_APP_IDENTIFIER}.desktop.in" "${_desktop_entry}" @ONLY)
 install(FILES "${_desktop_entry}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
 # Bitmap icons for the theme's fixed sizes, rendered from the vector icon.
@@ -35,16 +45,50 @@ add_dependencies(tavoru tavoru_icons)
 install(FILES "${_icon_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME "${TAVORU_APP_IDENTIFIER}.svg")
 
+# Software centres list the client from its AppStream metadata.
+set(_metainfo "${CMAKE_BINARY_DIR}/install/${TAVORU_APP_IDENTIFIER}.metainfo.xml")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/${TAVORU_APP_IDENTIFIER}.metainfo.xml.in" "${_metainfo}" @ONLY)
+install(FILES "${_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+# The manual page and the changelog are installed compressed, as distributions
+# ship them; -n keeps the gzip header free of names and times, so the package
+# builds the same each time.
+find_program(TAVORU_GZIP gzip REQUIRED)
+set(_manual_page "${CMAKE_BINARY_DIR}/install/${TAVORU_EXECUTABLE_NAME}.1")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/${TAVORU_EXECUTABLE_NAME}.1.in" "${_manual_page}" @ONLY)
+set(_changelog "${CMAKE_SOURCE_DIR}/packaging/linux/changelog")
+add_custom_command(OUTPUT "${_manual_page}.gz"
+  COMMAND "${TAVORU_GZIP}" -9nkf "${_manual_page}"
+  DEPENDS "${_manual_page}"
+  VERBATIM)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/install/changelog.gz"
+  COMMAND "${TAVORU_GZIP}" -9nc "${_changelog}" > "${CMAKE_BINARY_DIR}/install/changelog.gz"
+  DEPENDS "${_changelog}")
+add_custom_target(tavoru_documents ALL DEPENDS "${_manual_page}.gz" "${CMAKE_BINARY_DIR}/install/changelog.gz")
+add_dependencies(tavoru tavoru_documents)
+install(FILES "${_manual_page}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+set(_package_documents "${CMAKE_INSTALL_DATADIR}/doc/${TAVORU_EXECUTABLE_NAME}")
+install(FILES "${CMAKE_BINARY_DIR}/install/changelog.gz" "${CMAKE_SOURCE_DIR}/packaging/linux/copyright"
+        DESTINATION "${_package_documents}")
+
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "tavoru")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Tavoru")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Cliente do Tavoru para a área de trabalho")
-set(TAVORU_PACKAGE_MAINTAINER "Tavoru" CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION "O Tavoru para a área de trabalho mostra o serviço Tavoru numa janela
+própria, sem barra de endereço, e fica à mão na área de notificação. Abre
+com a sessão, escondido, mostra os widgets do serviço sobre o papel de
+parede e avisa com as notificações da área de trabalho.")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVORU_SERVICE_ORIGIN}/")
+set(TAVORU_PACKAGE_MAINTAINER "Equipe Tavoru <contato@tavoru.com.br>" CACHE STRING
+    "Maintainer field of the Debian package: a name and an address")
 set(CPACK_PACKAGE_CONTACT "${TAVORU_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "net")
 # Library dependencies come from the linked libraries themselves.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package carries no debugging symbols.
+set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assembly/run_program.h"
-#include "platform/gtk/launcher.h"
+#include "platform/gtk/launch/launcher.h"
 
 int main(int argc, char** argv) {
   tavoru::gtk::Launcher launcher(std::vector<std::string>(argv, argv + argc));

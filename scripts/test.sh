@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and runs every test: unit tests (plain and
-# sanitized), fuzz targets, the end-to-end suite of the Linux client, and the
-# Windows pieces under Wine.
+# sanitized), fuzz targets, the end-to-end suite of the Linux client, the
+# Linux package's checks, and the Windows pieces under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The one tool that is not a Debian package: the Windows part fetches the
@@ -17,6 +17,8 @@ if [ -x "$root/tests/e2e/run.sh" ]; then
   echo "== end-to-end tests (Linux client)"
   "$root/tests/e2e/run.sh"
 fi
+echo "== the Linux package"
+"$root/tests/package/run.sh"
 if [ -x "$root/tests/win32/run.sh" ]; then
   echo "== Windows pieces under Wine"
   "$root/tests/win32/run.sh"

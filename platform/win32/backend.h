@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/api.h"
-#include "platform/win32/instance_guard.h"
+#include "platform/win32/desktop/instance_guard.h"
 #include "platform/win32/webview2/loader.h"
 
 namespace tavoru::win32 {

@@ -6,11 +6,11 @@
 #include <array>
 #include <utility>
 
-#include "platform/win32/app_data.h"
-#include "platform/win32/launch_at_login.h"
-#include "platform/win32/monitors.h"
-#include "platform/win32/timers.h"
-#include "platform/win32/url_opener.h"
+#include "platform/win32/desktop/app_data.h"
+#include "platform/win32/desktop/launch_at_login.h"
+#include "platform/win32/desktop/monitors.h"
+#include "platform/win32/system/timers.h"
+#include "platform/win32/desktop/url_opener.h"
 
 namespace tavoru::win32 {
 

@@ -12,7 +12,7 @@
 
 #include "platform/api.h"
 #include "platform/win32/backend_window.h"
-#include "platform/win32/tray_icon.h"
+#include "platform/win32/desktop/tray_icon.h"
 
 namespace tavoru::win32 {
 

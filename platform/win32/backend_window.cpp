@@ -3,11 +3,11 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/win32/desktop_attachment.h"
-#include "platform/win32/monitors.h"
+#include "platform/win32/desktop/desktop_attachment.h"
+#include "platform/win32/desktop/monitors.h"
 #include "platform/win32/resources/resource_ids.h"
-#include "platform/win32/system_error.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/system/system_error.h"
+#include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32 {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/gtk/browser_keys.h"
+#include "platform/gtk/windows/browser_keys.h"
 
 namespace tavoru::gtk {
 namespace {

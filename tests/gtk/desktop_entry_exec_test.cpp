@@ -1,4 +1,4 @@
-#include "platform/gtk/desktop_entry_exec.h"
+#include "platform/gtk/desktop/desktop_entry_exec.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/gpu_renderer.h"
+#include "platform/gtk/engine/gpu_renderer.h"
 
 namespace tavoru::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gtk/handoff_frame.h"
+#include "platform/gtk/launch/handoff_frame.h"
 
 #include <gtest/gtest.h>
 

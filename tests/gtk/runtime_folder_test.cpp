@@ -1,4 +1,4 @@
-#include "platform/gtk/runtime_folder.h"
+#include "platform/gtk/launch/runtime_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gtk/menu_label.h"
-#include "platform/gtk/tray_pixmap.h"
+#include "platform/gtk/desktop/menu_label.h"
+#include "platform/gtk/support/tray_pixmap.h"
 
 namespace tavoru::gtk {
 namespace {

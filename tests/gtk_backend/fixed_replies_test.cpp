@@ -1,7 +1,7 @@
 // Which fixed replies a document gets to keep in its own web process: exactly
 // those the program's intake admits for its window and origin.
 
-#include "platform/gtk/fixed_replies.h"
+#include "platform/gtk/engine/fixed_replies.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "assets/local_content.h"
 #include "base/product_version.h"
-#include "platform/gtk/backend_run.h"
+#include "platform/gtk/module/backend_run.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // apart into the same token, origin, name and arguments, whatever the name
 // and the arguments hold.
 
-#include "platform/gtk/page_channel_message.h"
+#include "platform/gtk/engine/page_channel_message.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/win32/backend.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/system/wide_text.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/handoff.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/window_text.h"
+#include "platform/win32/system/wide_text.h"
+#include "platform/win32/system/window_text.h"
 #include "test_support.h"
 
 namespace tavoru::win32 {

@@ -1,4 +1,4 @@
-#include "platform/win32/desktop_attachment.h"
+#include "platform/win32/desktop/desktop_attachment.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // or with kBecameRunningInstance when no instance was running.
 
 #include "base/handoff.h"
-#include "platform/win32/instance_guard.h"
-#include "platform/win32/process_context.h"
+#include "platform/win32/desktop/instance_guard.h"
+#include "platform/win32/system/process_context.h"
 
 namespace {
 constexpr int kBecameRunningInstance = 10;

@@ -1,4 +1,4 @@
-#include "platform/win32/icon_image.h"
+#include "platform/win32/desktop/icon_image.h"
 
 #include <gtest/gtest.h>
 

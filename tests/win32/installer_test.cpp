@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32/system/wide_text.h"
 #include "test_support.h"
 
 namespace tavoru::win32 {

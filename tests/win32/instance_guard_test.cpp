@@ -1,10 +1,10 @@
-#include "platform/win32/instance_guard.h"
+#include "platform/win32/desktop/instance_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32/system/wide_text.h"
 #include "test_support.h"
 
 namespace tavoru::win32 {

@@ -11,8 +11,8 @@
 #include <future>
 
 #include "platform/win32/webview2/script_dialog.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/window_text.h"
+#include "platform/win32/system/wide_text.h"
+#include "platform/win32/system/window_text.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
 #include "webview2/host_fixture.h"

@@ -11,9 +11,9 @@
 
 #include "base/identity.h"
 #include "base/version.h"
-#include "platform/win32/default_icon.h"
+#include "platform/win32/desktop/default_icon.h"
 #include "platform/win32/resources/resource_ids.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/system/wide_text.h"
 #include "test_support.h"
 
 namespace tavoru::win32 {

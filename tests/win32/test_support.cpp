@@ -3,10 +3,10 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/win32/launch_at_login.h"
-#include "platform/win32/process_context.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/window_text.h"
+#include "platform/win32/desktop/launch_at_login.h"
+#include "platform/win32/system/process_context.h"
+#include "platform/win32/system/wide_text.h"
+#include "platform/win32/system/window_text.h"
 
 namespace tavoru::win32::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/url_opener.h"
+#include "platform/win32/desktop/url_opener.h"
 
 #include <windows.h>
 #include <objbase.h>

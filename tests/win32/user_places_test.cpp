@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "platform/win32/app_data.h"
-#include "platform/win32/launch_at_login.h"
-#include "platform/win32/process_context.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/desktop/app_data.h"
+#include "platform/win32/desktop/launch_at_login.h"
+#include "platform/win32/system/process_context.h"
+#include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32 {
 namespace {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/win32/webview2/page_load.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/system/wide_text.h"
 #include "webview2/fake_engine.h"
 #include "webview2/host_fixture.h"
 

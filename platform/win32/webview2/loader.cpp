@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/win32/process_context.h"
-#include "platform/win32/system_error.h"
+#include "platform/win32/system/process_context.h"
+#include "platform/win32/system/system_error.h"
 
 namespace tavoru::win32::webview2 {
 

@@ -5,13 +5,13 @@
 
 #include "base/url.h"
 #include "platform/page/dialog_tag.h"
-#include "platform/win32/timers.h"
+#include "platform/win32/system/timers.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
 #include "platform/win32/webview2/page_message.h"
 #include "platform/win32/webview2/user_gesture.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/window_text.h"
+#include "platform/win32/system/wide_text.h"
+#include "platform/win32/system/window_text.h"
 
 namespace tavoru::win32::webview2 {
 namespace {

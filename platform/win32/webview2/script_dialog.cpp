@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win32/window_text.h"
+#include "platform/win32/system/window_text.h"
 
 namespace tavoru::win32::webview2 {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32::webview2 {
 

@@ -1,0 +1,98 @@
+#include "platform/gtk/desktop/notifications.h"
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <string_view>
+
+#include "platform/gtk/support/callback_guard.h"
+#include "platform/gtk/desktop/notification_text.h"
+
+namespace tavoru::gtk {
+
+namespace {
+
+constexpr const char* kServer = "org.freedesktop.Notifications";
+constexpr const char* kServerPath = "/org/freedesktop/Notifications";
+// A server that does not say what it renders within this time is taken to
+// render plain text; the notification still goes out.
+constexpr int kCapabilitiesTimeoutMs = 5000;
+
+struct Notification {
+  NotificationSource source;
+  std::string title;
+  std::string body;
+  GDBusConnection* bus = nullptr;  // owned once the bus is there
+
+  ~Notification() {
+    if (bus) g_object_unref(bus);
+  }
+};
+
+// D-Bus strings carry neither a NUL nor invalid UTF-8. Given the length, the
+// conversion takes a NUL for an invalid byte too and replaces it with U+FFFD,
+// so the text arrives whole and shows where the character was.
+std::string valid_dbus_text(std::string_view text) {
+  g_autofree char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  return valid;
+}
+
+bool renders_body_markup(GVariant* capabilities) {
+  if (!capabilities) return false;
+  g_autoptr(GVariantIter) names = nullptr;
+  g_variant_get(capabilities, "(as)", &names);
+  const char* name = nullptr;
+  while (g_variant_iter_next(names, "&s", &name)) {
+    if (std::string_view(name) == "body-markup") return true;
+  }
+  return false;
+}
+
+GVariant* notify_parameters(const Notification& notification, bool markup) {
+  const std::string title = valid_dbus_text(notification.title);
+  const std::string body = notification_body(valid_dbus_text(notification.body), markup);
+  GVariantBuilder actions;
+  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  // Lets the server show the application's name and icon from its entry.
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry",
+                        g_variant_new_string(notification.source.desktop_entry.c_str()));
+  return g_variant_new("(susssasa{sv}i)", notification.source.app_name.c_str(), 0u, "", title.c_str(), body.c_str(),
+                       &actions, &hints, -1);
+}
+
+void on_notify_done(GObject* source, GAsyncResult* result, gpointer) {
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+}
+
+void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
+  guard_callback("notification", [&] {
+    g_autoptr(GVariant) capabilities = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+    g_dbus_connection_call(notification->bus, kServer, kServerPath, kServer, "Notify",
+                           notify_parameters(*notification, renders_body_markup(capabilities)),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_done, nullptr);
+  });
+}
+
+void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
+  guard_callback("notification", [&] {
+    notification->bus = g_bus_get_finish(result, nullptr);
+    if (!notification->bus) return;
+    // Asked each time: the server may be replaced while the program runs.
+    GDBusConnection* bus = notification->bus;
+    g_dbus_connection_call(bus, kServer, kServerPath, kServer, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                           G_DBUS_CALL_FLAGS_NONE, kCapabilitiesTimeoutMs, nullptr, on_capabilities,
+                           notification.release());
+  });
+}
+
+}  // namespace
+
+void send_notification(const NotificationSource& source, const std::string& title, const std::string& body) {
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, new Notification{source, title, body});
+}
+
+}  // namespace tavoru::gtk

@@ -1,0 +1,31 @@
+#pragma once
+
+// The tray icon as a StatusNotifierItem on the session bus, its menu served
+// over com.canonical.dbusmenu.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/api.h"
+#include "platform/gtk/support/tray_pixmap.h"
+
+namespace tavoru::gtk {
+
+class StatusNotifier {
+ public:
+  virtual ~StatusNotifier() = default;  // removes the item from the bus
+};
+
+// The item's icon: the name of the installed icon, and its pixels for hosts
+// that cannot find that name in their theme (a build that is not installed).
+struct TrayIcon {
+  std::string name;
+  std::optional<RgbaImage> pixels;
+};
+
+// Exports the item and registers it with the watcher whenever one is present.
+// Handlers run on the main thread.
+base::Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings, TrayIcon icon);
+
+}  // namespace tavoru::gtk

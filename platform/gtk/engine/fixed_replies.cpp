@@ -1,0 +1,37 @@
+#include "platform/gtk/engine/fixed_replies.h"
+
+#include "base/url.h"
+#include "platform/gtk/engine/page_call_values.h"
+#include "platform/gtk/engine/schemes.h"
+
+namespace tavoru::gtk {
+
+namespace {
+
+// The engine gives pages of the local content an origin of their own, where
+// the URL Standard would call it opaque.
+std::string origin_of(std::string_view uri) {
+  if (uri.starts_with(kLocalRoot)) return std::string(kLocalOrigin);
+  const auto url = base::parse_url(uri);
+  return url ? url->origin() : std::string("null");
+}
+
+}  // namespace
+
+DocumentFixedReplies fixed_replies_for(const platform::PageCallIntake& intake, std::string_view window_label,
+                                       std::string_view uri) {
+  DocumentFixedReplies replies;
+  if (!intake.screen || window_label.empty()) return replies;
+  replies.origin = origin_of(uri);
+  platform::PageCall call;
+  call.window_label = std::string(window_label);
+  call.caller = caller_of(replies.origin);
+  if (call.caller.origin.empty()) return replies;
+  for (const platform::FixedReply& fixed : intake.fixed_replies) {
+    call.command = fixed.command;
+    if (!intake.screen(call)) replies.bodies.emplace(fixed.command, reply_body(fixed.reply));
+  }
+  return replies;
+}
+
+}  // namespace tavoru::gtk

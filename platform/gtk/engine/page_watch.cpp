@@ -1,0 +1,390 @@
+#include "platform/gtk/engine/page_watch.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/gtk/support/callback_guard.h"
+#include "platform/gtk/engine/schemes.h"
+#include "platform/page/dialog_tag.h"
+
+namespace tavoru::gtk {
+namespace {
+
+// Navigations the engine decided lately, to find the gesture behind a load
+// or a download that follows one.
+constexpr std::size_t kSeenNavigations = 32;
+
+std::uint64_t next_gesture_number() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+bool is_local_content(std::string_view url) {
+  return url.size() > kLocalScheme.size() && url.starts_with(kLocalScheme) && url[kLocalScheme.size()] == ':';
+}
+
+// The engine shows these documents (about:blank, about:srcdoc) without an
+// answer to ask about, so a page is asked about them once they are shown.
+bool comes_without_answer(std::string_view url) { return url.starts_with("about:"); }
+
+platform::DialogKind kind_of(WebKitScriptDialogType type) {
+  switch (type) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: return platform::DialogKind::Confirm;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: return platform::DialogKind::Prompt;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: return platform::DialogKind::LeavePage;
+    case WEBKIT_SCRIPT_DIALOG_ALERT: break;
+  }
+  return platform::DialogKind::Alert;
+}
+
+// Answers at once as if the user had said no, typed nothing or chosen to leave.
+void dismiss(WebKitScriptDialog* dialog) {
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: webkit_script_dialog_confirm_set_confirmed(dialog, FALSE); break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: webkit_script_dialog_confirm_set_confirmed(dialog, TRUE); break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: webkit_script_dialog_prompt_set_text(dialog, nullptr); break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT: break;
+  }
+}
+
+struct ShownDialog {
+  WebKitScriptDialog* dialog;
+  GtkWidget* entry;
+};
+
+void on_shown_dialog_response(GtkDialog* widget, gint response, gpointer data) {
+  std::unique_ptr<ShownDialog> shown(static_cast<ShownDialog*>(data));
+  const bool accepted = response == GTK_RESPONSE_OK;
+  switch (webkit_script_dialog_get_dialog_type(shown->dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: webkit_script_dialog_confirm_set_confirmed(shown->dialog, accepted); break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+      webkit_script_dialog_prompt_set_text(shown->dialog,
+                                           accepted ? gtk_entry_get_text(GTK_ENTRY(shown->entry)) : nullptr);
+      break;
+    default: break;
+  }
+  webkit_script_dialog_close(shown->dialog);
+  webkit_script_dialog_unref(shown->dialog);
+  gtk_widget_destroy(GTK_WIDGET(widget));
+}
+
+// The page's own message without the tag: the default dialog would show it.
+void show_tagged(GtkWindow* parent, WebKitScriptDialog* dialog, const page::DialogTag& tag) {
+  const bool question = tag.kind != platform::DialogKind::Alert;
+  GtkWidget* widget = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             question ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                                             question ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+                                             tag.message.c_str());
+  GtkWidget* entry = nullptr;
+  if (tag.kind == platform::DialogKind::Prompt) {
+    entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), webkit_script_dialog_prompt_get_default_text(dialog));
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+    gtk_container_add(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(widget))), entry);
+    gtk_widget_show(entry);
+  }
+  // Named like the window it belongs to, not left blank.
+  gtk_window_set_title(GTK_WINDOW(widget), gtk_window_get_title(parent));
+  gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+  auto* shown = new ShownDialog{webkit_script_dialog_ref(dialog), entry};
+  g_signal_connect(widget, "response", G_CALLBACK(on_shown_dialog_response), shown);
+  gtk_widget_show(widget);
+}
+
+// Whether the engine would save the answer rather than show it.
+bool becomes_download(WebKitResponsePolicyDecision* decision, WebKitURIResponse* response) {
+  if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (!headers) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
+// One download, living as long as the engine's object.
+struct DownloadJob {
+  platform::PageHandlers handlers;
+  platform::UserGesture gesture;
+  platform::Initiator referrer;
+  std::string destination;
+  bool failed = false;
+};
+
+}  // namespace
+
+PageWatch::PageWatch(WebKitWebView* view, GtkWindow* window, platform::PageHandlers handlers,
+                     std::string dialog_secret)
+    : view_(view), window_(window), handlers_(std::move(handlers)), dialog_secret_(std::move(dialog_secret)) {
+  GtkWidget* widget = GTK_WIDGET(view_);
+  g_signal_connect(widget, "button-press-event", G_CALLBACK(on_user_input), this);
+  g_signal_connect(widget, "key-press-event", G_CALLBACK(on_user_input), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
+  g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_gone), this);
+}
+
+PageWatch::~PageWatch() { g_signal_handlers_disconnect_by_data(view_, this); }
+
+void PageWatch::expect_program_load(const std::string& url) {
+  program_load_ = url;
+  program_load_pending_ = true;
+}
+
+platform::Initiator referrer_of(WebKitURIRequest* request) {
+  SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
+  const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  return referrer ? referrer : "";
+}
+
+platform::UserGesture PageWatch::gesture_if(bool user_gesture) {
+  if (!user_gesture) return std::nullopt;
+  // The engine saw a gesture the window did not (one from the keyboard's
+  // input method, say): it still counts once.
+  if (!current_gesture_) current_gesture_ = next_gesture_number();
+  return current_gesture_;
+}
+
+const PageWatch::SeenNavigation* PageWatch::seen_navigation(const std::string& url) const {
+  for (auto seen = seen_.rbegin(); seen != seen_.rend(); ++seen) {
+    if (seen->url == url) return &*seen;
+  }
+  return nullptr;
+}
+
+platform::UserGesture PageWatch::gesture_for(const std::string& url) const {
+  const SeenNavigation* seen = seen_navigation(url);
+  return seen ? seen->gesture : std::nullopt;
+}
+
+void PageWatch::reload_by_program() {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (uri) expect_program_load(uri);
+  webkit_web_view_reload(view_);
+}
+
+gboolean PageWatch::on_user_input(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<PageWatch*>(self)->current_gesture_ = next_gesture_number();
+  return FALSE;
+}
+
+bool PageWatch::decide_navigation(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!uri) return false;
+  SeenNavigation seen{uri, gesture_if(webkit_navigation_action_is_user_gesture(action)), false, referrer_of(request)};
+  if (webkit_navigation_action_is_redirect(action) && !seen_.empty()) {
+    // A redirect carries on the navigation just asked about.
+    if (!seen.gesture) seen.gesture = seen_.back().gesture;
+    seen.by_program = seen_.back().by_program;
+  } else {
+    seen.by_program = program_load_pending_ && seen.url == program_load_;
+  }
+  seen_.push_back(seen);
+  if (seen_.size() > kSeenNavigations) seen_.pop_front();
+  // The engine does not say here whether the page or a frame in it goes.
+  return refused(WEBKIT_POLICY_DECISION(decision), seen, platform::NavigationScope::AnyFrame);
+}
+
+bool PageWatch::decide_response(WebKitResponsePolicyDecision* decision) {
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  if (becomes_download(decision, response)) {
+    // Saving a file leaves the page in place: the download is asked about
+    // by itself.
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+    return true;
+  }
+  WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  const std::string url = uri ? uri : "";
+  const SeenNavigation* seen = seen_navigation(url);
+  SeenNavigation answered = seen ? *seen : SeenNavigation{url, std::nullopt, false, {}};
+  // The request as it went out last, after any redirects.
+  if (auto referrer = referrer_of(request); !referrer.empty()) answered.referrer = std::move(referrer);
+  // Ignoring the answer before it is shown leaves the page as it was.
+  return refused(WEBKIT_POLICY_DECISION(decision), answered, platform::NavigationScope::Page);
+}
+
+bool PageWatch::allowed(const SeenNavigation& seen, platform::NavigationScope scope) const {
+  if (!handlers_.on_navigation) return true;
+  platform::NavigationRequest asked;
+  asked.url = seen.url;
+  asked.gesture = seen.gesture;
+  asked.by_program = seen.by_program;
+  asked.local_content = is_local_content(seen.url);
+  asked.scope = scope;
+  asked.referrer = seen.referrer;
+  asked.shown_page = shown_page_;
+  return handlers_.on_navigation(asked) == platform::NavigationDecision::Allow;
+}
+
+bool PageWatch::refused(WebKitPolicyDecision* decision, const SeenNavigation& seen, platform::NavigationScope scope) {
+  if (allowed(seen, scope)) return false;
+  webkit_policy_decision_ignore(decision);
+  return true;
+}
+
+void PageWatch::page_committed() {
+  program_load_pending_ = false;
+  const char* uri = webkit_web_view_get_uri(view_);
+  const std::string committed = uri ? uri : "";
+  if (comes_without_answer(committed)) {
+    const SeenNavigation* seen = seen_navigation(committed);
+    if (!allowed(seen ? *seen : SeenNavigation{committed, std::nullopt, false, {}}, platform::NavigationScope::Page)) {
+      bring_back(shown_page_);
+      return;
+    }
+  }
+  shown_page_ = committed;
+}
+
+void PageWatch::bring_back(const std::string& page) {
+  if (page.empty()) {
+    // Nothing was there before it: nothing of anyone's stays either.
+    webkit_web_view_stop_loading(view_);
+    return;
+  }
+  expect_program_load(page);
+  // Going back finds the page as the user left it when the engine kept it.
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+  WebKitBackForwardListItem* back = history ? webkit_back_forward_list_get_back_item(history) : nullptr;
+  if (back && page == webkit_back_forward_list_item_get_uri(back)) {
+    webkit_web_view_go_back(view_);
+  } else {
+    webkit_web_view_load_uri(view_, page.c_str());
+  }
+}
+
+gboolean PageWatch::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self) {
+  bool handled = false;
+  guard_callback("navigation decision", [&] {
+    auto& watch = *static_cast<PageWatch*>(self);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      handled = watch.decide_navigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      handled = watch.decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+    }
+  });
+  return handled ? TRUE : FALSE;
+}
+
+void PageWatch::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // The program's load is over once a page is in place; a leave prompt
+  // after that belongs to the next navigation.
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  guard_callback("page shown", [&] { static_cast<PageWatch*>(self)->page_committed(); });
+}
+
+gboolean PageWatch::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  gboolean handled = TRUE;
+  guard_callback("script dialog", [&] {
+    auto& watch = *static_cast<PageWatch*>(self);
+    if (!watch.handlers_.on_dialog) {
+      handled = FALSE;
+      return;
+    }
+    const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+    platform::DialogRequest request;
+    request.kind = kind_of(type);
+    request.window_visible = gtk_widget_get_visible(GTK_WIDGET(watch.window_));
+    std::optional<page::DialogTag> tag;
+    if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+      request.program_navigation = watch.program_load_pending_;
+    } else {
+      tag = page::read_dialog_tag(webkit_script_dialog_get_message(dialog), watch.dialog_secret_);
+      if (tag) {
+        request.kind = tag->kind;
+        request.frame_origin = tag->origin;
+      }
+    }
+    const bool show = watch.handlers_.on_dialog(request) == platform::DialogDecision::Show;
+    if (request.kind == platform::DialogKind::Print) {
+      // The page's print() asked first; the print signal that follows is
+      // honoured only after a yes here.
+      watch.print_granted_ = show;
+      webkit_script_dialog_confirm_set_confirmed(dialog, show);
+      return;
+    }
+    if (!show) {
+      dismiss(dialog);
+      return;
+    }
+    if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+      handled = FALSE;  // the engine's own leave prompt
+      return;
+    }
+    if (tag) show_tagged(watch.window_, dialog, *tag);
+  });
+  return handled;
+}
+
+gboolean PageWatch::on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
+  auto& watch = *static_cast<PageWatch*>(self);
+  const bool granted = watch.print_granted_;
+  watch.print_granted_ = false;
+  return granted ? FALSE : TRUE;
+}
+
+void PageWatch::on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  guard_callback("page process ended", [&] {
+    auto& watch = *static_cast<PageWatch*>(self);
+    // Ending it is the program's own doing at exit.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !watch.handlers_.on_page_gone) return;
+    if (watch.handlers_.on_page_gone() == platform::PageGoneDecision::Reload) watch.reload_by_program();
+  });
+}
+
+void PageWatch::take_download(WebKitDownload* download) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  auto* job = new DownloadJob{handlers_, uri ? gesture_for(uri) : std::nullopt, referrer_of(request), {}, false};
+  g_object_set_data_full(G_OBJECT(download), "tavoru-download", job,
+                         [](gpointer data) { delete static_cast<DownloadJob*>(data); });
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), job);
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), job);
+}
+
+gboolean PageWatch::on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
+  guard_callback("download destination", [&] {
+    auto& job = *static_cast<DownloadJob*>(data);
+    std::optional<std::filesystem::path> destination;
+    if (job.handlers.on_download) {
+      WebKitURIRequest* request = webkit_download_get_request(download);
+      const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+      destination = job.handlers.on_download({uri ? uri : "", suggested ? suggested : "", job.gesture, job.referrer});
+    }
+    if (!destination) {
+      job.failed = true;
+      job.handlers = {};  // refused: nothing to report
+      webkit_download_cancel(download);
+      return;
+    }
+    job.destination = destination->string();
+    // The program has created the file empty to hold the name; the engine
+    // fills it. (With overwriting refused, it would fail and delete it.)
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, destination->c_str());
+  });
+  return TRUE;
+}
+
+void PageWatch::on_download_failed(WebKitDownload*, GError*, gpointer data) {
+  static_cast<DownloadJob*>(data)->failed = true;
+}
+
+void PageWatch::on_download_finished(WebKitDownload*, gpointer data) {
+  guard_callback("download finished", [&] {
+    auto& job = *static_cast<DownloadJob*>(data);
+    if (job.destination.empty() || !job.handlers.on_download_finished) return;
+    job.handlers.on_download_finished({job.destination, !job.failed});
+  });
+}
+
+}  // namespace tavoru::gtk
