@@ -23,6 +23,8 @@ FOREIGN = "https://127.0.0.1:9443"
 PLAIN_HTTP = "http://127.0.0.1:8080"
 SIGN_IN = "https://127.0.0.3:8443"
 SIGN_IN_PLAIN_HTTP = "http://127.0.0.3:8080"
+# A hosting site open to anyone's pages, and a pop-up host of the test client.
+PUBLISHED = "https://127.0.0.4:8443"
 CONTROL = "http://127.0.0.1:8080"
 
 UNDEFINED = type("Undefined", (), {"__repr__": lambda self: "undefined"})()
