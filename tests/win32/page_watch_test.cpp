@@ -130,6 +130,70 @@ TEST_F(PageWatchTest, NavigationsAreAskedWithTheirScopeAndWhoStartedThemAndRefus
   EXPECT_EQ(controller_->external_drop, FALSE) << "a drop from outside never reaches the page";
 }
 
+// The program judges who sent the window somewhere by the request's Referer,
+// which the engine shows in NavigationStarting's RequestHeaders (read only
+// there: learn.microsoft.com/microsoft-edge/webview2/reference/win32/
+// icorewebview2navigationstartingeventargs, get_RequestHeaders), and by the
+// page the window shows until then (get_Source: "the URI of the current top
+// level document").
+TEST_F(PageWatchTest, NavigationsAreAskedWithTheirReferrerAndThePageShown) {
+  std::vector<platform::NavigationRequest> asked;
+  page_.on_navigation = [&](const platform::NavigationRequest& request) {
+    asked.push_back(request);
+    const bool from_service = request.referrer.starts_with("https://tavoru.com.br/");
+    return from_service || request.scope == platform::NavigationScope::AnyFrame ? platform::NavigationDecision::Allow
+                                                                                : platform::NavigationDecision::Refuse;
+  };
+  auto& view = start();
+  view.source = L"https://tavoru.com.br/vitrine";
+  using testing::NavigationStart;
+  struct Case {
+    const char* what;
+    std::vector<NavigationStart> starts;  // the last is the one checked
+    std::string referrer;
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"the service's page sends the window to sign in",
+       {{L"https://accounts.example/entrar", false, false, 1, false, L"https://tavoru.com.br/vitrine"}},
+       "https://tavoru.com.br/vitrine", false},
+      {"a frame of a pop-up host sends it to its own page",
+       {{L"https://golpe.firebaseapp.com/sessao", true, false, 2, false, L"https://golpe.firebaseapp.com/quadro"}},
+       "https://golpe.firebaseapp.com/quadro", true},
+      {"only the origin, as a page's policy may shorten it",
+       {{L"https://accounts.example/entrar", false, false, 3, false, L"https://tavoru.com.br/"}},
+       "https://tavoru.com.br/", false},
+      {"a page that sends none", {{L"https://accounts.example/entrar", false, false, 4, false, std::nullopt}}, "", true},
+      {"a redirect keeps who started it",
+       {{L"https://tavoru.com.br/entrar", false, false, 5, false, L"https://tavoru.com.br/vitrine"},
+        {L"https://accounts.example/entrar", false, true, 5, false, std::nullopt}},
+       "https://tavoru.com.br/vitrine", false},
+      {"a redirect started by a stranger stays the stranger's",
+       {{L"https://parceiro.example/ir", true, false, 6, false, L"https://parceiro.example/quadro"},
+        {L"https://golpe.firebaseapp.com/sessao", false, true, 6, false, L"https://parceiro.example/quadro"}},
+       "https://parceiro.example/quadro", true},
+      {"a frame's own navigation",
+       {{L"https://parceiro.example/quadro2", false, false, 7, true, L"https://parceiro.example/quadro"}},
+       "https://parceiro.example/quadro", false},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    ComPtr<testing::FakeNavigation> navigation;
+    for (const auto& start : c.starts) navigation = view.start_navigation(start);
+    ASSERT_EQ(asked.size(), c.starts.size()) << c.what;
+    EXPECT_EQ(asked.back().referrer, c.referrer) << c.what;
+    EXPECT_EQ(asked.back().shown_page, "https://tavoru.com.br/vitrine") << c.what;
+    EXPECT_EQ(navigation->cancelled, c.cancelled ? TRUE : FALSE) << c.what;
+  }
+  // Header names match in any case.
+  asked.clear();
+  auto lower = ComPtr<testing::FakeNavigation>::adopt(new testing::FakeNavigation(L"https://x.example/", false, false, 8));
+  lower->headers->headers.emplace_back(L"referer", L"https://tavoru.com.br/conta");
+  view.on_navigation->Invoke(&view, lower.get());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].referrer, "https://tavoru.com.br/conta");
+}
+
 TEST_F(PageWatchTest, TheProgramsLoadEndsWhenThePageCommits) {
   std::vector<bool> by_program;
   page_.on_navigation = [&](const platform::NavigationRequest& request) {
@@ -294,6 +358,40 @@ TEST_F(PageWatchTest, ADownloadIsSavedToTheProgramsFileAndItsOutcomeReportedOnce
   EXPECT_EQ(refused->result_path, L"C:\\x\\virus.exe") << "nowhere of the program's";
   refused->operation->end(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED);
   EXPECT_EQ(finished.size(), 2u) << "a refused download is not reported";
+}
+
+// DownloadStarting names neither the gesture nor the document behind a
+// download (ICoreWebView2DownloadStartingEventArgs, ICoreWebView2DownloadOperation:
+// learn.microsoft.com/microsoft-edge/webview2/reference/win32/
+// icorewebview2downloadstartingeventargs); the navigation that became it,
+// of the page or of a frame, did.
+TEST_F(PageWatchTest, ADownloadCarriesTheGestureAndReferrerOfTheNavigationThatBecameIt) {
+  std::vector<platform::DownloadRequest> asked;
+  page_.on_navigation = [](const platform::NavigationRequest&) { return platform::NavigationDecision::Allow; };
+  page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<std::filesystem::path> {
+    asked.push_back(request);
+    return std::nullopt;
+  };
+  auto& view = start();
+  using testing::NavigationStart;
+  // A hidden frame of a stranger's, no click: refused without a word.
+  view.start_navigation(NavigationStart{L"https://tavoru.com.br/baixar/x.pdf?n=1", false, false, 1, true,
+                                        L"https://parceiro.example/quadro"});
+  const auto hidden = view.start_download(L"https://tavoru.com.br/baixar/x.pdf?n=1", L"C:\\x\\x.pdf");
+  // The service's page, with a click.
+  view.start_navigation(
+      NavigationStart{L"https://tavoru.com.br/baixar/x.pdf", true, false, 2, false, L"https://tavoru.com.br/"});
+  view.start_download(L"https://tavoru.com.br/baixar/x.pdf", L"C:\\x\\x.pdf");
+  // One the engine asked no navigation about.
+  view.start_download(L"https://tavoru.com.br/baixar/outro.pdf", L"C:\\x\\outro.pdf");
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].referrer, "https://parceiro.example/quadro");
+  EXPECT_FALSE(asked[0].gesture);
+  EXPECT_EQ(hidden->cancelled, TRUE);
+  EXPECT_EQ(asked[1].referrer, "https://tavoru.com.br/");
+  EXPECT_TRUE(asked[1].gesture);
+  EXPECT_EQ(asked[2].referrer, "");
+  EXPECT_FALSE(asked[2].gesture);
 }
 
 TEST_F(PageWatchTest, WhenThePagesProcessDiesThePageIsReloadedAsTheProgramSays) {

@@ -210,6 +210,39 @@ TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {
   }
 }
 
+// The program judges a pop-up by the document that asked for it: the engine
+// names that frame in ICoreWebView2NewWindowRequestedEventArgs3::
+// get_OriginalSourceFrameInfo (runtimes from 1.0.2151.40; learn.microsoft.com/
+// microsoft-edge/webview2/reference/win32/icorewebview2newwindowrequestedeventargs3).
+TEST_F(WebViewHostTest, NewWindowRequestsNameTheDocumentThatAsked) {
+  struct Case {
+    const char* what;
+    std::optional<std::wstring> frame;
+    std::string opener;
+  };
+  const Case cases[] = {
+      {"the service's page", L"https://tavoru.com.br/conta", "https://tavoru.com.br/conta"},
+      {"a stranger's frame in it", L"https://golpe.firebaseapp.com/quadro", "https://golpe.firebaseapp.com/quadro"},
+      // An engine too old to say: nobody, and so no one the program trusts.
+      {"an older engine", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<platform::NewWindowRequest> decided;
+    ViewSettings settings;
+    settings.on_new_window = [&](const platform::NewWindowRequest& request) {
+      decided.push_back(request);
+      return platform::NewWindowDecision::Deny;
+    };
+    auto& view = *start(std::move(settings)).view.get();
+    const auto request =
+        ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://accounts.example/entrar", c.frame));
+    view.on_new_window->Invoke(&view, request.get());
+    ASSERT_EQ(decided.size(), 1u) << c.what;
+    EXPECT_EQ(decided[0].opener, c.opener) << c.what;
+    EXPECT_EQ(request->handled, TRUE) << c.what;
+  }
+}
+
 TEST_F(WebViewHostTest, ATransparentViewGetsADefaultBackgroundWithZeroAlpha) {
   ViewSettings transparent;
   transparent.transparent = true;
