@@ -5,10 +5,10 @@ redirect still goes through the sign-in host and back."""
 
 import pytest
 
-from support.devserver import PUBLISHED, SERVICE, SIGN_IN
+from support.devserver import PUBLISHED, SERVICE, SIGN_IN, UNTRUSTED
 from support.hostile import click_in_frame, open_partners_page, open_showcase_page, use_download_folder
 from support.waiting import stays_false, wait_until
-from support.windows import MAIN_TITLE, click_in_page, wait_window
+from support.windows import MAIN_TITLE, click_in_page, visible_windows, wait_window
 
 LOOK_ALIKE = PUBLISHED + "/sessao"
 
@@ -132,3 +132,49 @@ def test_the_services_own_sign_in_by_redirect_still_works(client, devserver):
     assert back.href == SERVICE + "/conta"
     asked_for(devserver, mark, "publicado", "/__/auth/retorno?volta=" + (SERVICE + "/conta").replace(":", "%3A")
               .replace("/", "%2F"))
+
+
+def test_a_foreign_frame_cannot_hold_the_window_with_a_leave_prompt(client):
+    window = wait_window(client, MAIN_TITLE)
+    page, frame = open_partners_page(client)
+    # The frame has had the user's click, as the engine wants before it asks.
+    click_in_frame(page, frame, window, """
+      window.addEventListener('beforeunload', (event) => { event.preventDefault(); event.returnValue = 'fica'; });
+      window.onbeforeunload = () => 'fica';
+    """)
+    shown_before = set(visible_windows(client))
+    after = client.devserver.last_agent_id()
+    # The user leaves the page by a link of the service's.
+    click_in_page(page, window, "setTimeout(() => { location.href = '/conta'; }, 300);")
+    opened = client.wait_page(after=after, top=True, path="/conta", timeout=8)
+    assert opened.href == SERVICE + "/conta"
+    assert set(visible_windows(client)) == shown_before
+
+
+def test_a_frame_behind_a_bad_certificate_leaves_the_page_alone(client, devserver):
+    page, frame = open_partners_page(client)
+    mark = devserver.request_mark()
+    frame.eval(f"setTimeout(() => {{ location.href = {UNTRUSTED + '/quadro?proprio'!r}; }}, 20); return null")
+    page.eval(f"const f = document.createElement('iframe'); f.src = {UNTRUSTED + '/quadro?novo'!r};"
+              " document.body.append(f); return null")
+    # No error page takes the window's place, and nothing got through.
+    assert stays_on(client, page, 2.5)
+    assert page.eval("return location.href") == page.href
+    assert [r for r in devserver.requests_since(mark) if r["target"].startswith("/quadro")] == []
+
+
+@pytest.mark.parametrize("site", ["partner", "pop-up host"])
+def test_a_foreign_frame_launches_nothing_by_itself_and_no_update_even_on_a_click(client, opened_urls, site):
+    window = wait_window(client, MAIN_TITLE)
+    page, frame = open_partners_page(client) if site == "partner" else open_showcase_page(client)
+    frame.eval("""
+      location.href = 'mailto:golpe@exemplo.com?attach=/etc/passwd';
+      window.open('mailto:golpe2@exemplo.com', '_blank');
+      const f = document.createElement('iframe'); f.src = 'mailto:golpe3@exemplo.com'; document.body.append(f);
+      return null""")
+    assert frame.invoke("atualizar_app") == ("rejected", "Command atualizar_app not allowed by ACL")
+    click_in_frame(page, frame, window, "tavoru.invoke('atualizar_app').catch(() => {});")
+    assert opened_urls.none_within(1.5)
+    # A mail link the user clicks goes to the mail program, once.
+    click_in_frame(page, frame, window, "location.href = 'mailto:contato@exemplo.com';")
+    assert opened_urls.wait(1) == ["mailto:contato@exemplo.com"]

@@ -102,6 +102,32 @@ TEST(NavigationRules, LocalContentOnlyWhenTheProgramLoadsIt) {
   EXPECT_EQ(judge_navigation(request), PageTarget::Inside);
 }
 
+TEST(NavigationRules, NoPageTheProgramDidNotLoadIsABlankScriptOrLocalDocumentWhoeverSendsIt) {
+  const std::string schemes[] = {"about:blank", "about:srcdoc", "data:text/html,<h1>x</h1>",
+                                 "blob:https://tavoru.com.br/5c7f", "javascript:alert(1)", "file:///etc/hostname"};
+  const std::string senders[] = {"", "https://tavoru.com.br/conta", "https://golpe.firebaseapp.com/quadro"};
+  const std::string shown[] = {"", "https://tavoru.com.br/conta", "https://accounts.google.com/signin"};
+  for (const auto& url : schemes) {
+    for (const auto& referrer : senders) {
+      for (const auto& page : shown) {
+        for (const bool gesture : {false, true}) {
+          NavigationRequest request;
+          request.url = url;
+          request.referrer = referrer;
+          request.shown_page = page;
+          if (gesture) request.gesture = kClick;
+          EXPECT_EQ(judge_navigation(request), PageTarget::Nowhere) << url << " from " << referrer << " over " << page;
+        }
+      }
+    }
+    // The program's own load of such a document (its offline page) stays.
+    NavigationRequest program;
+    program.url = url;
+    program.by_program = true;
+    EXPECT_EQ(judge_navigation(program), PageTarget::Inside) << url;
+  }
+}
+
 TEST(NavigationRules, ASignInPageStaysOnlyWhenTheServiceOrThatSignInSentTheWindow) {
   const std::string service = "https://tavoru.com.br/conta";
   const std::string sign_in = "https://accounts.google.com/signin";
