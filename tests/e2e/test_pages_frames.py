@@ -8,7 +8,7 @@ import pytest
 from support.devserver import PUBLISHED, SERVICE, SIGN_IN, UNTRUSTED
 from support.hostile import click_in_frame, open_partners_page, open_showcase_page, use_download_folder
 from support.waiting import stays_false, wait_until
-from support.windows import MAIN_TITLE, click_in_page, visible_windows, wait_window
+from support.windows import MAIN_TITLE, click_in_page, wait_window
 
 LOOK_ALIKE = PUBLISHED + "/sessao"
 
@@ -134,21 +134,38 @@ def test_the_services_own_sign_in_by_redirect_still_works(client, devserver):
               .replace("/", "%2F"))
 
 
-def test_a_foreign_frame_cannot_hold_the_window_with_a_leave_prompt(client):
+# Whether the document's own leave handlers hear of its going: a listener
+# and the onbeforeunload property, each asked to keep the page.
+LEAVE_HANDLERS_HEARD = """
+  const heard = [];
+  const listener = (event) => { heard.push('listener'); event.preventDefault(); };
+  window.addEventListener('beforeunload', listener);
+  window.onbeforeunload = () => { heard.push('property'); return 'fica'; };
+  window.dispatchEvent(new Event('beforeunload', { cancelable: true }));
+  window.removeEventListener('beforeunload', listener);
+  window.onbeforeunload = null;
+  return heard.sort();
+"""
+
+
+@pytest.mark.parametrize("site", ["partner", "pop-up host"])
+def test_a_foreign_frame_cannot_hold_the_window_with_a_leave_prompt(client, site):
     window = wait_window(client, MAIN_TITLE)
-    page, frame = open_partners_page(client)
-    # The frame has had the user's click, as the engine wants before it asks.
+    page, frame = open_partners_page(client) if site == "partner" else open_showcase_page(client)
+    # A prompt would seem the service's: the frame's handlers never hear of
+    # the page going, while the service's own page still does.
+    assert frame.eval(LEAVE_HANDLERS_HEARD) == []
+    assert page.eval(LEAVE_HANDLERS_HEARD) == ["listener", "property"]
+    # The frame has had the user's click, as the engines want before they ask.
     click_in_frame(page, frame, window, """
       window.addEventListener('beforeunload', (event) => { event.preventDefault(); event.returnValue = 'fica'; });
       window.onbeforeunload = () => 'fica';
     """)
-    shown_before = set(visible_windows(client))
     after = client.devserver.last_agent_id()
-    # The user leaves the page by a link of the service's.
+    # The user leaves the page by a link of the service's: nothing holds it.
     click_in_page(page, window, "setTimeout(() => { location.href = '/conta'; }, 300);")
     opened = client.wait_page(after=after, top=True, path="/conta", timeout=8)
     assert opened.href == SERVICE + "/conta"
-    assert set(visible_windows(client)) == shown_before
 
 
 def test_a_frame_behind_a_bad_certificate_leaves_the_page_alone(client, devserver):
