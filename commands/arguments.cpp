@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/lone_surrogates.h"
 #include "base/utf8.h"
-#include "commands/lone_surrogates.h"
 #include "commands/page_reply.h"
 
 namespace tavoru::commands {
@@ -43,7 +43,7 @@ CallArguments::CallArguments(std::string_view command, const platform::PageCallA
   if (!raw_bytes_) {
     // Repaired as the hand-off decoder repairs its text: what cannot be
     // decoded becomes U+FFFD and the rest still counts.
-    const std::string text = replace_lone_surrogate_escapes(base::to_valid_utf8(arguments.json));
+    const std::string text = base::replace_lone_surrogate_escapes(base::to_valid_utf8(arguments.json));
     parsed_->value = nlohmann::json::parse(text, /*cb=*/nullptr, /*allow_exceptions=*/false);
   }
 }

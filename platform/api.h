@@ -163,6 +163,7 @@ struct WindowSettings {
   bool skip_taskbar = false;
   bool focused = true;  // false: shown without activation, view takes no focus
   bool browser_keys = false;  // zoom (Ctrl +, Ctrl -, Ctrl 0) and reload (F5, Ctrl R) as in a browser
+  bool context_menu = true;   // false: a right click opens none of the engine's menu
   // The page may start once the pages of the windows built before it have
   // loaded, so that it does not hold them up; the window itself is there and
   // shown at once.

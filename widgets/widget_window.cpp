@@ -33,6 +33,8 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.always_on_bottom = true;
   settings.skip_taskbar = true;
   settings.focused = false;
+  // Part of the desktop, not a browser: no Reload, Print or Save as.
+  settings.context_menu = false;
   // The main page has the first claim on the engine the windows share.
   settings.page_waits_for_earlier = true;
   main_window::guard_pages(app, settings);

@@ -99,7 +99,9 @@ void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEven
   settings.centered = true;
   settings.on_new_window = decide;
   settings.page = page;
-  auto made = BackendWindow::create(std::move(settings), owner_for_windows());
+  auto owner = owner_for_windows();
+  owner.popup = true;
+  auto made = BackendWindow::create(std::move(settings), std::move(owner));
   if (!made) {
     request->put_Handled(TRUE);
     return;
@@ -108,10 +110,15 @@ void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEven
   request->GetDeferral(deferral.put());
   windows_.emplace(label, made.value());
   std::weak_ptr<BackendWindow> popup = made.value();
-  made.value()->view().when_ready([request, deferral, popup](ICoreWebView2& view) {
-    request->put_NewWindow(&view);
+  made.value()->view().when_ready([request, deferral, popup](ICoreWebView2&) {
+    const auto window = popup.lock();
+    if (window) {
+      window->view().hand_to_opener(*request.get());
+    } else {
+      request->put_Handled(TRUE);  // not the engine's own window instead
+    }
     if (deferral) deferral->Complete();
-    if (const auto window = popup.lock()) window->show().drop();
+    if (window) window->show().drop();
   });
 }
 

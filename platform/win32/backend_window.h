@@ -29,6 +29,8 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
                        const platform::NewWindowHandler& decide, const platform::PageHandlers& page)>
         open_popup;
     std::function<void(const std::string& label)> on_destroyed;
+    // A pop-up's window: its view is handed to the page that asked for it.
+    bool popup = false;
   };
 
   static base::Result<std::shared_ptr<BackendWindow>> create(platform::WindowSettings settings, Owner owner);

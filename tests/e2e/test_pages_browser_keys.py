@@ -1,11 +1,13 @@
 """The main window's page zooms with Ctrl +, Ctrl - and Ctrl 0 and reloads
-with F5 and Ctrl R, as in a browser; the widget window takes no such keys."""
+with F5 and Ctrl R, as in a browser; the widget window takes no such keys,
+and a right click on it opens none of the engine's menu."""
 
 import subprocess
 
+from support import x11
 from support.devserver import SERVICE
-from support.waiting import wait_until
-from support.windows import MAIN_TITLE, wait_window
+from support.waiting import stays_false, wait_until
+from support.windows import MAIN_TITLE, WIDGETS_TITLE, visible_windows, wait_window
 
 
 def press(window, key):
@@ -42,3 +44,25 @@ def test_f5_and_ctrl_r_reload_the_page_where_it_is(client, devserver):
         reloaded = client.wait_page(after=mark, origin=SERVICE, path="/painel.html", top=True, timeout=10)
         assert reloaded.eval("return window.marca || null") is None
         current = reloaded
+
+
+def right_click_opens_a_window(client, window):
+    """Whether a right click in the middle of `window` brings up a new window
+    of the client (the engine's menu is one), which Escape then closes."""
+    before = set(visible_windows(client))
+    info = x11.window_info(window)
+    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(info["width"] // 2), str(info["height"] // 2),
+                    "click", "3"], check=True, timeout=10)
+    opened = not stays_false(lambda: bool(set(visible_windows(client)) - before), 2)
+    subprocess.run(["xdotool", "key", "Escape"], check=True, timeout=10)
+    return opened
+
+
+def test_a_right_click_shows_the_engines_menu_in_the_main_window_and_none_on_the_widget(client, devserver):
+    main = wait_window(client, MAIN_TITLE)
+    assert right_click_opens_a_window(client, main)
+    after = devserver.last_agent_id()
+    client.main.invoke("ligar_widget", {"t": "demo01.0123456789abcdefABCDEF0123456789"})
+    client.wait_page(after=after, path="/mesa/")
+    widget = wait_window(client, WIDGETS_TITLE)
+    assert not right_click_opens_a_window(client, widget)

@@ -127,6 +127,7 @@ TEST_F(WidgetWindow, CreatesTheWindowWithItsSettings) {
   EXPECT_TRUE(s.skip_taskbar);
   EXPECT_FALSE(s.focused);
   EXPECT_FALSE(s.browser_keys);
+  EXPECT_FALSE(s.context_menu);
   EXPECT_TRUE(s.page_waits_for_earlier);
   EXPECT_TRUE(s.on_new_window);
 

@@ -111,7 +111,15 @@ TEST_F(BackendTest, PageCallsArriveWithTheWindowsLabelAndTheOriginTheEngineRepor
   EXPECT_EQ(widget_controller->view->posted.size(), 1u);
 }
 
-TEST_F(BackendTest, CallsTheEngineCannotAttributeNeverReachTheProgram) {
+// A document without an origin of its own is refused by the program, in
+// its words for every refused caller, before the command is looked at.
+TEST_F(BackendTest, CallsTheEngineCannotAttributeAreRefusedInTheProgramsWords) {
+  std::vector<std::string> screened;
+  program_.page_call_intake.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    screened.push_back(call.command + " " + (call.caller.local_content ? "local" : "page") + " [" + call.caller.origin + "]");
+    if (!call.caller.origin.empty()) return std::nullopt;
+    return platform::PageReply{false, "\"Command " + call.command + " not allowed by ACL\""};
+  };
   auto [main, controller] = open(settings("main"));
   auto& view = *controller->view.get();
   const auto frame = view.add_frame();
@@ -120,9 +128,38 @@ TEST_F(BackendTest, CallsTheEngineCannotAttributeNeverReachTheProgram) {
   frame->send(L"data:text/html,x", call(3, "ligar_widget"));
   frame->send(L"about:srcdoc", call(4, "ligar_widget"));
   EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(screened, (std::vector<std::string>{"versao_app page []", "versao_app page []", "ligar_widget page []",
+                                                "ligar_widget page []"}));
   ASSERT_EQ(view.posted.size(), 2u);
-  EXPECT_NE(view.posted[0].find(L"\"ok\":false"), std::wstring::npos);
-  EXPECT_EQ(frame->posted.size(), 2u);
+  EXPECT_EQ(view.posted[0], LR"({"ok":false,"tavoruReply":1,"value":"Command versao_app not allowed by ACL"})");
+  ASSERT_EQ(frame->posted.size(), 2u);
+  EXPECT_EQ(frame->posted[1], LR"({"ok":false,"tavoruReply":4,"value":"Command ligar_widget not allowed by ACL"})");
+}
+
+// Frames inside frames are reported only to whoever listens to their parent
+// frame's FrameCreated (Microsoft's reference, ICoreWebView2Frame7): a
+// service page two levels down gets its answer, a foreign one the program's
+// refusal, each in its own document.
+TEST_F(BackendTest, FramesBelowTheFirstLevelReachTheProgramAndGetTheirOwnAnswers) {
+  program_.page_call_intake.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    if (call.caller.origin == "https://tavoru.com.br") return std::nullopt;
+    return platform::PageReply{false, "\"Command " + call.command + " not allowed by ACL\""};
+  };
+  auto [main, controller] = open(settings("main"));
+  auto& view = *controller->view.get();
+  const auto child = view.add_frame();
+  const auto grandchild = child->add_frame();
+  const auto foreign = grandchild->add_frame();
+  grandchild->send(L"https://tavoru.com.br/mesa/", call(1, "versao_app"));
+  foreign->send(L"https://anuncios.example/", call(2, "versao_app"));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].caller.origin, "https://tavoru.com.br");
+  ASSERT_EQ(grandchild->posted.size(), 1u);
+  EXPECT_EQ(grandchild->posted[0], LR"({"ok":true,"tavoruReply":1,"value":"feito"})");
+  ASSERT_EQ(foreign->posted.size(), 1u);
+  EXPECT_EQ(foreign->posted[0], LR"({"ok":false,"tavoruReply":2,"value":"Command versao_app not allowed by ACL"})");
+  EXPECT_TRUE(child->posted.empty());
+  EXPECT_TRUE(view.posted.empty());
 }
 
 TEST_F(BackendTest, TheProgramsIntakeAnswersRefusedAndOverlongCallsBeforeTheyAreDelivered) {
@@ -286,6 +323,26 @@ TEST_F(BackendTest, TheProgramsLocalContentIsServedToItsWindows) {
   EXPECT_EQ(missing->status, 404);
 }
 
+// Microsoft's reference, ICoreWebView2NewWindowRequestedEventArgs::
+// put_NewWindow: WebResourceRequested for the new window's contents is set up
+// after NewWindow is set; the engine loads the page once the deferral is
+// completed.
+TEST_F(BackendTest, APopupOfTheProgramsLocalContentIsServedItsPage) {
+  auto main_settings = settings("main");
+  main_settings.on_new_window = [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Allow; };
+  auto [main, controller] = open(std::move(main_settings));
+  auto& view = *controller->view.get();
+  const auto request =
+      ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://tavoru.localhost/index.html"));
+  view.on_new_window->Invoke(&view, request.get());
+  const auto popups = environment_->complete_controllers();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(request->deferral->completed, 1);
+  ASSERT_TRUE(*request->first_response) << "the pop-up's first load was served";
+  EXPECT_EQ(environment_->responses.back()->body, kStartPage);
+  EXPECT_EQ(environment_->responses.back()->status, 200);
+}
+
 TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWithoutActivation) {
   auto widget_settings = settings("widgets");
   widget_settings.decorations = false;
@@ -293,10 +350,12 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   widget_settings.transparent = true;
   widget_settings.skip_taskbar = true;
   widget_settings.focused = false;
+  widget_settings.context_menu = false;
   widget_settings.position = platform::LogicalPosition{40, 60};
   widget_settings.inner_size = {300, 200};
   auto [widgets, controller] = open(std::move(widget_settings));
   const HWND handle = handle_of(*widgets);
+  EXPECT_EQ(controller->view->settings->context_menus, FALSE) << "no Print or Save as on the desktop";
 
   ASSERT_TRUE(controller->background);
   EXPECT_EQ(controller->background->A, 0);

@@ -65,43 +65,81 @@ TEST_F(WebViewHostTest, EveryFrameGetsTheBridgeAndWebMessagesAreOn) {
 }
 
 // The caller is what the engine says sent the message, never what the page
-// puts in it.
-TEST_F(WebViewHostTest, CallsCarryTheOriginTheEngineReportsAndUnattributableOnesAreRefused) {
+// puts in it. A document without a tuple origin is a caller without one: the
+// program refuses it as it refuses every caller it does not admit.
+TEST_F(WebViewHostTest, CallsCarryTheOriginTheEngineReportsAndNoneWhereTheDocumentHasNone) {
   struct Case {
     const char* what;
     std::wstring source;
-    std::optional<platform::CallerFrame> caller;  // nothing: refused
+    platform::CallerFrame caller;
   };
+  const platform::CallerFrame nobody{false, ""};
   const Case cases[] = {
       {"service page", L"https://tavoru.com.br/mesa/?t=1", platform::CallerFrame{false, "https://tavoru.com.br"}},
       {"port kept", L"https://teste.tavoru.com.br:8443/a", platform::CallerFrame{false, "https://teste.tavoru.com.br:8443"}},
       {"foreign page", L"https://outro.example/", platform::CallerFrame{false, "https://outro.example"}},
       {"local content", L"https://tavoru.localhost/index.html", platform::CallerFrame{true, "https://tavoru.localhost"}},
-      {"about:blank", L"about:blank", std::nullopt},
-      {"data URL", L"data:text/html,<p>x</p>", std::nullopt},
-      {"no source", L"", std::nullopt},
-      {"unparsable", L"https://[::", std::nullopt},
+      {"about:blank", L"about:blank", nobody},
+      {"data URL", L"data:text/html,<p>x</p>", nobody},
+      {"no source", L"", nobody},
+      {"unparsable", L"https://[::", nobody},
   };
   auto& view = *start().view.get();
   std::uint64_t id = 0;
   for (const auto& c : cases) {
     calls_.clear();
-    view.posted.clear();
     view.send(c.source, call_json(++id, "versao_app", R"(,"origin":"https://tavoru.com.br","local":true)"));
-    if (c.caller) {
-      ASSERT_EQ(calls_.size(), 1u) << c.what;
-      EXPECT_EQ(calls_[0].caller.origin, c.caller->origin) << c.what;
-      EXPECT_EQ(calls_[0].caller.local_content, c.caller->local_content) << c.what;
-      EXPECT_EQ(calls_[0].message.command, "versao_app") << c.what;
-      EXPECT_EQ(calls_[0].message.arguments.json, R"({"t":"x"})") << c.what;
-      EXPECT_TRUE(view.posted.empty()) << c.what;
-    } else {
-      EXPECT_TRUE(calls_.empty()) << c.what;
-      ASSERT_EQ(view.posted.size(), 1u) << c.what;
-      const auto reply = reply_in(view.posted[0]);
-      EXPECT_EQ(reply["tavoruReply"], id) << c.what;
-      EXPECT_EQ(reply["ok"], false) << c.what;
+    ASSERT_EQ(calls_.size(), 1u) << c.what;
+    EXPECT_EQ(calls_[0].caller.origin, c.caller.origin) << c.what;
+    EXPECT_EQ(calls_[0].caller.local_content, c.caller.local_content) << c.what;
+    EXPECT_EQ(calls_[0].message.command, "versao_app") << c.what;
+    EXPECT_EQ(calls_[0].message.arguments.json, R"({"t":"x"})") << c.what;
+    EXPECT_TRUE(view.posted.empty()) << c.what;
+  }
+}
+
+// The engine hands over "the message posted from the WebView content to the
+// host converted to a JSON string" (Microsoft's reference,
+// ICoreWebView2WebMessageReceivedEventArgs::get_WebMessageAsJson). A page
+// string that holds half of a surrogate pair is written there as a lone
+// `\uD8xx` escape, as JSON.stringify writes it, which JSON parsers refuse. The
+// call still arrives, with U+FFFD in its place, as on Linux; a message that is
+// no JSON at all still reaches the program when its call number can be read,
+// so that the page gets the program's answer.
+TEST_F(WebViewHostTest, LoneSurrogatesBecomeReplacementCharactersAndABrokenCallIsStillAnswered) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::wstring json;
+    std::string command;
+    std::string arguments;
+    bool raw_bytes = false;
+  };
+  const Case cases[] = {
+      {"lone high surrogate", LR"({"tavoruCall":1,"command":"avisar","args":{"titulo":"Oi \ud83d","corpo":"x"}})", "avisar",
+       R"({"corpo":"x","titulo":"Oi )" + fffd + R"("})"},
+      {"lone low surrogate in the name", LR"({"tavoruCall":2,"command":"avisar\udc00","args":{}})", "avisar" + fffd, "{}"},
+      {"a pair stays", LR"({"tavoruCall":3,"command":"avisar","args":{"titulo":"\ud83d\ude00"}})", "avisar",
+       "{\"titulo\":\"\xF0\x9F\x98\x80\"}"},
+      {"cut off after the name", LR"({"tavoruCall":4,"command":"avisar","args":{"titulo":)", "avisar", ""},
+      {"broken before the name", LR"({"tavoruCall":5,"command":)", "", ""},
+      {"bytes, then broken", LR"({"tavoruCall":6,"command":"avisar","bytes":true,})", "avisar", "", true},
+  };
+  auto& view = *start().view.get();
+  for (const auto& c : cases) {
+    calls_.clear();
+    view.send(L"https://tavoru.com.br/", c.json);
+    ASSERT_EQ(calls_.size(), 1u) << c.what;
+    EXPECT_EQ(calls_[0].message.command, c.command) << c.what;
+    EXPECT_EQ(calls_[0].message.arguments.raw_bytes, c.raw_bytes) << c.what;
+    if (!c.raw_bytes) {
+      EXPECT_EQ(calls_[0].message.arguments.json, c.arguments) << c.what;
     }
+    calls_[0].reply(platform::PageReply{false, R"("recusado")"});
+    ASSERT_FALSE(view.posted.empty()) << c.what;
+    const auto reply = reply_in(view.posted.back());
+    EXPECT_EQ(reply["tavoruReply"], calls_[0].message.id) << c.what;
+    EXPECT_EQ(reply["value"], "recusado") << c.what;
   }
 }
 
@@ -133,9 +171,12 @@ TEST_F(WebViewHostTest, AFramesCallCarriesItsOwnOriginAndItsReplyGoesToThatFrame
   EXPECT_EQ(reply["value"], "2.0.11");
 
   other->send(L"about:srcdoc", call_json(6, "versao_app"));
-  EXPECT_EQ(calls_.size(), 1u) << "a frame without an origin of its own is refused";
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[1].caller.origin, "") << "a frame without an origin of its own has none";
+  calls_[1].reply(platform::PageReply{false, R"("recusado")"});
   ASSERT_EQ(other->posted.size(), 1u);
   EXPECT_EQ(reply_in(other->posted[0])["ok"], false);
+  EXPECT_EQ(frame->posted.size(), 1u);
 }
 
 TEST_F(WebViewHostTest, AReplyForADocumentThatHasGoneIsDropped) {
@@ -161,7 +202,8 @@ TEST_F(WebViewHostTest, LocalContentIsServedFromTheProgramsLookupUnderItsOwnHost
     return platform::LocalAsset{"text/html; charset=utf-8", "<p>Abrindo</p>"};
   };
   auto& view = *start(std::move(settings)).view.get();
-  EXPECT_EQ(view.resource_filters, std::vector<std::wstring>{L"https://tavoru.localhost/*"});
+  ASSERT_EQ(view.resource_filters.size(), 1u);
+  EXPECT_EQ(view.resource_filters[0].uri, L"https://tavoru.localhost/*");
 
   const auto page = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/");
   ASSERT_TRUE(page);
@@ -175,6 +217,36 @@ TEST_F(WebViewHostTest, LocalContentIsServedFromTheProgramsLookupUnderItsOwnHost
 
   EXPECT_FALSE(testing::request_resource(view, *environment_.get(), L"https://tavoru.com.br/"));
   EXPECT_EQ(asked, (std::vector<std::string>{"/", "/ausente"}));
+}
+
+// Microsoft's reference: the two-argument AddWebResourceRequestedFilter
+// "does not behave as expected for iframes"; ICoreWebView2_22's
+// AddWebResourceRequestedFilterWithRequestSourceKinds (from 1.0.2365.46)
+// raises the event for "different origin iframes" too. An older runtime has
+// only the first.
+TEST_F(WebViewHostTest, LocalContentReachesFramesAndAnOlderRuntimeStillServesThePage) {
+  struct Case {
+    const char* what;
+    bool older_runtime;
+    bool frame_served;
+  };
+  for (const Case& c : {Case{"a current runtime", false, true}, Case{"an older runtime", true, false}}) {
+    SCOPED_TRACE(c.what);
+    environment_->runtime_lacks.clear();
+    if (c.older_runtime) environment_->runtime_lacks.push_back(IID_ICoreWebView2_22);
+    ViewSettings settings;
+    settings.local_content = [](std::string_view) -> std::optional<platform::LocalAsset> {
+      return platform::LocalAsset{"text/html; charset=utf-8", "<p>Abrindo</p>"};
+    };
+    auto& view = *start(std::move(settings)).view.get();
+    const auto page = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    const auto frame = testing::request_resource(view, *environment_.get(), L"https://tavoru.localhost/",
+                                                 testing::RequestFrom::ForeignFrame);
+    EXPECT_EQ(static_cast<bool>(frame), c.frame_served);
+    host_.reset();
+  }
 }
 
 TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {

@@ -31,6 +31,11 @@ void centre_on_primary(GtkWindow* window, int width, int height) {
   gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
 }
 
+// Answering the engine's menu signal as handled keeps the menu from showing.
+gboolean no_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
+}
+
 }  // namespace
 
 std::shared_ptr<WebWindow> WebWindow::create(WindowHost& host, WebKitWebView* view, platform::WindowSettings settings,
@@ -92,6 +97,7 @@ void WebWindow::build() {
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
   if (settings_.browser_keys) g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  if (!settings_.context_menu) g_signal_connect(view_, "context-menu", G_CALLBACK(no_context_menu), nullptr);
   if (kind_ == Kind::Popup) {
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);

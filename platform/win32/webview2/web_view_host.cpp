@@ -10,6 +10,7 @@
 #include "platform/page/dialog_tag.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
+#include "platform/win32/webview2/engine_ui.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
@@ -18,9 +19,6 @@
 namespace tavoru::win32::webview2 {
 
 namespace {
-
-// Refused calls never reach the program; the page learns only that.
-constexpr const char* kRefused = R"("caller not attributable")";
 
 std::wstring source_of(ICoreWebView2WebMessageReceivedEventArgs* args) {
   if (!args) return {};
@@ -85,9 +83,13 @@ HRESULT WebViewHost::on_controller(HRESULT result, ICoreWebView2Controller* cont
     return S_OK;
   }
   controller_ = controller;
-  if (FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_) {
+  // A runtime too old to report downloads would hand them to its own
+  // download box, past the program's rules: such a view shows nothing.
+  if (FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_ ||
+      (settings_.page.on_download && !webview_.as<ICoreWebView2_4>(IID_ICoreWebView2_4))) {
     controller_->Close();
     controller_.reset();
+    webview_.reset();
     if (settings_.on_failed) settings_.on_failed(E_NOINTERFACE);
     return S_OK;
   }
@@ -101,6 +103,7 @@ void WebViewHost::configure() {
       controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
     }
   }
+  limit_engine_ui(*webview_.get(), *controller_.get(), {settings_.context_menu, settings_.browser_keys});
   ComPtr<ICoreWebView2Settings> view_settings;
   if (SUCCEEDED(webview_->get_Settings(view_settings.put())) && view_settings) {
     view_settings->put_IsWebMessageEnabled(TRUE);
@@ -122,7 +125,7 @@ void WebViewHost::configure() {
   fit_to_parent();
   controller_->put_IsVisible(IsWindowVisible(parent_) ? TRUE : FALSE);
   attach_bridge();
-  serve_local_content();
+  if (!settings_.for_new_window) serve_local_content();
   handle_new_windows();
   watch_page_loads();
 
@@ -190,7 +193,8 @@ void WebViewHost::attach_bridge() {
           })
           .get(),
       &token);
-  // Frames: each one's messages carry its own document's source.
+  // Frames, and theirs in turn: each one's messages carry its own document's
+  // source.
   if (const auto webview4 = webview_.as<ICoreWebView2_4>(IID_ICoreWebView2_4)) {
     webview4->add_FrameCreated(
         make_handler<ICoreWebView2FrameCreatedEventHandler>([weak](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
@@ -230,6 +234,20 @@ void WebViewHost::watch_frame(ComPtr<ICoreWebView2Frame> frame) {
           })
           .get(),
       &token);
+  // The engine reports a frame's own frames only to whoever listens to it;
+  // without that (an older runtime) they never reach the bridge.
+  if (const auto frame7 = frame.as<ICoreWebView2Frame7>(IID_ICoreWebView2Frame7)) {
+    frame7->add_FrameCreated(
+        make_handler<ICoreWebView2FrameChildFrameCreatedEventHandler>(
+            [weak](ICoreWebView2Frame*, ICoreWebView2FrameCreatedEventArgs* args) {
+              const auto alive = weak.lock();
+              ComPtr<ICoreWebView2Frame> child;
+              if (alive && args && SUCCEEDED(args->get_Frame(child.put())) && child) alive->watch_frame(child);
+              return S_OK;
+            })
+            .get(),
+        &token);
+  }
 }
 
 void WebViewHost::handle_call(const std::wstring& source, const std::wstring& json,
@@ -242,18 +260,26 @@ void WebViewHost::handle_call(const std::wstring& source, const std::wstring& js
     if (*generation != asked_in) return;  // that document is gone
     post(reply_message(id, reply));
   };
-  const auto caller = caller_from_source(to_utf8(source));
-  if (!caller || !settings_.on_call) {
-    reply(platform::PageReply{false, kRefused});
+  if (!settings_.on_call) {
+    reply(platform::PageReply{false, "null"});  // nobody to answer: the promise still settles
     return;
   }
-  settings_.on_call(FrameCall{*caller, std::move(*message), std::move(reply)});
+  // A caller without an origin goes on as well: the program's permission
+  // check refuses it, in the same words as any other refused caller.
+  settings_.on_call(FrameCall{caller_from_source(to_utf8(source)), std::move(*message), std::move(reply)});
 }
 
 void WebViewHost::serve_local_content() {
   if (!settings_.local_content) return;
   const std::wstring filter = to_wide(std::string(kLocalRoot) + "*");
-  webview_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  // The older form of the filter misses the requests of frames; it is all an
+  // older runtime has.
+  const auto view22 = webview_.as<ICoreWebView2_22>(IID_ICoreWebView2_22);
+  if (!view22 || FAILED(view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                     filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT))) {
+    webview_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  }
   std::weak_ptr<WebViewHost> weak = weak_from_this();
   EventRegistrationToken token{};
   webview_->add_WebResourceRequested(
@@ -375,6 +401,14 @@ void WebViewHost::show_html(const std::string& html) {
     if (alive && alive->watch_) alive->watch_->expect_program_document();
     if (alive && SUCCEEDED(view.NavigateToString(to_wide(html).c_str()))) ++alive->unreported_loads_;
   });
+}
+
+// The engine takes the request's web contents into the view: what serves
+// them is set up after that, and before the request is let go and the page
+// loads (the order Microsoft's reference gives for put_NewWindow).
+void WebViewHost::hand_to_opener(ICoreWebView2NewWindowRequestedEventArgs& request) {
+  if (!webview_ || FAILED(request.put_NewWindow(webview_.get()))) return;
+  serve_local_content();
 }
 
 void WebViewHost::fit_to_parent() {

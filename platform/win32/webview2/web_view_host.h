@@ -22,7 +22,8 @@
 
 namespace tavoru::win32::webview2 {
 
-// A page call from a frame the engine attributed; `reply` answers that
+// A page call from a frame, with the caller the engine reports for it (no
+// origin when its document has none of its own); `reply` answers that
 // frame's document, and nothing once it has navigated away.
 struct FrameCall {
   platform::CallerFrame caller;
@@ -36,7 +37,10 @@ using PopupOpener = std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEve
 struct ViewSettings {
   bool transparent = false;  // the view draws nothing where the page draws nothing
   bool take_focus = true;
-  bool browser_keys = false;  // zoom keys and the zoom gesture; reload keys come with the engine
+  bool browser_keys = false;  // the engine's zoom and reload keys
+  bool context_menu = true;   // the engine's menu on a right click, without printing and saving
+  // The view answers a page's new-window request (see hand_to_opener()).
+  bool for_new_window = false;
   platform::NewWindowHandler on_new_window;   // empty: every request opens a pop-up
   PopupOpener open_popup;                     // carries out an allowed request
   platform::PageHandlers page;  // empty handlers: the engine's defaults
@@ -69,6 +73,9 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   void eval(const std::string& script);
   // Shows `html` as the view's document; its own load is not reported.
   void show_html(const std::string& html);
+  // Gives the ready view to the page that asked for a new window; the
+  // engine loads the page in it once the request is let go.
+  void hand_to_opener(ICoreWebView2NewWindowRequestedEventArgs& request);
   void fit_to_parent();
   void set_visible(bool visible);
   void focus();

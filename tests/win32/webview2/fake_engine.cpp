@@ -1,5 +1,7 @@
 #include "fake_engine.h"
 
+#include <algorithm>
+
 namespace tavoru::win32::webview2::testing {
 
 namespace {
@@ -80,6 +82,13 @@ void FakeWebView::send(const std::wstring& source, const std::wstring& json) {
   if (on_message) on_message->Invoke(this, message.get());
 }
 
+ComPtr<FakeFrame> FakeFrame::add_frame() {
+  auto frame = ComPtr<FakeFrame>::adopt(new FakeFrame);
+  const auto created = ComPtr<FakeFrameCreated>::adopt(new FakeFrameCreated(frame));
+  if (on_child) on_child->Invoke(this, created.get());
+  return frame;
+}
+
 ComPtr<FakeFrame> FakeWebView::add_frame() {
   auto frame = ComPtr<FakeFrame>::adopt(new FakeFrame);
   const auto created = ComPtr<FakeFrameCreated>::adopt(new FakeFrameCreated(frame));
@@ -138,18 +147,55 @@ std::vector<ComPtr<FakeController>> FakeEnvironment::complete_controllers() {
   std::vector<ComPtr<FakeController>> completed;
   for (auto& handler : std::exchange(waiting, {})) {
     auto controller = ComPtr<FakeController>::adopt(new FakeController);
+    controller->runtime_lacks = runtime_lacks;
+    for (const IID& lacking : runtime_lacks) {
+      controller->lack(lacking);
+      controller->view->lack(lacking);
+      controller->view->settings->lack(lacking);
+    }
     handler->Invoke(S_OK, controller.get());
     completed.push_back(controller);
   }
   return completed;
 }
 
-ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& environment, const std::wstring& uri) {
+ComPtr<ICoreWebView2WebResourceResponse> FakeWebView::request(const std::wstring& uri, RequestFrom from) {
+  const auto caught = [&](const ResourceFilter& filter) {
+    const bool any = filter.uri.ends_with(L"*");
+    const std::wstring_view stem(filter.uri.data(), filter.uri.size() - (any ? 1 : 0));
+    const bool matches = any ? uri.starts_with(stem) : uri == stem;
+    const bool of_source = from == RequestFrom::Page ||
+                           (filter.kinds && (*filter.kinds & COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT));
+    return matches && of_source;
+  };
+  if (!on_resource || std::ranges::none_of(resource_filters, caught)) return {};
   const auto args = ComPtr<FakeResourceRequested>::adopt(new FakeResourceRequested(uri));
+  on_resource->Invoke(this, args.get());
+  return args->response;
+}
+
+ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& environment, const std::wstring& uri,
+                                      RequestFrom from) {
   const std::size_t before = environment.responses.size();
-  if (view.on_resource) view.on_resource->Invoke(&view, args.get());
-  if (!args->response || environment.responses.size() == before) return {};
+  if (!view.request(uri, from) || environment.responses.size() == before) return {};
   return environment.responses.back();
+}
+
+HRESULT FakeNewWindowRequest::put_NewWindow(ICoreWebView2* view) {
+  new_window = view;
+  completed_when_filled = deferral->completed;
+  // The tests hand over only views of theirs.
+  const auto filled = ComPtr<FakeWebView>(static_cast<FakeWebView*>(view));
+  filled->become_new_window();
+  // Let go, the engine loads the requested page in the view it was given.
+  deferral->then = [filled, uri = uri, first = first_response] { *first = filled->request(uri, RequestFrom::Page); };
+  return S_OK;
+}
+
+ComPtr<FakePermissionRequest> FakeWebView::ask_permission(COREWEBVIEW2_PERMISSION_KIND kind) {
+  auto asked = ComPtr<FakePermissionRequest>::adopt(new FakePermissionRequest(kind));
+  if (on_permission) on_permission->Invoke(this, asked.get());
+  return asked;
 }
 
 HRESULT FakeRequestHeaders::Contains(LPCWSTR name, BOOL* value) {
@@ -266,6 +312,70 @@ ComPtr<FakeDownloadStarting> FakeWebView::start_download(const std::wstring& uri
 void FakeWebView::fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   const auto failed = ComPtr<FakeProcessFailed>::adopt(new FakeProcessFailed(kind));
   if (on_process_failed) on_process_failed->Invoke(this, failed.get());
+}
+
+ComPtr<FakeKeyPress> FakeController::press(UINT key) {
+  auto press = ComPtr<FakeKeyPress>::adopt(new FakeKeyPress(key, view->settings->browser_accelerator_keys));
+  for (const IID& lacking : runtime_lacks) press->lack(lacking);
+  if (on_key) on_key->Invoke(this, press.get());
+  return press;
+}
+
+FakeMenuItem::FakeMenuItem(std::wstring name, ComPtr<FakeMenuItems> children)
+    : Double({IID_ICoreWebView2ContextMenuItem}), name(std::move(name)), children(std::move(children)) {}
+
+HRESULT FakeMenuItem::get_Children(ICoreWebView2ContextMenuItemCollection** value) {
+  *value = children.get();
+  if (children) children->AddRef();
+  return S_OK;
+}
+
+FakeMenuItems::FakeMenuItems(const std::vector<std::wstring>& names) : Double({IID_ICoreWebView2ContextMenuItemCollection}) {
+  for (const std::wstring& name : names) {
+    const auto open = name.find(L'{');
+    if (open == std::wstring::npos) {
+      items.push_back(ComPtr<FakeMenuItem>::adopt(new FakeMenuItem(name, nullptr)));
+      continue;
+    }
+    std::vector<std::wstring> children;
+    std::wstring inner = name.substr(open + 1, name.size() - open - 2);
+    for (std::size_t start = 0; start <= inner.size();) {
+      const auto comma = std::min(inner.find(L',', start), inner.size());
+      children.push_back(inner.substr(start, comma - start));
+      start = comma + 1;
+    }
+    const auto submenu = ComPtr<FakeMenuItems>::adopt(new FakeMenuItems(children));
+    items.push_back(ComPtr<FakeMenuItem>::adopt(new FakeMenuItem(name.substr(0, open), submenu)));
+  }
+}
+
+HRESULT FakeMenuItems::GetValueAtIndex(UINT32 index, ICoreWebView2ContextMenuItem** value) {
+  if (index >= items.size()) return E_INVALIDARG;
+  *value = items[index].get();
+  items[index]->AddRef();
+  return S_OK;
+}
+
+std::vector<std::wstring> FakeMenuItems::names() const {
+  std::vector<std::wstring> listed;
+  for (const auto& item : items) {
+    if (!item->children) {
+      listed.push_back(item->name);
+      continue;
+    }
+    std::wstring children;
+    for (const std::wstring& child : item->children->names()) children += (children.empty() ? L"" : L",") + child;
+    listed.push_back(item->name + L"{" + children + L"}");
+  }
+  return listed;
+}
+
+std::vector<std::wstring> FakeWebView::right_click(const std::vector<std::wstring>& items) {
+  if (!settings->context_menus) return {};
+  const auto request = ComPtr<FakeContextMenuRequest>::adopt(
+      new FakeContextMenuRequest(ComPtr<FakeMenuItems>::adopt(new FakeMenuItems(items))));
+  if (on_context_menu) on_context_menu->Invoke(this, request.get());
+  return request->items->names();
 }
 
 }  // namespace tavoru::win32::webview2::testing

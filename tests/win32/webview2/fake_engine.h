@@ -7,6 +7,7 @@
 
 #include <objbase.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,15 +43,17 @@ class Double : public Null {
     if (left == 0) delete this;
     return left;
   }
+  // As an older runtime, which lacks the interface.
+  void lack(REFIID iid) { std::erase_if(answered_, [&](const IID& answered) { return IsEqualIID(answered, iid); }); }
 
  private:
   std::vector<IID> answered_;
   ULONG references_ = 1;
 };
 
-class FakeSettings final : public Double<NullICoreWebView2Settings> {
+class FakeSettings final : public Double<NullICoreWebView2Settings3> {
  public:
-  FakeSettings() : Double({IID_ICoreWebView2Settings}) {}
+  FakeSettings() : Double({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3}) {}
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) override {
     web_messages = enabled;
     return S_OK;
@@ -61,13 +64,37 @@ class FakeSettings final : public Double<NullICoreWebView2Settings> {
     default_dialogs = enabled;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL enabled) override {
+    context_menus = enabled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL enabled) override {
+    browser_accelerator_keys = enabled;
+    return S_OK;
+  }
   BOOL web_messages = FALSE;
   BOOL default_dialogs = TRUE;
+  // The engine's defaults (Microsoft's reference, ICoreWebView2Settings and
+  // ICoreWebView2Settings3): its menu and its browser keys are on.
+  BOOL context_menus = TRUE;
+  BOOL browser_accelerator_keys = TRUE;
 };
 
-class FakeFrame final : public Double<NullICoreWebView2Frame2> {
+// A frame of the page. The engine tracks a frame's own child frames only
+// while something listens to that frame's FrameCreated (Microsoft's
+// reference, ICoreWebView2Frame7::add_FrameCreated: "raised when a new direct
+// descendant iframe is created"; the view's FrameCreated reports only the
+// page's own children).
+class FakeFrame final : public Double<NullICoreWebView2Frame7> {
  public:
-  FakeFrame() : Double({IID_ICoreWebView2Frame, IID_ICoreWebView2Frame2}) {}
+  FakeFrame()
+      : Double({IID_ICoreWebView2Frame, IID_ICoreWebView2Frame2, IID_ICoreWebView2Frame3, IID_ICoreWebView2Frame4,
+                IID_ICoreWebView2Frame5, IID_ICoreWebView2Frame6, IID_ICoreWebView2Frame7}) {}
+  HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameChildFrameCreatedEventHandler* handler,
+                                             EventRegistrationToken*) override {
+    on_child = handler;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2FrameWebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken*) override {
     on_message = handler;
@@ -87,9 +114,13 @@ class FakeFrame final : public Double<NullICoreWebView2Frame2> {
   void load_new_document() {
     if (on_loading) on_loading->Invoke(this, nullptr);
   }
+  // A frame appears inside this one; nobody hears of it unless this frame's
+  // FrameCreated is listened to.
+  ComPtr<FakeFrame> add_frame();
 
   ComPtr<ICoreWebView2FrameWebMessageReceivedEventHandler> on_message;
   ComPtr<ICoreWebView2FrameContentLoadingEventHandler> on_loading;
+  ComPtr<ICoreWebView2FrameChildFrameCreatedEventHandler> on_child;
   std::vector<std::wstring> posted;
 };
 
@@ -98,9 +129,11 @@ class FakeDeferral final : public Double<NullICoreWebView2Deferral> {
   FakeDeferral() : Double({IID_ICoreWebView2Deferral}) {}
   HRESULT STDMETHODCALLTYPE Complete() override {
     ++completed;
+    if (const auto resume = std::exchange(then, nullptr)) resume();
     return S_OK;
   }
   int completed = 0;
+  std::function<void()> then;  // what the engine goes on with once let go
 };
 
 // A navigation request's headers, as the engine shows them to the host: read
@@ -252,9 +285,105 @@ class FakeDownloadStarting final : public Double<NullICoreWebView2DownloadStarti
   BOOL handled = FALSE;
 };
 
-class FakeWebView final : public Double<NullICoreWebView2_4> {
+// A resource filter the code under test added; no source kinds: the older
+// two-argument form.
+struct ResourceFilter {
+  std::wstring uri;
+  std::optional<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS> kinds;
+  bool operator==(const ResourceFilter&) const = default;
+};
+
+// Where a resource request comes from: the page's own document or a frame of
+// another origin in it.
+enum class RequestFrom { Page, ForeignFrame };
+
+// The engine's context menu: its items, by their names (Microsoft's
+// reference, ICoreWebView2ContextMenuItem::get_Name), submenus with theirs.
+class FakeMenuItems;
+class FakeMenuItem final : public Double<NullICoreWebView2ContextMenuItem> {
  public:
-  FakeWebView() : Double({IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4}) {}
+  FakeMenuItem(std::wstring name, ComPtr<FakeMenuItems> children);
+  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* value) override {
+    *value = co_task_copy(name);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* value) override {
+    *value = children ? COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SUBMENU : COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND;
+    return S_OK;
+  }
+  // Null for an item that is no submenu (get_Children's reference).
+  HRESULT STDMETHODCALLTYPE get_Children(ICoreWebView2ContextMenuItemCollection** value) override;
+  std::wstring name;
+  ComPtr<FakeMenuItems> children;
+};
+
+class FakeMenuItems final : public Double<NullICoreWebView2ContextMenuItemCollection> {
+ public:
+  // Each name, "name{child,child}" for a submenu, one level deep.
+  explicit FakeMenuItems(const std::vector<std::wstring>& names);
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override {
+    *value = static_cast<UINT32>(items.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, ICoreWebView2ContextMenuItem** value) override;
+  HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) override {
+    if (index >= items.size()) return E_INVALIDARG;
+    items.erase(items.begin() + index);
+    return S_OK;
+  }
+  // The names again, as the menu now has them.
+  std::vector<std::wstring> names() const;
+  std::vector<ComPtr<FakeMenuItem>> items;
+};
+
+class FakeContextMenuRequest final : public Double<NullICoreWebView2ContextMenuRequestedEventArgs> {
+ public:
+  explicit FakeContextMenuRequest(ComPtr<FakeMenuItems> items)
+      : Double({IID_ICoreWebView2ContextMenuRequestedEventArgs}), items(std::move(items)) {}
+  HRESULT STDMETHODCALLTYPE get_MenuItems(ICoreWebView2ContextMenuItemCollection** value) override {
+    *value = items.get();
+    items->AddRef();
+    return S_OK;
+  }
+  ComPtr<FakeMenuItems> items;
+};
+
+// A permission a page asks for (camera, microphone, location, ...).
+class FakePermissionRequest final : public Double<NullICoreWebView2PermissionRequestedEventArgs> {
+ public:
+  explicit FakePermissionRequest(COREWEBVIEW2_PERMISSION_KIND kind)
+      : Double({IID_ICoreWebView2PermissionRequestedEventArgs}), kind(kind) {}
+  HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* value) override {
+    *value = kind;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override {
+    *value = co_task_copy(L"https://anuncios.example/");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = TRUE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE value) override {
+    state = value;
+    return S_OK;
+  }
+  COREWEBVIEW2_PERMISSION_KIND kind;
+  // Left at DEFAULT, the engine shows its own prompt (Microsoft's reference,
+  // COREWEBVIEW2_PERMISSION_STATE).
+  COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+};
+
+class FakeWebView final : public Double<NullICoreWebView2_22> {
+ public:
+  FakeWebView()
+      : Double({IID_ICoreWebView2, IID_ICoreWebView2_2, IID_ICoreWebView2_3, IID_ICoreWebView2_4, IID_ICoreWebView2_5,
+                IID_ICoreWebView2_6, IID_ICoreWebView2_7, IID_ICoreWebView2_8, IID_ICoreWebView2_9,
+                IID_ICoreWebView2_10, IID_ICoreWebView2_11, IID_ICoreWebView2_12, IID_ICoreWebView2_13,
+                IID_ICoreWebView2_14, IID_ICoreWebView2_15, IID_ICoreWebView2_16, IID_ICoreWebView2_17,
+                IID_ICoreWebView2_18, IID_ICoreWebView2_19, IID_ICoreWebView2_20, IID_ICoreWebView2_21,
+                IID_ICoreWebView2_22}) {}
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler*) override;
@@ -290,9 +419,28 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
-    resource_filters.emplace_back(uri);
+    resource_filters.push_back({uri, std::nullopt});
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
+      LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) override {
+    resource_filters.push_back({uri, kinds});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                                    EventRegistrationToken*) override {
+    on_permission = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ContextMenuRequested(ICoreWebView2ContextMenuRequestedEventHandler* handler,
+                                                     EventRegistrationToken*) override {
+    on_context_menu = handler;
+    return S_OK;
+  }
+  // A right click where the engine would show `items`: what the menu then
+  // shows (nothing with the default menus off, Microsoft's reference,
+  // ICoreWebView2Settings::put_AreDefaultContextMenusEnabled).
+  std::vector<std::wstring> right_click(const std::vector<std::wstring>& items);
   HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler*,
                                                      EventRegistrationToken*) override {
     return S_OK;
@@ -339,6 +487,21 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
   void load_new_document() {
     if (on_loading) on_loading->Invoke(this, nullptr);
   }
+  // The engine raises WebResourceRequested for `uri` as Microsoft's reference
+  // says: only for a matching filter, and a filter of the older two-argument
+  // form does not catch requests of frames (ICoreWebView2_22 page: the newer
+  // filter is what receives "different origin iframes"). Returns the response
+  // the handler set.
+  ComPtr<ICoreWebView2WebResourceResponse> request(const std::wstring& uri, RequestFrom from);
+  // The view is handed to a page's new-window request: what was set up for
+  // its web contents before does not reach the new ones (Microsoft's
+  // reference, ICoreWebView2NewWindowRequestedEventArgs::put_NewWindow:
+  // "WebResourceRequested ... ha[s] to be called after setting NewWindow").
+  void become_new_window() {
+    resource_filters.clear();
+    on_resource.reset();
+  }
+  ComPtr<FakePermissionRequest> ask_permission(COREWEBVIEW2_PERMISSION_KIND kind);
   // The engine asks about a navigation of the page (or of a frame in it).
   ComPtr<FakeNavigation> start_navigation(const std::wstring& uri, bool user, bool redirected = false,
                                           UINT64 id = 0, bool frame = false);
@@ -353,7 +516,9 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
   std::vector<std::wstring> log;
   std::vector<std::wstring> document_scripts;
   std::vector<std::wstring> posted;
-  std::vector<std::wstring> resource_filters;
+  std::vector<ResourceFilter> resource_filters;
+  ComPtr<ICoreWebView2PermissionRequestedEventHandler> on_permission;
+  ComPtr<ICoreWebView2ContextMenuRequestedEventHandler> on_context_menu;
   ComPtr<ICoreWebView2WebMessageReceivedEventHandler> on_message;
   ComPtr<ICoreWebView2FrameCreatedEventHandler> on_frame;
   ComPtr<ICoreWebView2ContentLoadingEventHandler> on_loading;
@@ -367,6 +532,40 @@ class FakeWebView final : public Double<NullICoreWebView2_4> {
   std::wstring source = L"about:blank";  // the page's address, as the engine reports it
 };
 
+// A key press the view has and reports before the page sees it. Handled, it
+// goes no further; the engine's browser feature for it runs while
+// IsBrowserAcceleratorKeyEnabled is TRUE, whose default is the view's
+// AreBrowserAcceleratorKeysEnabled (Microsoft's reference,
+// ICoreWebView2AcceleratorKeyPressedEventArgs and ...EventArgs2).
+class FakeKeyPress final : public Double<NullICoreWebView2AcceleratorKeyPressedEventArgs2> {
+ public:
+  FakeKeyPress(UINT key, BOOL browser_keys)
+      : Double({IID_ICoreWebView2AcceleratorKeyPressedEventArgs, IID_ICoreWebView2AcceleratorKeyPressedEventArgs2}),
+        key(key),
+        browser_feature(browser_keys) {}
+  HRESULT STDMETHODCALLTYPE put_IsBrowserAcceleratorKeyEnabled(BOOL value) override {
+    browser_feature = value;
+    return S_OK;
+  }
+  bool reaches_page() const { return handled == FALSE; }
+  bool reaches_engine() const { return handled == FALSE && browser_feature != FALSE; }
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* value) override {
+    *value = COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* value) override {
+    *value = key;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
+    handled = value;
+    return S_OK;
+  }
+  UINT key;
+  BOOL handled = FALSE;
+  BOOL browser_feature;
+};
+
 class FakeController final : public Double<NullICoreWebView2Controller4> {
  public:
   FakeController()
@@ -377,6 +576,16 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
     return S_OK;
   }
   std::optional<BOOL> external_drop;
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                      EventRegistrationToken*) override {
+    on_key = handler;
+    return S_OK;
+  }
+  // A key goes down in the view, with the modifiers the thread's keyboard
+  // state holds.
+  ComPtr<FakeKeyPress> press(UINT key);
+  ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler> on_key;
+  std::vector<IID> runtime_lacks;  // of the environment that made it
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override {
     *value = view.get();
     view->AddRef();
@@ -420,6 +629,8 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment> {
 
   std::vector<ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>> waiting;
   std::vector<ComPtr<FakeResponse>> responses;
+  // An older runtime: the controllers, views and settings it makes lack these.
+  std::vector<IID> runtime_lacks;
 };
 
 
@@ -461,11 +672,7 @@ class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowReque
     handled = value;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* view) override {
-    new_window = view;
-    completed_when_filled = deferral->completed;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* view) override;
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
     *value = deferral.get();
     deferral->AddRef();
@@ -477,10 +684,15 @@ class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowReque
   int completed_when_filled = -1;
   BOOL handled = FALSE;
   ComPtr<ICoreWebView2> new_window;
+  // What the new window's first load got from the handler, once the engine
+  // made it (after the deferral completed).
+  std::shared_ptr<ComPtr<ICoreWebView2WebResourceResponse>> first_response =
+      std::make_shared<ComPtr<ICoreWebView2WebResourceResponse>>();
 };
 
 // Asks the view for `uri` as the engine does for a filtered resource; the
 // response the handler set, if any.
-ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& environment, const std::wstring& uri);
+ComPtr<FakeResponse> request_resource(FakeWebView& view, FakeEnvironment& environment, const std::wstring& uri,
+                                      RequestFrom from = RequestFrom::Page);
 
 }  // namespace tavoru::win32::webview2::testing

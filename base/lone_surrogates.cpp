@@ -1,9 +1,9 @@
-#include "commands/lone_surrogates.h"
+#include "base/lone_surrogates.h"
 
 #include <charconv>
 #include <optional>
 
-namespace tavoru::commands {
+namespace tavoru::base {
 namespace {
 
 constexpr std::string_view kReplacementEscape = "\\uFFFD";
@@ -59,4 +59,4 @@ std::string replace_lone_surrogate_escapes(std::string_view json) {
   return out;
 }
 
-}  // namespace tavoru::commands
+}  // namespace tavoru::base
