@@ -95,28 +95,45 @@ base::Result<int> Backend::run(platform::Program program) {
   if (!folder) return fail(folder.error());
 
   const auto options = webview2::make_environment_options({L"pt-BR", TAVORU_WEBVIEW2_TARGET_RUNTIME});
-  const auto on_environment = webview2::make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      [weak_state](HRESULT result, ICoreWebView2Environment* environment) {
+  // Every environment of the run alike: the first, and those that replace it
+  // after its browser process ended or a view could not be made.
+  const auto make_environment = [create = factory.value(), folder = folder.value(), options](
+                                    std::function<void(HRESULT, webview2::ComPtr<ICoreWebView2Environment>)> made) {
+    const auto handler = webview2::make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        [made = std::move(made)](HRESULT result, ICoreWebView2Environment* environment) {
+          made(result, webview2::ComPtr<ICoreWebView2Environment>(environment));
+          return S_OK;
+        });
+    return create(folder, options.get(), handler.get());
+  };
+  const auto end_run = [weak_state](HRESULT result) {
+    const auto alive = weak_state.lock();
+    if (!alive || alive->over) return;
+    alive->engine_missing = webview2::means_runtime_unavailable(result);
+    alive->failure = describe_engine_failure(*alive->program, result);
+    PostQuitMessage(1);
+  };
+  const HRESULT started = make_environment(
+      [weak_state, make_environment, end_run](HRESULT result, webview2::ComPtr<ICoreWebView2Environment> environment) {
         const auto alive = weak_state.lock();
-        if (!alive || alive->over) return S_OK;
+        if (!alive || alive->over || alive->app) return;
         const platform::Program& program = *alive->program;
         if (FAILED(result) || !environment) {
-          alive->engine_missing = webview2::means_runtime_unavailable(result);
-          alive->failure = describe_engine_failure(program, FAILED(result) ? result : E_POINTER);
-          PostQuitMessage(1);
-          return S_OK;
+          end_run(FAILED(result) ? result : E_POINTER);
+          return;
         }
-        alive->app = std::make_unique<BackendApp>(program, command_line_arguments(),
-                                                  webview2::ComPtr<ICoreWebView2Environment>(environment));
-        if (!program.setup) return S_OK;
+        EngineHooks engine;
+        engine.new_environment = make_environment;
+        engine.start_failed = end_run;
+        alive->app = std::make_unique<BackendApp>(program, command_line_arguments(), std::move(environment),
+                                                  std::move(engine));
+        if (!program.setup) return;
         const base::Status set_up = program.setup(*alive->app);
         if (!set_up) {
           alive->failure = "setup failed: " + set_up.error();
           PostQuitMessage(1);
         }
-        return S_OK;
       });
-  const HRESULT started = factory.value()(folder.value(), options.get(), on_environment.get());
   if (FAILED(started)) {
     engine_missing_ = webview2::means_runtime_unavailable(started);
     return fail(describe_engine_failure(program, started));

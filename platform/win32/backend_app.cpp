@@ -39,11 +39,12 @@ std::string new_dialog_secret() {
 }  // namespace
 
 BackendApp::BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-                       webview2::ComPtr<ICoreWebView2Environment> environment)
+                       webview2::ComPtr<ICoreWebView2Environment> environment, EngineHooks engine)
     : program_(program),
       arguments_(std::move(arguments)),
       environment_(std::move(environment)),
-      dialog_secret_(new_dialog_secret()) {}
+      dialog_secret_(new_dialog_secret()),
+      engine_(std::move(engine)) {}
 
 BackendApp::~BackendApp() { tear_down(); }
 
@@ -71,14 +72,46 @@ BackendWindow::Owner BackendApp::owner_for_windows() {
     open_popup(std::move(request), decide, page);
   };
   owner.on_destroyed = [this](const std::string& label) { windows_.erase(label); };
+  owner.renew_environment = [this](const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then) {
+    renew_environment(stale, std::move(then));
+  };
+  owner.first_retry = engine_.first_retry;
   return owner;
+}
+
+void BackendApp::renew_environment(const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then) {
+  // Windows that lost the same engine share the one made for the first of them.
+  if (!engine_.new_environment || environment_.get() != stale.get()) {
+    then(S_OK, environment_);
+    return;
+  }
+  renewal_waiters_.push_back(std::move(then));
+  if (renewal_waiters_.size() > 1) return;  // one is on its way
+  std::weak_ptr<BackendApp*> weak = self_;
+  const auto made = [weak](HRESULT result, webview2::ComPtr<ICoreWebView2Environment> environment) {
+    const auto alive = weak.lock();
+    if (!alive) return;
+    BackendApp& app = **alive;
+    if (SUCCEEDED(result) && environment) app.environment_ = environment;
+    if (SUCCEEDED(result) && !environment) result = E_POINTER;
+    if (FAILED(result)) environment.reset();
+    for (auto& waiter : std::exchange(app.renewal_waiters_, {})) waiter(result, environment);
+  };
+  const HRESULT started = engine_.new_environment(made);
+  if (FAILED(started)) made(started, nullptr);
 }
 
 base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platform::WindowSettings settings) {
   using Built = base::Result<std::shared_ptr<platform::Window>>;
   if (windows_.contains(settings.label)) return Built::failure("a window labelled \"" + settings.label + "\" exists");
   const std::string label = settings.label;
-  auto made = BackendWindow::create(std::move(settings), owner_for_windows());
+  auto owner = owner_for_windows();
+  // The program builds the window it cannot do without first.
+  if (!std::exchange(windows_built_, true)) {
+    owner.essential = true;
+    owner.on_start_failed = engine_.start_failed;
+  }
+  auto made = BackendWindow::create(std::move(settings), std::move(owner));
   if (!made) return Built::failure(made.error());
   windows_.emplace(label, made.value());
   return std::shared_ptr<platform::Window>(made.value());
@@ -99,18 +132,29 @@ void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEven
   settings.centered = true;
   settings.on_new_window = decide;
   settings.page = page;
+  webview2::ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(request->GetDeferral(deferral.put()))) deferral.reset();
+  // The request is answered once: with the pop-up's view, or, when none can
+  // be made, as handled (the page's window.open() gets no window).
+  auto answered = std::make_shared<bool>(false);
   auto owner = owner_for_windows();
   owner.popup = true;
+  owner.on_popup_failed = [request, deferral, answered] {
+    if (std::exchange(*answered, true)) return;
+    request->put_Handled(TRUE);
+    if (deferral) deferral->Complete();
+  };
   auto made = BackendWindow::create(std::move(settings), std::move(owner));
   if (!made) {
+    *answered = true;
     request->put_Handled(TRUE);
+    if (deferral) deferral->Complete();
     return;
   }
-  webview2::ComPtr<ICoreWebView2Deferral> deferral;
-  request->GetDeferral(deferral.put());
   windows_.emplace(label, made.value());
   std::weak_ptr<BackendWindow> popup = made.value();
-  made.value()->view().when_ready([request, deferral, popup](ICoreWebView2&) {
+  made.value()->view().when_ready([request, deferral, popup, answered](ICoreWebView2&) {
+    if (std::exchange(*answered, true)) return;
     const auto window = popup.lock();
     if (window) {
       window->view().hand_to_opener(*request.get());

@@ -5,6 +5,8 @@
 // program with the calling window's label and the frame's origin as the
 // engine reports it.
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,10 +18,23 @@
 
 namespace tavoru::win32 {
 
+// What the application asks of the run that made it, about the engine.
+struct EngineHooks {
+  using Made = std::function<void(HRESULT, webview2::ComPtr<ICoreWebView2Environment>)>;
+  // Starts making a new environment like the first; `made` gets it, or the
+  // failure. Empty: views are made again on the environment there is.
+  std::function<HRESULT(Made made)> new_environment;
+  // The first window's view could not be made: the program could not start.
+  std::function<void(HRESULT)> start_failed;
+  // The wait before a failed view's first retry; each next one waits twice
+  // as long, up to a minute.
+  std::chrono::milliseconds first_retry{500};
+};
+
 class BackendApp : public platform::App {
  public:
   BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-             webview2::ComPtr<ICoreWebView2Environment> environment);
+             webview2::ComPtr<ICoreWebView2Environment> environment, EngineHooks engine = {});
   ~BackendApp() override;
 
   const std::vector<std::string>& arguments() const override { return arguments_; }
@@ -48,6 +63,8 @@ class BackendApp : public platform::App {
   void open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                   const platform::NewWindowHandler& decide, const platform::PageHandlers& page);
   void deliver(webview2::FrameCall call, const std::string& label);
+  // One new environment in place of `stale` for every view that asks.
+  void renew_environment(const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then);
 
   const platform::Program& program_;
   std::vector<std::string> arguments_;
@@ -57,6 +74,11 @@ class BackendApp : public platform::App {
   std::string dialog_secret_;
   unsigned popups_opened_ = 0;
   std::vector<std::function<void()>> network_handlers_;
+  EngineHooks engine_;
+  std::vector<EngineHooks::Made> renewal_waiters_;
+  bool windows_built_ = false;
+  // Callbacks of the engine that may come after the application has gone.
+  std::shared_ptr<BackendApp*> self_ = std::make_shared<BackendApp*>(this);
 };
 
 }  // namespace tavoru::win32

@@ -1,5 +1,6 @@
 #include "platform/win32/backend_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "platform/win32/desktop/monitors.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/system/system_error.h"
+#include "platform/win32/system/timers.h"
 #include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32 {
@@ -86,6 +88,11 @@ Placement initial_placement(const platform::WindowSettings& settings, DWORD styl
 
 constexpr const char* kNoWindow = "the window no longer exists";
 
+// Retries of a view that fails before the window that must have one gives up.
+constexpr unsigned kEssentialRetries = 5;
+// The longest wait between retries of a view.
+constexpr std::chrono::milliseconds kLongestRetryWait = std::chrono::minutes(1);
+
 base::Status no_window() { return base::Status::failure(kNoWindow); }
 
 }  // namespace
@@ -130,8 +137,21 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
       alive->owner_.open_popup(std::move(request), alive->settings_.on_new_window, alive->settings_.page);
     }
   };
-  view.on_title = [weak](const std::wstring& page_title) {
-    if (const auto alive = weak.lock(); alive && alive->window_) SetWindowTextW(alive->window_, page_title.c_str());
+  if (window->owner_.popup) {
+    // Only a pop-up is the page's own: the program's windows keep their
+    // titles and close only at the program's word.
+    view.on_title = [weak](const std::wstring& page_title) {
+      if (const auto alive = weak.lock(); alive && alive->window_) SetWindowTextW(alive->window_, page_title.c_str());
+    };
+    view.on_page_close = [weak] {
+      if (const auto alive = weak.lock()) alive->destroy();
+    };
+  }
+  view.on_failed = [weak](HRESULT result) {
+    if (const auto alive = weak.lock()) alive->view_failed(result);
+  };
+  view.on_engine_lost = [weak] {
+    if (const auto alive = weak.lock()) alive->engine_lost();
   };
   if (s.on_page_load) {
     view.on_page_load = [weak](platform::PageLoadOutcome outcome, const std::wstring& uri) {
@@ -140,11 +160,9 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
       alive->settings_.on_page_load(*alive, platform::PageLoad{outcome, to_utf8(uri)});
     };
   }
-  view.on_page_close = [weak] {
-    if (const auto alive = weak.lock()) alive->destroy();
-  };
   window->view_ = webview2::WebViewHost::create(window->owner_.environment.get(), window->window_, std::move(view));
   if (!s.url.empty()) window->view_->navigate(s.url);
+  window->count_view_made();
   if (s.visible) window->show().drop();
   return window;
 }
@@ -152,12 +170,90 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
 BackendWindow::~BackendWindow() { destroy(); }
 
 void BackendWindow::destroy() {
+  closing_ = true;
   if (view_) view_->close();
   if (!window_) return;
   HWND window = std::exchange(window_, nullptr);
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   DestroyWindow(window);
   if (owner_.on_destroyed) owner_.on_destroyed(settings_.label);
+}
+
+void BackendWindow::count_view_made() {
+  std::weak_ptr<BackendWindow> weak = weak_from_this();
+  view_->when_ready([weak](ICoreWebView2&) {
+    if (const auto alive = weak.lock()) {
+      alive->view_made_ = true;
+      alive->failures_ = 0;
+    }
+  });
+}
+
+// The engine ends a creation with E_ABORT when the window goes away under it:
+// nothing to mend while the window closes, a retry at any other time.
+void BackendWindow::view_failed(HRESULT result) {
+  if (closing_ || !window_) return;
+  std::weak_ptr<BackendWindow> weak = weak_from_this();
+  if (owner_.popup) {
+    // Not from inside the engine's callback: the window and its view go.
+    run_later(std::chrono::milliseconds(0), [weak] {
+      const auto alive = weak.lock();
+      if (!alive || alive->closing_) return;
+      if (alive->owner_.on_popup_failed) alive->owner_.on_popup_failed();
+      alive->destroy();
+    });
+    return;
+  }
+  ++failures_;
+  if (owner_.essential && !view_made_ && failures_ > kEssentialRetries) {
+    if (owner_.on_start_failed) owner_.on_start_failed(result);
+    return;
+  }
+  auto wait = owner_.first_retry;
+  for (unsigned doubled = 1; doubled < failures_ && wait < kLongestRetryWait; ++doubled) wait *= 2;
+  run_later(std::min(wait, kLongestRetryWait), [weak] {
+    if (const auto alive = weak.lock()) alive->renew_view();
+  });
+}
+
+// The browser process ended: every view of it is closed for good.
+void BackendWindow::engine_lost() {
+  if (closing_ || !window_) return;
+  // Not from inside the engine's callback: the view it came from goes.
+  run_later(std::chrono::milliseconds(0), [weak = weak_from_this()] {
+    const auto alive = weak.lock();
+    if (!alive || alive->closing_ || !alive->window_) return;
+    // A pop-up's tie to its opener cannot be made again.
+    if (alive->owner_.popup) {
+      alive->destroy();
+      return;
+    }
+    // The program's limit on bringing a page back holds for this end too.
+    const auto& gone = alive->settings_.page.on_page_gone;
+    if (gone && gone() != platform::PageGoneDecision::Reload) return;
+    alive->renew_view();
+  });
+}
+
+void BackendWindow::renew_view() {
+  if (closing_ || !window_ || !view_) return;
+  std::weak_ptr<BackendWindow> weak = weak_from_this();
+  auto restart = [weak](HRESULT result, webview2::ComPtr<ICoreWebView2Environment> environment) {
+    const auto alive = weak.lock();
+    if (!alive || alive->closing_ || !alive->window_) return;
+    if (FAILED(result) || !environment) {
+      alive->view_failed(FAILED(result) ? result : E_POINTER);
+      return;
+    }
+    alive->owner_.environment = environment;
+    alive->view_->restart(std::move(environment));
+    alive->count_view_made();
+  };
+  if (owner_.renew_environment) {
+    owner_.renew_environment(owner_.environment, std::move(restart));
+  } else {
+    restart(S_OK, owner_.environment);
+  }
 }
 
 LRESULT CALLBACK BackendWindow::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -181,10 +277,17 @@ LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_MOVE: {
+      if (view_) view_->parent_moved();
       platform::WindowEvent event(platform::WindowEventKind::Moved);
       emit(event);
       break;
     }
+    case WM_MOVING:
+      if (view_) view_->parent_moved();
+      break;
+    case WM_DESTROY:
+      closing_ = true;
+      break;
     case WM_SIZE:
       if (view_) view_->fit_to_parent();
       break;
@@ -192,6 +295,8 @@ LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (view_) view_->set_visible(wparam != 0);
       break;
     case WM_SETFOCUS:
+      // Activation puts the focus on the window itself; the view takes it
+      // from there (or once it arrives).
       if (view_) view_->focus();
       break;
     case WM_DPICHANGED: {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,8 +30,24 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
                        const platform::NewWindowHandler& decide, const platform::PageHandlers& page)>
         open_popup;
     std::function<void(const std::string& label)> on_destroyed;
-    // A pop-up's window: its view is handed to the page that asked for it.
+    // A pop-up's window: its view is handed to the page that asked for it;
+    // it takes its page's title and closes at its page's word, and a view
+    // that cannot be made ends it.
     bool popup = false;
+    // Its first view not made after the retries ends the run: the program
+    // could not start.
+    bool essential = false;
+    // A view made again (a failed creation, the engine's end) asks for an
+    // environment other than `stale`, the one it was on; `then` gets it, or
+    // the failure. Empty: the same environment again.
+    std::function<void(const webview2::ComPtr<ICoreWebView2Environment>& stale,
+                       std::function<void(HRESULT, webview2::ComPtr<ICoreWebView2Environment>)> then)>
+        renew_environment;
+    std::function<void(HRESULT)> on_start_failed;
+    // The pop-up's view could not be made (before the window goes).
+    std::function<void()> on_popup_failed;
+    // The wait before the first retry of a failed view; each next one waits twice as long.
+    std::chrono::milliseconds first_retry{500};
   };
 
   static base::Result<std::shared_ptr<BackendWindow>> create(platform::WindowSettings settings, Owner owner);
@@ -60,12 +77,20 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   void emit(platform::WindowEvent& event);
+  void view_failed(HRESULT result);
+  void engine_lost();
+  // Makes the view again, on a new environment when the owner gives one.
+  void renew_view();
+  void count_view_made();
 
   platform::WindowSettings settings_;
   Owner owner_;
   HWND window_ = nullptr;
   std::shared_ptr<webview2::WebViewHost> view_;
   std::vector<platform::WindowEventListener> listeners_;
+  bool closing_ = false;
+  bool view_made_ = false;  // a view of this window has existed
+  unsigned failures_ = 0;   // views that failed since the last one was made
 };
 
 }  // namespace tavoru::win32

@@ -357,8 +357,9 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   const HWND handle = handle_of(*widgets);
   EXPECT_EQ(controller->view->settings->context_menus, FALSE) << "no Print or Save as on the desktop";
 
-  ASSERT_TRUE(controller->background);
-  EXPECT_EQ(controller->background->A, 0);
+  ASSERT_EQ(environment_->creation_backgrounds.size(), 1u);
+  ASSERT_TRUE(environment_->creation_backgrounds[0]) << "given with the controller's options";
+  EXPECT_EQ(environment_->creation_backgrounds[0]->A, 0);
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_STYLE));
   const auto extended = static_cast<DWORD>(GetWindowLongPtrW(handle, GWL_EXSTYLE));
   EXPECT_TRUE(style & WS_POPUP);
@@ -378,7 +379,8 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_EQ(GetForegroundWindow(), before);
 
   auto [main, main_controller] = open(settings("main"));
-  EXPECT_FALSE(main_controller->background) << "an ordinary window keeps the engine's white";
+  EXPECT_FALSE(main_controller->background || environment_->creation_backgrounds.back())
+      << "an ordinary window keeps the engine's white";
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongPtrW(handle_of(*main), GWL_STYLE)) & WS_CAPTION);
 }
 

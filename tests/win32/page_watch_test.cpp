@@ -239,7 +239,7 @@ TEST_F(PageWatchTest, WindowsWithoutRulesKeepTheEnginesDefaults) {
   EXPECT_FALSE(view.on_navigation);
   EXPECT_FALSE(view.on_dialog);
   EXPECT_FALSE(view.on_download);
-  EXPECT_FALSE(view.on_process_failed);
+  EXPECT_EQ(view.on_process_failed.size(), 1u) << "only the host's own, which mends the engine's end";
   EXPECT_EQ(view.settings->default_dialogs, TRUE);
   EXPECT_FALSE(controller_->external_drop);
   EXPECT_EQ(to_utf8(view.document_scripts.at(0)).find(kSecret), std::string::npos);
@@ -454,6 +454,34 @@ TEST_F(PageWatchTest, WhenThePagesProcessDiesThePageIsReloadedAsTheProgramSays) 
   view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(view.log.size(), before);
+}
+
+// COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2processfailedeventargs):
+// raised for the main frame's render process, and again every few seconds
+// until the process answers or the view leaves the page.
+TEST_F(PageWatchTest, APageThatStopsAnsweringIsReloadedOnceForEachStallAsTheProgramSays) {
+  int asked = 0;
+  auto decision = platform::PageGoneDecision::Reload;
+  page_.on_page_gone = [&] {
+    ++asked;
+    return decision;
+  };
+  auto& view = start();
+  view.source = L"https://tavoru.com.br/mesa";
+  const auto reloads = [&] { return std::count(view.log.begin(), view.log.end(), L"reload"); };
+
+  view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+  view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+  EXPECT_EQ(asked, 1) << "the same stall, reported again";
+  EXPECT_EQ(reloads(), 1);
+
+  view.on_loading->Invoke(&view, nullptr);  // the reloaded page commits, then stalls too
+  decision = platform::PageGoneDecision::GiveUp;
+  view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+  view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+  EXPECT_EQ(asked, 2) << "a stall the program gave up is not asked about at every report";
+  EXPECT_EQ(reloads(), 1);
 }
 
 // The prompt the backend draws itself, as a user sees and answers it.

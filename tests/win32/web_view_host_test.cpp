@@ -325,16 +325,54 @@ TEST_F(WebViewHostTest, ASignInPopUpOpensOnlyForTheServicesOwnDocument) {
   }
 }
 
-TEST_F(WebViewHostTest, ATransparentViewGetsADefaultBackgroundWithZeroAlpha) {
-  ViewSettings transparent;
-  transparent.transparent = true;
-  const auto& controller = start(std::move(transparent));
-  ASSERT_TRUE(controller.background);
-  EXPECT_EQ(controller.background->A, 0);
-  host_.reset();
-  EXPECT_TRUE(controller.closed) << "ending the host closes its controller";
+// ICoreWebView2ControllerOptions3::put_DefaultBackgroundColor
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2controlleroptions3):
+// a colour given with the options is there from the view's first frame; one
+// put on ICoreWebView2Controller2 afterwards comes after the engine's white.
+TEST_F(WebViewHostTest, ATransparentViewIsTransparentFromItsCreationWhereTheRuntimeAllows) {
+  const struct {
+    const char* what;
+    bool with_controller_options;
+    bool at_creation;
+  } cases[] = {
+      {"a runtime with ICoreWebView2Environment10", true, true},
+      {"an older runtime", false, false},
+  };
+  for (const auto& c : cases) {
+    if (!c.with_controller_options) environment_->lack(IID_ICoreWebView2Environment10);
+    ViewSettings transparent;
+    transparent.transparent = true;
+    const auto& controller = start(std::move(transparent));
+    ASSERT_EQ(environment_->creation_backgrounds.size(), 1u) << c.what;
+    const auto& at_creation = environment_->creation_backgrounds.back();
+    EXPECT_EQ(at_creation.has_value(), c.at_creation) << c.what;
+    EXPECT_EQ(controller.background.has_value(), !c.at_creation) << c.what;
+    EXPECT_EQ((at_creation ? *at_creation : *controller.background).A, 0) << c.what;
+    host_.reset();
+    EXPECT_TRUE(controller.closed) << "ending the host closes its controller";
+    environment_->creation_backgrounds.clear();
+  }
 
   EXPECT_FALSE(start().background) << "an opaque view keeps the engine's white";
+  EXPECT_FALSE(environment_->creation_backgrounds.back());
+}
+
+// ICoreWebView2NavigationCompletedEventArgs2::get_HttpStatusCode
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2navigationcompletedeventargs2):
+// IsSuccess is FALSE when the server answers 4xx or 5xx, the status code is
+// the server's answer, and 0 when no response came.
+TEST_F(WebViewHostTest, APageTheServerAnsweredWithAnErrorStatusHasLoaded) {
+  std::vector<platform::PageLoadOutcome> outcomes;
+  ViewSettings settings;
+  settings.on_page_load = [&](platform::PageLoadOutcome outcome, const std::wstring&) { outcomes.push_back(outcome); };
+  auto& view = *start(std::move(settings)).view.get();
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 404);
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 503);
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET, 0);
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, std::nullopt);  // an older runtime
+  using platform::PageLoadOutcome;
+  EXPECT_EQ(outcomes, (std::vector<PageLoadOutcome>{PageLoadOutcome::Loaded, PageLoadOutcome::Loaded,
+                                                    PageLoadOutcome::Unreachable, PageLoadOutcome::Unreachable}));
 }
 
 TEST_F(WebViewHostTest, AControllerThatFailsIsReportedAndLaterCallsDoNothing) {
@@ -349,12 +387,15 @@ TEST_F(WebViewHostTest, AControllerThatFailsIsReportedAndLaterCallsDoNothing) {
   EXPECT_FALSE(host_->ready());
 }
 
-TEST(PageLoadOutcome, CertificateErrorsAreInsecureCancelledLoadsAreNothingTheRestUnreachable) {
+// COREWEBVIEW2_WEB_ERROR_STATUS
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/webview2-idl#corewebview2_web_error_status).
+TEST(PageLoadOutcome, CertificateErrorsAreInsecureCancelledLoadsAreNothingAnswersLoadedTheRestUnreachable) {
   using platform::PageLoadOutcome;
   const struct {
     bool succeeded;
     COREWEBVIEW2_WEB_ERROR_STATUS status;
     std::optional<PageLoadOutcome> outcome;
+    int http_status = 0;
   } cases[] = {
       {true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Loaded},
       {false, COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED, PageLoadOutcome::Insecure},
@@ -364,9 +405,19 @@ TEST(PageLoadOutcome, CertificateErrorsAreInsecureCancelledLoadsAreNothingTheRes
       {false, COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED, PageLoadOutcome::Unreachable},
       {false, COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED, PageLoadOutcome::Unreachable},
       {false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, std::nullopt},
+      // The page stopped itself after the server's answer.
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, std::nullopt, 200},
+      // The server asks for a sign-in (the engine shows its prompt).
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_VALID_AUTHENTICATION_CREDENTIALS_REQUIRED, PageLoadOutcome::Loaded, 401},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_VALID_PROXY_AUTHENTICATION_REQUIRED, PageLoadOutcome::Loaded, 407},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_VALID_AUTHENTICATION_CREDENTIALS_REQUIRED, PageLoadOutcome::Loaded},
+      // The server's own error pages.
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Loaded, 403},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Loaded, 500},
+      {false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, PageLoadOutcome::Unreachable},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(page_load_outcome(c.succeeded, c.status), c.outcome) << c.status;
+    EXPECT_EQ(page_load_outcome(c.succeeded, c.status, c.http_status), c.outcome) << c.status << " " << c.http_status;
   }
 }
 

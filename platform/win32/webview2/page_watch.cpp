@@ -20,6 +20,10 @@ namespace {
 // download that follows one.
 constexpr std::size_t kSeenNavigations = 32;
 
+// How long a reload of a stalled page has to bring a new page before the
+// engine's further reports of the stall count again.
+constexpr std::chrono::seconds kStallGrace{20};
+
 std::string normalized(const std::string& url) {
   const auto parsed = base::parse_url(url);
   return parsed ? parsed->href() : url;
@@ -290,10 +294,18 @@ void PageWatch::take_download(ICoreWebView2DownloadStartingEventArgs* args) {
 void PageWatch::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
   if (FAILED(args->get_ProcessFailedKind(&kind))) return;
-  // Only the process of the window's own page takes the page with it; a
-  // frame's or a helper's leaves it in place.
-  if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return;
-  if (handlers_.on_page_gone() != platform::PageGoneDecision::Reload) return;
+  // Only the process of the window's own page takes the page with it, by
+  // ending or by no longer answering; a frame's or a helper's leaves it in
+  // place (the browser process's end is the host's to mend).
+  const bool stalled = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE;
+  if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED && !stalled) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (stalled && (stall_given_up_ || (unresponsive_reload_ && now - *unresponsive_reload_ < kStallGrace))) return;
+  if (handlers_.on_page_gone() != platform::PageGoneDecision::Reload) {
+    stall_given_up_ = stalled;  // told once, not at every report
+    return;
+  }
+  if (stalled) unresponsive_reload_ = now;
   expect_program_load(string_of([&](LPWSTR* value) { return view_->get_Source(value); }));
   view_->Reload();
 }

@@ -5,6 +5,7 @@
 // The rules are the program's; this only reports what the engine says and
 // carries out the answer. Everything runs on the UI thread.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -38,6 +39,8 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   void page_committed() {
     program_load_.reset();
     program_navigating_ = false;
+    unresponsive_reload_.reset();
+    stall_given_up_ = false;
   }
 
  private:
@@ -71,6 +74,10 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   // the program's).
   bool program_navigating_ = false;
   std::deque<SeenNavigation> seen_;
+  // When the page was last reloaded for not answering: the engine goes on
+  // reporting the same stall every few seconds until a new page commits.
+  std::optional<std::chrono::steady_clock::time_point> unresponsive_reload_;
+  bool stall_given_up_ = false;  // the program gave the stalled page up
 };
 
 }  // namespace tavoru::win32::webview2

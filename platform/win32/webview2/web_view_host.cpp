@@ -10,6 +10,7 @@
 #include "platform/page/dialog_tag.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
+#include "platform/win32/webview2/controller_request.h"
 #include "platform/win32/webview2/engine_ui.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
@@ -53,19 +54,25 @@ std::shared_ptr<WebViewHost> WebViewHost::create(ICoreWebView2Environment* envir
                                                  ViewSettings settings) {
   auto host = std::make_shared<WebViewHost>(Private{}, ComPtr<ICoreWebView2Environment>(environment), parent,
                                             std::move(settings));
-  std::weak_ptr<WebViewHost> weak = host;
+  host->start();
+  return host;
+}
+
+void WebViewHost::start() {
+  const unsigned attempt = ++attempt_;
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
   const auto handler = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-      [weak](HRESULT result, ICoreWebView2Controller* controller) {
+      [weak, attempt](HRESULT result, ICoreWebView2Controller* controller) {
         const auto alive = weak.lock();
-        if (!alive) {
+        if (!alive || alive->attempt_ != attempt) {
           if (controller) controller->Close();
           return S_OK;
         }
         return alive->on_controller(result, controller);
       });
-  const HRESULT started = environment->CreateCoreWebView2Controller(parent, handler.get());
-  if (FAILED(started) && host->settings_.on_failed) host->settings_.on_failed(started);
-  return host;
+  const auto request = request_controller(environment_, parent_, settings_.transparent, handler.get());
+  background_at_creation_ = request.background_given;
+  if (FAILED(request.started) && settings_.on_failed) settings_.on_failed(request.started);
 }
 
 WebViewHost::WebViewHost(Private, ComPtr<ICoreWebView2Environment> environment, HWND parent, ViewSettings settings)
@@ -74,6 +81,7 @@ WebViewHost::WebViewHost(Private, ComPtr<ICoreWebView2Environment> environment, 
 WebViewHost::~WebViewHost() { close(); }
 
 HRESULT WebViewHost::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
+  const auto keep_alive = shared_from_this();  // a failure handler may let the host go
   if (closed_) {
     if (controller) controller->Close();
     return S_OK;
@@ -98,9 +106,10 @@ HRESULT WebViewHost::on_controller(HRESULT result, ICoreWebView2Controller* cont
 }
 
 void WebViewHost::configure() {
-  if (settings_.transparent) {
+  if (settings_.transparent && !background_at_creation_) {
+    // A runtime without the creation option: transparent from now on.
     if (const auto controller2 = controller_.as<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
-      controller2->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
+      controller2->put_DefaultBackgroundColor(kTransparent);
     }
   }
   limit_engine_ui(*webview_.get(), *controller_.get(), {settings_.context_menu, settings_.browser_keys});
@@ -129,25 +138,33 @@ void WebViewHost::configure() {
   handle_new_windows();
   watch_page_loads();
 
+  watch_engine();
+  // Moved into the view when the window was activated before the view was there.
+  if (GetFocus() == parent_) focus();
+
   std::weak_ptr<WebViewHost> weak = weak_from_this();
   EventRegistrationToken token{};
-  webview_->add_DocumentTitleChanged(
-      make_handler<ICoreWebView2DocumentTitleChangedEventHandler>([weak](ICoreWebView2* sender, IUnknown*) {
-        const auto alive = weak.lock();
-        LPWSTR title = nullptr;
-        if (alive && alive->settings_.on_title && sender && SUCCEEDED(sender->get_DocumentTitle(&title))) {
-          alive->settings_.on_title(take_co_task_string(title));
-        }
-        return S_OK;
-      }).get(),
-      &token);
-  webview_->add_WindowCloseRequested(
-      make_handler<ICoreWebView2WindowCloseRequestedEventHandler>([weak](ICoreWebView2*, IUnknown*) {
-        const auto alive = weak.lock();
-        if (alive && alive->settings_.on_page_close) alive->settings_.on_page_close();
-        return S_OK;
-      }).get(),
-      &token);
+  if (settings_.on_title) {
+    webview_->add_DocumentTitleChanged(
+        make_handler<ICoreWebView2DocumentTitleChangedEventHandler>([weak](ICoreWebView2* sender, IUnknown*) {
+          const auto alive = weak.lock();
+          LPWSTR title = nullptr;
+          if (alive && alive->settings_.on_title && sender && SUCCEEDED(sender->get_DocumentTitle(&title))) {
+            alive->settings_.on_title(take_co_task_string(title));
+          }
+          return S_OK;
+        }).get(),
+        &token);
+  }
+  if (settings_.on_page_close) {
+    webview_->add_WindowCloseRequested(
+        make_handler<ICoreWebView2WindowCloseRequestedEventHandler>([weak](ICoreWebView2*, IUnknown*) {
+          const auto alive = weak.lock();
+          if (alive && alive->settings_.on_page_close) alive->settings_.on_page_close();
+          return S_OK;
+        }).get(),
+        &token);
+  }
 
   // Navigations wait for the page script, so that the first document has it.
   std::string source = page_script();
@@ -164,6 +181,39 @@ void WebViewHost::configure() {
         }
         return S_OK;
       }).get());
+}
+
+void WebViewHost::watch_engine() {
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  EventRegistrationToken token{};
+  // Every view of the engine hears of its browser process's end; the view is
+  // closed for good then, and only a new one brings the page back.
+  webview_->add_ProcessFailed(
+      make_handler<ICoreWebView2ProcessFailedEventHandler>(
+          [weak](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
+            if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+            if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) return S_OK;
+            const auto alive = weak.lock();
+            if (alive && !alive->closed_ && alive->settings_.on_engine_lost) alive->settings_.on_engine_lost();
+            return S_OK;
+          })
+          .get(),
+      &token);
+  // The page's address, also as a page changes it within its document; the
+  // program's own documents (data: and about:) are not where the page is.
+  webview_->add_SourceChanged(
+      make_handler<ICoreWebView2SourceChangedEventHandler>(
+          [weak](ICoreWebView2* sender, ICoreWebView2SourceChangedEventArgs*) {
+            const auto alive = weak.lock();
+            if (!alive || !sender) return S_OK;
+            const std::string address =
+                to_utf8(co_task_string_from([&](LPWSTR* value) { return sender->get_Source(value); }));
+            if (address.starts_with("https://") || address.starts_with("http://")) alive->address_ = address;
+            return S_OK;
+          })
+          .get(),
+      &token);
 }
 
 void WebViewHost::attach_bridge() {
@@ -351,9 +401,15 @@ void WebViewHost::watch_page_loads() {
             if (!alive->settings_.on_page_load) return S_OK;
             BOOL succeeded = FALSE;
             COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+            int http_status = 0;
             args->get_IsSuccess(&succeeded);
             args->get_WebErrorStatus(&status);
-            const auto outcome = page_load_outcome(succeeded != FALSE, status);
+            // The server's status is in the arguments of runtimes since ICoreWebView2NavigationCompletedEventArgs2.
+            const auto answered = ComPtr<ICoreWebView2NavigationCompletedEventArgs>(args)
+                                      .as<ICoreWebView2NavigationCompletedEventArgs2>(
+                                          IID_ICoreWebView2NavigationCompletedEventArgs2);
+            if (!answered || FAILED(answered->get_HttpStatusCode(&http_status))) http_status = 0;
+            const auto outcome = page_load_outcome(succeeded != FALSE, status, http_status);
             const std::wstring uri = co_task_string_from([&](LPWSTR* value) { return sender->get_Source(value); });
             if (outcome) alive->settings_.on_page_load(*outcome, uri);
             return S_OK;
@@ -379,12 +435,17 @@ void WebViewHost::flush() {
   }
 }
 
-void WebViewHost::navigate(const std::string& url) {
+std::function<void(ICoreWebView2&)> WebViewHost::navigation_to(const std::string& url) {
   std::weak_ptr<WebViewHost> weak = weak_from_this();
-  when_ready([weak, url](ICoreWebView2& view) {
+  return [weak, url](ICoreWebView2& view) {
     if (const auto alive = weak.lock(); alive && alive->watch_) alive->watch_->expect_program_load(url);
     view.Navigate(to_wide(url).c_str());
-  });
+  };
+}
+
+void WebViewHost::navigate(const std::string& url) {
+  address_ = url;
+  when_ready(navigation_to(url));
 }
 
 void WebViewHost::eval(const std::string& script) {
@@ -418,12 +479,32 @@ void WebViewHost::fit_to_parent() {
   controller_->put_Bounds(bounds);
 }
 
+void WebViewHost::parent_moved() {
+  if (controller_) controller_->NotifyParentWindowPositionChanged();
+}
+
 void WebViewHost::set_visible(bool visible) {
   if (controller_) controller_->put_IsVisible(visible ? TRUE : FALSE);
 }
 
 void WebViewHost::focus() {
   if (controller_ && settings_.take_focus) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebViewHost::restart(ComPtr<ICoreWebView2Environment> environment) {
+  if (closed_) return;
+  const bool had_view = static_cast<bool>(webview_);
+  if (controller_) controller_->Close();
+  controller_.reset();
+  webview_.reset();
+  watch_.reset();
+  script_installed_ = false;
+  unreported_loads_ = 0;
+  ++*top_generation_;  // replies for the old view's documents go nowhere
+  if (environment) environment_ = std::move(environment);
+  // The page comes back first, before what was asked for meanwhile.
+  if (had_view && !address_.empty()) waiting_.insert(waiting_.begin(), navigation_to(address_));
+  start();
 }
 
 void WebViewHost::close() {

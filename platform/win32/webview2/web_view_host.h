@@ -48,9 +48,12 @@ struct ViewSettings {
   std::vector<std::string> dialog_origins;  // frames whose dialogs are told apart
   std::function<void(FrameCall)> on_call;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
-  std::function<void(const std::wstring& title)> on_title;
-  std::function<void()> on_page_close;  // the page called window.close()
+  std::function<void(const std::wstring& title)> on_title;  // empty: the page's title is not taken
+  std::function<void()> on_page_close;  // the page called window.close(); empty: nothing happens
   std::function<void(HRESULT)> on_failed;  // the engine could not make the view
+  // The engine's browser process is gone and the view with it; restart()
+  // makes it anew.
+  std::function<void()> on_engine_lost;
   // The top document's navigations as they end (not those that were
   // cancelled), with the address the view was at.
   std::function<void(platform::PageLoadOutcome outcome, const std::wstring& uri)> on_page_load;
@@ -77,8 +80,15 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   // engine loads the page in it once the request is let go.
   void hand_to_opener(ICoreWebView2NewWindowRequestedEventArgs& request);
   void fit_to_parent();
+  // The parent window moved: the engine's own pop-ups (drop-down lists,
+  // autofill, input methods) open where it is now.
+  void parent_moved();
   void set_visible(bool visible);
   void focus();
+  // Makes the view anew on `environment`, after the earlier one could not be
+  // made or its engine went away: what waits for the view keeps waiting, and
+  // a view that had shown a page loads that page's address again.
+  void restart(ComPtr<ICoreWebView2Environment> environment);
   // Ends the view; later calls do nothing.
   void close();
 
@@ -89,13 +99,16 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   WebViewHost(Private, ComPtr<ICoreWebView2Environment> environment, HWND parent, ViewSettings settings);
 
  private:
+  void start();
   HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
+  void watch_engine();
   void configure();
   void attach_bridge();
   void watch_frame(ComPtr<ICoreWebView2Frame> frame);
   void serve_local_content();
   void handle_new_windows();
   void watch_page_loads();
+  std::function<void(ICoreWebView2&)> navigation_to(const std::string& url);
   void handle_call(const std::wstring& source, const std::wstring& json, std::function<void(const std::string&)> post,
                    std::shared_ptr<unsigned> generation);
   void flush();
@@ -109,6 +122,11 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   std::vector<std::function<void(ICoreWebView2&)>> waiting_;
   bool script_installed_ = false;
   bool closed_ = false;
+  bool background_at_creation_ = false;  // the transparent colour came with the controller's options
+  // Where the page is, or was asked to go: what a view made anew loads.
+  std::string address_;
+  // Counts the controllers asked for: an answer for an earlier one is stale.
+  unsigned attempt_ = 0;
   // Loads of documents shown with show_html() still to come, not reported.
   unsigned unreported_loads_ = 0;
   // Counts the top document's loads: a reply for an older document is dropped.

@@ -124,7 +124,32 @@ HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
 HRESULT FakeEnvironment::CreateCoreWebView2Controller(HWND,
                                                       ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
   waiting.emplace_back(handler);
+  creation_backgrounds.emplace_back();
   return S_OK;
+}
+
+HRESULT FakeEnvironment::CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) {
+  *options = new FakeControllerOptions;
+  return S_OK;
+}
+
+HRESULT FakeEnvironment::CreateCoreWebView2ControllerWithOptions(
+    HWND, ICoreWebView2ControllerOptions* options, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  waiting.emplace_back(handler);
+  // Only options this environment made are accepted, as the engine's are.
+  creation_backgrounds.push_back(static_cast<FakeControllerOptions*>(options)->background);
+  return S_OK;
+}
+
+void FakeEnvironment::fail_controllers(HRESULT error) {
+  for (auto& handler : std::exchange(waiting, {})) handler->Invoke(error, nullptr);
+}
+
+void FakeEnvironment::end_browser_process() {
+  for (const auto& controller : made) {
+    if (controller->closed) continue;
+    controller->view->fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+  }
 }
 
 HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR, LPCWSTR headers,
@@ -147,6 +172,7 @@ std::vector<ComPtr<FakeController>> FakeEnvironment::complete_controllers() {
   std::vector<ComPtr<FakeController>> completed;
   for (auto& handler : std::exchange(waiting, {})) {
     auto controller = ComPtr<FakeController>::adopt(new FakeController);
+    made.push_back(controller);
     controller->runtime_lacks = runtime_lacks;
     for (const IID& lacking : runtime_lacks) {
       controller->lack(lacking);
@@ -311,7 +337,61 @@ ComPtr<FakeDownloadStarting> FakeWebView::start_download(const std::wstring& uri
 
 void FakeWebView::fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   const auto failed = ComPtr<FakeProcessFailed>::adopt(new FakeProcessFailed(kind));
-  if (on_process_failed) on_process_failed->Invoke(this, failed.get());
+  const auto handlers = on_process_failed;  // a handler may add more
+  for (const auto& handler : handlers) handler->Invoke(this, failed.get());
+}
+
+void FakeWebView::change_title(const std::wstring& new_title) {
+  title = new_title;
+  if (on_title) on_title->Invoke(this, nullptr);
+}
+
+void FakeWebView::request_close() {
+  if (on_close_requested) on_close_requested->Invoke(this, nullptr);
+}
+
+void FakeWebView::change_source(const std::wstring& uri) {
+  source = uri;
+  if (on_source_changed) on_source_changed->Invoke(this, nullptr);
+}
+
+namespace {
+
+class FakeNavigationCompleted final : public Double<NullICoreWebView2NavigationCompletedEventArgs2> {
+ public:
+  // Without a status, the arguments of a runtime older than ICoreWebView2NavigationCompletedEventArgs2.
+  FakeNavigationCompleted(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, std::optional<int> http_status)
+      : Double(http_status ? std::vector<IID>{IID_ICoreWebView2NavigationCompletedEventArgs,
+                                              IID_ICoreWebView2NavigationCompletedEventArgs2}
+                           : std::vector<IID>{IID_ICoreWebView2NavigationCompletedEventArgs}),
+        succeeded_(succeeded),
+        status_(status),
+        http_status_(http_status.value_or(0)) {}
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
+    *value = succeeded_ ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* value) override {
+    *value = status_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_HttpStatusCode(int* value) override {
+    *value = http_status_;
+    return S_OK;
+  }
+
+ private:
+  bool succeeded_;
+  COREWEBVIEW2_WEB_ERROR_STATUS status_;
+  int http_status_;
+};
+
+}  // namespace
+
+void FakeWebView::complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status,
+                                      std::optional<int> http_status) {
+  const auto args = ComPtr<FakeNavigationCompleted>::adopt(new FakeNavigationCompleted(succeeded, status, http_status));
+  if (on_navigation_completed) on_navigation_completed->Invoke(this, args.get());
 }
 
 ComPtr<FakeKeyPress> FakeController::press(UINT key) {

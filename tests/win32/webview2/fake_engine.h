@@ -441,12 +441,28 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   // shows (nothing with the default menus off, Microsoft's reference,
   // ICoreWebView2Settings::put_AreDefaultContextMenusEnabled).
   std::vector<std::wstring> right_click(const std::vector<std::wstring>& items);
-  HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler*,
+  HRESULT STDMETHODCALLTYPE add_DocumentTitleChanged(ICoreWebView2DocumentTitleChangedEventHandler* handler,
                                                      EventRegistrationToken*) override {
+    on_title = handler;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler*,
+  HRESULT STDMETHODCALLTYPE get_DocumentTitle(LPWSTR* value) override {
+    *value = co_task_copy(title);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
                                                      EventRegistrationToken*) override {
+    on_close_requested = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_SourceChanged(ICoreWebView2SourceChangedEventHandler* handler,
+                                              EventRegistrationToken*) override {
+    on_source_changed = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                                    EventRegistrationToken*) override {
+    on_navigation_completed = handler;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
@@ -466,7 +482,7 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   }
   HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
                                               EventRegistrationToken*) override {
-    on_process_failed = handler;
+    on_process_failed.emplace_back(handler);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
@@ -510,6 +526,13 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
                                        const std::wstring& default_text = {});
   ComPtr<FakeDownloadStarting> start_download(const std::wstring& uri, const std::wstring& engine_path);
   void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  // The page's document sets its title, asks to close its window, or moves to `uri`.
+  void change_title(const std::wstring& new_title);
+  void request_close();
+  void change_source(const std::wstring& uri);
+  // The page's navigation ends; `http_status` 0: no response came; none:
+  // a runtime whose arguments do not tell the status.
+  void complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, std::optional<int> http_status);
 
   ComPtr<FakeSettings> settings = ComPtr<FakeSettings>::adopt(new FakeSettings);
   // Everything done to the view, in order: "script", "navigate <uri>", "eval <script>".
@@ -527,7 +550,12 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   ComPtr<ICoreWebView2NavigationStartingEventHandler> on_navigation;
   ComPtr<ICoreWebView2NavigationStartingEventHandler> on_frame_navigation;
   ComPtr<ICoreWebView2ScriptDialogOpeningEventHandler> on_dialog;
-  ComPtr<ICoreWebView2ProcessFailedEventHandler> on_process_failed;
+  std::vector<ComPtr<ICoreWebView2ProcessFailedEventHandler>> on_process_failed;
+  ComPtr<ICoreWebView2DocumentTitleChangedEventHandler> on_title;
+  ComPtr<ICoreWebView2WindowCloseRequestedEventHandler> on_close_requested;
+  ComPtr<ICoreWebView2SourceChangedEventHandler> on_source_changed;
+  ComPtr<ICoreWebView2NavigationCompletedEventHandler> on_navigation_completed;
+  std::wstring title;
   ComPtr<ICoreWebView2DownloadStartingEventHandler> on_download;
   std::wstring source = L"about:blank";  // the page's address, as the engine reports it
 };
@@ -593,7 +621,16 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+    focus_moves.push_back(reason);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+    ++parent_moves;
+    return S_OK;
+  }
+  std::vector<COREWEBVIEW2_MOVE_FOCUS_REASON> focus_moves;
+  int parent_moves = 0;
   HRESULT STDMETHODCALLTYPE Close() override {
     closed = true;
     return S_OK;
@@ -616,18 +653,50 @@ class FakeResponse final : public Double<NullICoreWebView2WebResourceResponse> {
   std::string body;
 };
 
-class FakeEnvironment final : public Double<NullICoreWebView2Environment> {
+// The options a view is created with (ICoreWebView2ControllerOptions3).
+class FakeControllerOptions final : public Double<NullICoreWebView2ControllerOptions3> {
  public:
-  FakeEnvironment() : Double({IID_ICoreWebView2Environment}) {}
+  FakeControllerOptions()
+      : Double({IID_ICoreWebView2ControllerOptions, IID_ICoreWebView2ControllerOptions2,
+                IID_ICoreWebView2ControllerOptions3}) {}
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR value) override {
+    background = value;
+    return S_OK;
+  }
+  std::optional<COREWEBVIEW2_COLOR> background;
+};
+
+class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
+ public:
+  FakeEnvironment()
+      : Double({IID_ICoreWebView2Environment, IID_ICoreWebView2Environment2, IID_ICoreWebView2Environment3,
+                IID_ICoreWebView2Environment4, IID_ICoreWebView2Environment5, IID_ICoreWebView2Environment6,
+                IID_ICoreWebView2Environment7, IID_ICoreWebView2Environment8, IID_ICoreWebView2Environment9,
+                IID_ICoreWebView2Environment10}) {}
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) override;
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
+      HWND parent, ICoreWebView2ControllerOptions* options,
+      ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                       LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** response) override;
   // Completes every controller asked for so far; returns them in order.
   std::vector<ComPtr<FakeController>> complete_controllers();
+  // Ends every creation asked for so far with `error` and no controller.
+  void fail_controllers(HRESULT error);
+  // The browser process ends: every view still open hears of it (the
+  // reference's COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: the
+  // views are closed then, and only new ones bring the pages back).
+  void end_browser_process();
+
+  std::vector<ComPtr<FakeController>> made;  // every controller completed, in order
 
   std::vector<ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>> waiting;
+  // The background colour each creation was given in its options, in order
+  // (none: created without options, or no colour in them).
+  std::vector<std::optional<COREWEBVIEW2_COLOR>> creation_backgrounds;
   std::vector<ComPtr<FakeResponse>> responses;
   // An older runtime: the controllers, views and settings it makes lack these.
   std::vector<IID> runtime_lacks;

@@ -1,0 +1,254 @@
+// The backend's windows and their views as the engine's reference says the
+// engine treats them: views it cannot make, its browser process ending, page
+// titles and close requests, moves and focus. The doubles are in
+// webview2/fake_engine.h; each case names the reference page it follows.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/win32/backend_app.h"
+#include "platform/win32/backend_window.h"
+#include "platform/win32/system/wide_text.h"
+#include "platform/win32/system/window_text.h"
+#include "test_support.h"
+#include "webview2/fake_engine.h"
+
+namespace tavoru::win32 {
+namespace {
+
+using webview2::ComPtr;
+using webview2::testing::FakeController;
+using webview2::testing::FakeEnvironment;
+using webview2::testing::FakeNewWindowRequest;
+
+constexpr auto kSettle = std::chrono::seconds(5);
+
+class BackendViewsTest : public ::testing::Test {
+ protected:
+  BackendViewsTest() {
+    program_.identity.product_name = "Tavoru";
+    program_.identity.identifier = "app.tavoru.windows";
+    program_.on_page_call = [this](platform::App&, platform::PageCall call) {
+      calls_.push_back(call.window_label);
+      call.reply(platform::PageReply{true, R"("feito")"});
+    };
+    EngineHooks engine;
+    // As the run does: a new environment, on the same data folder, each time.
+    engine.new_environment = [this](EngineHooks::Made made) {
+      environments_.push_back(ComPtr<FakeEnvironment>::adopt(new FakeEnvironment));
+      made(S_OK, ComPtr<ICoreWebView2Environment>(environments_.back().get()));
+      return S_OK;
+    };
+    engine.start_failed = [this](HRESULT result) { start_failures_.push_back(result); };
+    engine.first_retry = std::chrono::milliseconds(1);
+    app_ = std::make_unique<BackendApp>(program_, std::vector<std::string>{"tavoru.exe"},
+                                        ComPtr<ICoreWebView2Environment>(environments_.front().get()),
+                                        std::move(engine));
+  }
+  ~BackendViewsTest() override { app_->tear_down(); }
+
+  FakeEnvironment& environment() { return *environments_.back().get(); }
+
+  static platform::WindowSettings settings(const std::string& label, const std::string& url) {
+    platform::WindowSettings made;
+    made.label = label;
+    made.title = "Tavoru";
+    made.url = url;
+    made.visible = false;
+    return made;
+  }
+
+  std::shared_ptr<platform::Window> build(platform::WindowSettings settings) {
+    auto built = app_->build_window(std::move(settings));
+    EXPECT_TRUE(built) << (built ? "" : built.error());
+    return built ? built.value() : nullptr;
+  }
+
+  // Waits, dispatching messages, for views to be asked of the newest environment.
+  bool creations_asked(std::size_t count) {
+    return testing::pump_messages_until([&] { return environment().waiting.size() == count; }, kSettle);
+  }
+
+  static HWND handle_of(platform::Window& window) { return static_cast<BackendWindow&>(window).handle(); }
+
+  platform::Program program_;
+  std::vector<ComPtr<FakeEnvironment>> environments_{ComPtr<FakeEnvironment>::adopt(new FakeEnvironment)};
+  std::unique_ptr<BackendApp> app_;
+  std::vector<HRESULT> start_failures_;
+  std::vector<std::string> calls_;  // the windows the page calls came from
+};
+
+// ICoreWebView2Environment::CreateCoreWebView2Controller
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2environment):
+// the completed handler gets E_ABORT when the parent window is destroyed
+// before the view is made, HRESULT_FROM_WIN32(ERROR_INVALID_STATE) when
+// another instance uses the data folder with other options, and the
+// browser process's start failures.
+TEST_F(BackendViewsTest, AViewTheEngineCouldNotMakeIsAskedForAgainAndTheFirstWindowEndsTheStartAfterTheRetries) {
+  const auto main = build(settings("main", "https://tavoru.com.br/"));
+  const auto widgets = build(settings("widgets", "https://tavoru.app/mesa/"));
+  const HRESULT in_use = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  const HRESULT failures[] = {in_use, E_ABORT, E_FAIL, in_use, in_use, in_use};
+  for (const HRESULT failure : failures) {
+    ASSERT_TRUE(creations_asked(2)) << "both windows ask again after " << std::hex << failure;
+    EXPECT_TRUE(start_failures_.empty());
+    environment().fail_controllers(failure);
+  }
+  // The widget window keeps trying; the main window was the start.
+  ASSERT_TRUE(testing::pump_messages_until([&] { return !start_failures_.empty(); }, kSettle));
+  EXPECT_EQ(start_failures_, std::vector<HRESULT>{in_use});
+  ASSERT_TRUE(creations_asked(1));
+  const auto controllers = environment().complete_controllers();
+  ASSERT_EQ(controllers.size(), 1u);
+  EXPECT_EQ(controllers[0]->view->log.back(), L"navigate https://tavoru.app/mesa/") << "its page, late";
+
+  // A window that closes while its view is being made lets the abort be.
+  const auto later = build(settings("later", "https://tavoru.com.br/"));
+  ASSERT_TRUE(creations_asked(1));
+  DestroyWindow(handle_of(*later));
+  environment().fail_controllers(E_ABORT);
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_TRUE(environment().waiting.empty());
+  EXPECT_EQ(start_failures_.size(), 1u);
+}
+
+// ICoreWebView2NewWindowRequestedEventArgs (GetDeferral, put_Handled): the
+// engine holds the page's window.open() until the deferral completes, and a
+// request completed as handled opens nothing.
+TEST_F(BackendViewsTest, APopupWhoseViewCannotBeMadeIsAnsweredAsHandledAndItsWindowGoes) {
+  auto main_settings = settings("main", "https://tavoru.com.br/");
+  main_settings.on_new_window = [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Allow; };
+  build(std::move(main_settings));
+  auto& view = *environment().complete_controllers().front()->view.get();
+
+  const auto request = ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://accounts.example/e"));
+  view.on_new_window->Invoke(&view, request.get());
+  ASSERT_TRUE(app_->window("popup-1"));
+  environment().fail_controllers(E_FAIL);
+  ASSERT_TRUE(testing::pump_messages_until([&] { return !app_->window("popup-1"); }, kSettle));
+  EXPECT_EQ(request->handled, TRUE);
+  EXPECT_EQ(request->deferral->completed, 1);
+  EXPECT_FALSE(request->new_window);
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_TRUE(environment().waiting.empty()) << "a pop-up is not asked for again";
+}
+
+// COREWEBVIEW2_PROCESS_FAILED_KIND (learn.microsoft.com/microsoft-edge/webview2/reference/win32/
+// icorewebview2processfailedeventargs): BROWSER_PROCESS_EXITED moves every
+// view to the closed state, and the app has to make new views.
+TEST_F(BackendViewsTest, WhenTheBrowserProcessEndsEveryWindowGetsANewViewOnItsPageWithinTheProgramsLimit) {
+  int gone = 0;
+  auto decision = platform::PageGoneDecision::Reload;
+  auto with_limit = [&](platform::WindowSettings made) {
+    made.page.on_page_gone = [&] {
+      ++gone;
+      return decision;
+    };
+    return made;
+  };
+  const auto main = build(with_limit(settings("main", "https://tavoru.com.br/")));
+  const auto widgets = build(with_limit(settings("widgets", "https://tavoru.app/mesa/")));
+  auto first = environment().complete_controllers();
+  ASSERT_EQ(first.size(), 2u);
+  first[0]->view->change_source(L"https://tavoru.com.br/conta/faturas");
+
+  environments_.front()->end_browser_process();
+  ASSERT_TRUE(testing::pump_messages_until(
+      [&] { return environments_.size() == 2 && environment().waiting.size() == 2; }, kSettle))
+      << "one new environment for both";
+  EXPECT_EQ(gone, 2);
+  EXPECT_TRUE(first[0]->closed && first[1]->closed);
+  const auto second = environment().complete_controllers();
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0]->view->log.back(), L"navigate https://tavoru.com.br/conta/faturas");
+  EXPECT_EQ(second[1]->view->log.back(), L"navigate https://tavoru.app/mesa/");
+  EXPECT_EQ(second[0]->view->log.front(), L"script") << "the page script first, as in every view";
+  // The new view has the bridge.
+  second[0]->view->send(L"https://tavoru.com.br/conta/faturas",
+                        LR"({"tavoruCall":1,"command":"versao_app","args":{}})");
+  EXPECT_EQ(calls_, std::vector<std::string>{"main"});
+  EXPECT_EQ(second[0]->view->posted.size(), 1u);
+
+  // Past the program's limit the windows stay as they are.
+  decision = platform::PageGoneDecision::GiveUp;
+  environments_.back()->end_browser_process();
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(gone, 4);
+  EXPECT_EQ(environments_.size(), 2u);
+  EXPECT_TRUE(environment().waiting.empty());
+}
+
+// ICoreWebView2 add_DocumentTitleChanged and add_WindowCloseRequested
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2):
+// the engine raises them for any page that sets its title or calls
+// window.close(); the host decides what they do.
+TEST_F(BackendViewsTest, OnlyAPopupTakesItsPagesTitleAndClosesAtItsWord) {
+  auto main_settings = settings("main", "https://tavoru.com.br/");
+  main_settings.on_new_window = [](const platform::NewWindowRequest&) { return platform::NewWindowDecision::Allow; };
+  const auto main = build(std::move(main_settings));
+  auto& view = *environment().complete_controllers().front()->view.get();
+  view.change_title(L"Caixa de entrada (3)");
+  view.request_close();
+  ASSERT_TRUE(IsWindow(handle_of(*main)));
+  EXPECT_EQ(app_->window("main"), main);
+  EXPECT_EQ(window_text(handle_of(*main)), L"Tavoru");
+
+  const auto request = ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://accounts.example/e"));
+  view.on_new_window->Invoke(&view, request.get());
+  auto& popup_view = *environment().complete_controllers().front()->view.get();
+  const auto popup = app_->window("popup-1");
+  ASSERT_TRUE(popup);
+  popup_view.change_title(L"Entrar");
+  EXPECT_EQ(window_text(handle_of(*popup)), L"Entrar");
+  popup_view.request_close();
+  EXPECT_FALSE(app_->window("popup-1"));
+}
+
+// ICoreWebView2Controller::NotifyParentWindowPositionChanged
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2controller):
+// the host calls it when its window moves, so that the engine's own pop-ups
+// (drop-downs, autofill, input methods) open in the right place.
+TEST_F(BackendViewsTest, MovingTheWindowTellsTheEngine) {
+  const auto main = build(settings("main", "https://tavoru.com.br/"));
+  const auto controller = environment().complete_controllers().front();
+  const HWND handle = handle_of(*main);
+  SetWindowPos(handle, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_GE(controller->parent_moves, 1);
+  const int after_move = controller->parent_moves;
+  RECT dragged{220, 160, 620, 460};
+  SendMessageW(handle, WM_MOVING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&dragged));
+  EXPECT_EQ(controller->parent_moves, after_move + 1) << "also while it is being dragged";
+}
+
+// ICoreWebView2Controller::MoveFocus: the view has the keyboard only when the
+// host moves the focus into it; activation gives the focus to the host's window.
+TEST_F(BackendViewsTest, TheViewTakesTheFocusWhenTheWindowIsActivatedAlsoWhenItArrivesLater) {
+  auto main_settings = settings("main", "https://tavoru.com.br/");
+  const auto main = build(std::move(main_settings));
+  const HWND handle = handle_of(*main);
+  ASSERT_TRUE(main->show());
+  SetForegroundWindow(handle);
+  SetFocus(handle);
+  ASSERT_EQ(GetFocus(), handle);
+  const auto controller = environment().complete_controllers().front();
+  EXPECT_EQ(controller->focus_moves,
+            std::vector<COREWEBVIEW2_MOVE_FOCUS_REASON>{COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC})
+      << "the view came after the activation";
+
+  SetFocus(nullptr);
+  SetFocus(handle);
+  EXPECT_EQ(controller->focus_moves.size(), 2u);
+
+  // A window shown without activation leaves the focus where it is.
+  auto widget_settings = settings("widgets", "https://tavoru.app/mesa/");
+  widget_settings.focused = false;
+  const auto widgets = build(std::move(widget_settings));
+  ASSERT_TRUE(widgets->show());
+  EXPECT_TRUE(environment().complete_controllers().front()->focus_moves.empty());
+}
+
+}  // namespace
+}  // namespace tavoru::win32
