@@ -58,6 +58,17 @@ def test_a_frame_of_a_pop_up_host_cannot_put_its_page_in_the_main_window(client,
     assert opened_urls.urls() == ([url] if how == "click" else [])
 
 
+def test_a_frame_of_a_pop_up_host_cannot_open_its_page_as_the_clients_pop_up(client, devserver, opened_urls):
+    window = wait_window(client, MAIN_TITLE)
+    page, frame = open_showcase_page(client)
+    url = LOOK_ALIKE + "?via=pop-up-do-quadro"
+    after = devserver.last_agent_id()
+    click_in_frame(page, frame, window, f"window.open({url!r}, '_blank', 'width=460,height=620');")
+    # What the user clicked opens in the browser, and no window of the client's.
+    assert opened_urls.wait(1) == [url]
+    assert stays_false(lambda: devserver.find_pages(after=after, site="publicado", top=True), 1.5)
+
+
 def test_a_sign_in_pop_up_cannot_move_its_opener_to_its_host_or_a_blank_page(client, devserver, opened_urls):
     window = wait_window(client, MAIN_TITLE)
     page = client.main
