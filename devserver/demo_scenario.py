@@ -8,6 +8,7 @@ and leaves screenshots.
 
 import pathlib
 import shutil
+import subprocess
 import sys
 import time
 
@@ -18,9 +19,11 @@ from support import x11  # noqa: E402
 from support.client import Client, DesktopEnv  # noqa: E402
 from support.devserver import DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
-from support.windows import MAIN_TITLE, WIDGETS_TITLE, wait_window  # noqa: E402
+from support.windows import MAIN_TITLE, WIDGETS_TITLE, wait_hidden, wait_window  # noqa: E402
 
 CLICK = "document.getElementById(%r).click(); return null"
+# Wallpaper kept around the widget window in its own screenshot.
+MARGIN = 24
 
 
 def main(binary, cert_dir, output):
@@ -34,22 +37,29 @@ def main(binary, cert_dir, output):
     client = Client(binary, DesktopEnv(profile), devserver, output / "cliente.log")
     shots = []
 
-    def shot(name):
+    def shot(name, window=None):
         time.sleep(1.2)  # let the page finish painting
         path = output / name
         x11.screenshot(path)
+        if window is not None:
+            # Only the window, with the wallpaper it is drawn on around it.
+            info = x11.window_info(window)
+            area = f"{info['width'] + 2 * MARGIN}x{info['height'] + 2 * MARGIN}"
+            corner = f"+{max(info['x'] - MARGIN, 0)}+{max(info['y'] - MARGIN, 0)}"
+            subprocess.run(["convert", str(path), "-crop", area + corner, "+repage", str(path)], check=True,
+                           timeout=30)
         shots.append(path)
 
     try:
         client.start()
         main_page = client.main_page(timeout=60)
-        wait_window(client, MAIN_TITLE)
+        main_window = wait_window(client, MAIN_TITLE)
         shot("01-painel.png")
 
         after = devserver.last_agent_id()
         main_page.eval(CLICK % "ligar-widget")
         client.wait_page(after=after, path="/mesa/")
-        wait_window(client, WIDGETS_TITLE)
+        widgets = wait_window(client, WIDGETS_TITLE)
         shot("02-widgets.png")
 
         seen = notifications.view()
@@ -61,6 +71,11 @@ def main(binary, cert_dir, output):
         main_page.eval(CLICK % "versao-app")
         main_page.eval(CLICK % "atualizar-widgets")
         shot("03-aviso-e-respostas.png")
+
+        # Closed, the main window goes to the tray and the widgets stay.
+        x11.request_close(main_window)
+        wait_hidden(main_window)
+        shot("04-widgets-no-papel-de-parede.png", widgets)
     finally:
         client.stop()
         notifications.stop()

@@ -2,9 +2,9 @@
 
 // UTS #46 ToASCII as the URL Standard's domain to ASCII calls it
 // (Transitional_Processing, CheckHyphens, UseSTD3ASCIIRules and
-// VerifyDnsLength false; CheckBidi and CheckJoiners true). One
-// implementation per build: libidn2 where it is packaged (Linux); none yet
-// for the Windows cross build, which refuses every domain that needs it.
+// VerifyDnsLength false; CheckBidi and CheckJoiners true), by libidn2 on
+// both platforms: Debian's library on Linux, the same version cross-built
+// from its source package for Windows.
 
 #include <optional>
 #include <string>

@@ -1,12 +1,14 @@
 #include "platform/win32/backend.h"
 
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/handoff.h"
 #include "platform/win32/backend_app.h"
@@ -57,7 +59,16 @@ struct RunState {
   std::optional<std::string> failure;
   bool engine_missing = false;
   bool over = false;
+  // Later starts that arrive while the engine starts, or while the setup
+  // runs, wait for the program's windows.
+  bool set_up = false;
+  std::vector<base::Handoff> waiting_handoffs;
 };
+
+void hand_to_program(RunState& state, base::Handoff handoff) {
+  if (!state.program->on_second_instance) return;
+  state.program->on_second_instance(*state.app, handoff.arguments, handoff.working_directory);
+}
 
 }  // namespace
 
@@ -74,13 +85,21 @@ Backend::~Backend() = default;
 
 base::Result<int> Backend::run(platform::Program program) {
   product_name_ = to_wide(program.identity.product_name);
+  // The id the installer put on the Start-menu shortcut, taken before any
+  // window exists: the taskbar groups the windows under it and the toasts
+  // come under its name and icon.
+  SetCurrentProcessExplicitAppUserModelID(to_wide(program.identity.identifier).c_str());
   auto state = std::make_shared<RunState>();
   state->program = &program;
   std::weak_ptr<RunState> weak_state = state;
   guard_ = acquire_instance(program.identity.identifier, [weak_state](base::Handoff handoff) {
     const auto alive = weak_state.lock();
-    if (!alive || alive->over || !alive->app || !alive->program->on_second_instance) return;
-    alive->program->on_second_instance(*alive->app, handoff.arguments, handoff.working_directory);
+    if (!alive || alive->over) return;
+    if (!alive->set_up) {
+      alive->waiting_handoffs.push_back(std::move(handoff));
+      return;
+    }
+    hand_to_program(*alive, std::move(handoff));
   });
   if (!guard_) return base::kHandoffPolicy.later_start_exit_code;
   guard_->set_exit_request_handler([] { PostQuitMessage(0); });
@@ -127,12 +146,16 @@ base::Result<int> Backend::run(platform::Program program) {
         engine.start_failed = end_run;
         alive->app = std::make_unique<BackendApp>(program, command_line_arguments(), std::move(environment),
                                                   std::move(engine));
-        if (!program.setup) return;
-        const base::Status set_up = program.setup(*alive->app);
-        if (!set_up) {
-          alive->failure = "setup failed: " + set_up.error();
-          PostQuitMessage(1);
+        if (program.setup) {
+          const base::Status set_up = program.setup(*alive->app);
+          if (!set_up) {
+            alive->failure = "setup failed: " + set_up.error();
+            PostQuitMessage(1);
+            return;
+          }
         }
+        alive->set_up = true;
+        for (auto& handoff : std::exchange(alive->waiting_handoffs, {})) hand_to_program(*alive, std::move(handoff));
       });
   if (FAILED(started)) {
     engine_missing_ = webview2::means_runtime_unavailable(started);

@@ -10,6 +10,7 @@
 #include "platform/win32/desktop/launch_at_login.h"
 #include "platform/win32/desktop/monitors.h"
 #include "platform/win32/system/timers.h"
+#include "platform/win32/system/wide_text.h"
 #include "platform/win32/desktop/url_opener.h"
 
 namespace tavoru::win32 {
@@ -50,6 +51,7 @@ BackendApp::~BackendApp() { tear_down(); }
 
 void BackendApp::tear_down() {
   cancel_pending_tasks();
+  network_watch_.reset();
   tray_.reset();
   auto windows = std::exchange(windows_, {});
   for (auto& [label, window] : windows) window->destroy();
@@ -206,10 +208,20 @@ base::Status BackendApp::build_tray(platform::TraySettings settings) {
   auto tray = TrayIcon::create(std::move(settings));
   if (!tray) return tray.status();
   tray_ = std::move(tray.value());
+  // The icon comes when the notification area takes it; its menu and
+  // notices work from then on.
+  if (!tray_->shown()) return base::Status::failure("the notification area did not take the tray icon yet");
   return base::Status::success();
 }
 
+// Windows' own notifications; the tray icon's balloon, which cuts long
+// texts, where the system has none for the program.
 base::Status BackendApp::notify(const std::string& title, const std::string& body) {
+  if (!toasts_tried_) {
+    toasts_tried_ = true;
+    if (auto made = Toasts::create(to_wide(program_.identity.identifier))) toasts_ = std::move(made.value());
+  }
+  if (toasts_ && toasts_->show(title, body).ok()) return base::Status::success();
   if (!tray_) return base::Status::failure("notifications come from the tray icon, which does not exist");
   return tray_->show_balloon(title, body);
 }
@@ -229,7 +241,14 @@ void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()
 }
 
 void BackendApp::on_network_available(std::function<void()> handler) {
+  if (!handler) return;
   network_handlers_.push_back(std::move(handler));
+  if (network_watch_) return;
+  auto watch = NetworkWatch::start_on_system([this] {
+    const auto handlers = network_handlers_;  // a handler may add another
+    for (const auto& came_back : handlers) came_back();
+  });
+  if (watch) network_watch_ = std::move(watch.value());
 }
 
 void BackendApp::exit(int code) { PostQuitMessage(code); }

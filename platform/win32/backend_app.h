@@ -14,7 +14,9 @@
 
 #include "platform/api.h"
 #include "platform/win32/backend_window.h"
+#include "platform/win32/desktop/toasts.h"
 #include "platform/win32/desktop/tray_icon.h"
+#include "platform/win32/system/network_watch.h"
 
 namespace tavoru::win32 {
 
@@ -49,8 +51,9 @@ class BackendApp : public platform::App {
   base::Result<std::filesystem::path> app_data_dir() override;
   base::Result<std::filesystem::path> download_dir() override;
   void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
-  // This backend cannot tell yet when the network comes back: the handler
-  // is kept and never called, as the seam allows.
+  // From Windows' network list: each change that leaves internet
+  // connectivity. Without the list the handler is kept and never called, as
+  // the seam allows.
   void on_network_available(std::function<void()> handler) override;
   void exit(int code) override;
 
@@ -74,6 +77,9 @@ class BackendApp : public platform::App {
   std::string dialog_secret_;
   unsigned popups_opened_ = 0;
   std::vector<std::function<void()>> network_handlers_;
+  std::unique_ptr<NetworkWatch> network_watch_;
+  std::unique_ptr<Toasts> toasts_;
+  bool toasts_tried_ = false;
   EngineHooks engine_;
   std::vector<EngineHooks::Made> renewal_waiters_;
   bool windows_built_ = false;

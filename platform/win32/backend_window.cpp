@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/win32/desktop/desktop_attachment.h"
+#include "platform/win32/desktop/logical_place.h"
 #include "platform/win32/desktop/monitors.h"
+#include "platform/win32/desktop/window_drag.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/system/system_error.h"
 #include "platform/win32/system/timers.h"
@@ -62,9 +65,14 @@ struct Placement {
 
 Placement initial_placement(const platform::WindowSettings& settings, DWORD style, DWORD extended) {
   HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  std::optional<PhysicalPlace> place;
   if (settings.position) {
-    monitor = MonitorFromPoint(POINT{static_cast<LONG>(settings.position->x), static_cast<LONG>(settings.position->y)},
-                               MONITOR_DEFAULTTONEAREST);
+    place = physical_place(*settings.position, settings.inner_size, all_monitors());
+    // A corner on no monitor stays where it was asked for, at the scale of
+    // the monitor nearest to it.
+    const POINT corner = place ? POINT{place->corner.x, place->corner.y}
+                               : POINT{std::lround(settings.position->x), std::lround(settings.position->y)};
+    monitor = MonitorFromPoint(corner, MONITOR_DEFAULTTONEAREST);
   }
   const double scale = monitor_scale(monitor);
   RECT rectangle{0, 0, scaled(settings.inner_size.width, scale), scaled(settings.inner_size.height, scale)};
@@ -73,7 +81,10 @@ Placement initial_placement(const platform::WindowSettings& settings, DWORD styl
   const int height = rectangle.bottom - rectangle.top;
   int x = CW_USEDEFAULT;
   int y = CW_USEDEFAULT;
-  if (settings.position) {
+  if (place) {
+    x = place->corner.x;
+    y = place->corner.y;
+  } else if (settings.position) {
     x = scaled(settings.position->x, scale);
     y = scaled(settings.position->y, scale);
   } else if (settings.centered) {
@@ -137,6 +148,17 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
       alive->owner_.open_popup(std::move(request), alive->settings_.on_new_window, alive->settings_.page);
     }
   };
+  if (!s.decorations) {
+    // Without a caption, Alt-drag moves the window; its place counts when
+    // it is dropped.
+    auto drag = WindowDrag::start(window->window_, [weak] {
+      if (const auto alive = weak.lock()) {
+        platform::WindowEvent moved(platform::WindowEventKind::Moved);
+        alive->emit(moved);
+      }
+    });
+    if (drag) window->drag_ = std::move(drag.value());
+  }
   if (window->owner_.popup) {
     // Only a pop-up is the page's own: the program's windows keep their
     // titles and close only at the program's word.
@@ -173,6 +195,7 @@ void BackendWindow::destroy() {
   closing_ = true;
   if (view_) view_->close();
   if (!window_) return;
+  drag_.reset();
   HWND window = std::exchange(window_, nullptr);
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   DestroyWindow(window);
@@ -268,6 +291,10 @@ LRESULT CALLBACK BackendWindow::window_procedure(HWND window, UINT message, WPAR
 }
 
 LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (on_desktop_ && message == shell_restart_message() && message != 0) {
+    attach_widget_to_desktop(window_);
+    return 0;
+  }
   switch (message) {
     case WM_CLOSE: {
       const auto keep_alive = shared_from_this();
@@ -278,6 +305,8 @@ LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_MOVE: {
       if (view_) view_->parent_moved();
+      // During a drag the place is not yet the user's last word.
+      if (drag_ && drag_->dragging()) break;
       platform::WindowEvent event(platform::WindowEventKind::Moved);
       emit(event);
       break;
@@ -403,6 +432,7 @@ void BackendWindow::add_event_listener(platform::WindowEventListener listener) {
 base::Status BackendWindow::attach_to_desktop() {
   if (!window_) return no_window();
   attach_widget_to_desktop(window_);
+  on_desktop_ = true;
   return base::Status::success();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/win32/desktop/window_drag.h"
 #include "platform/win32/webview2/web_view_host.h"
 
 namespace tavoru::win32 {
@@ -88,6 +89,8 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
   HWND window_ = nullptr;
   std::shared_ptr<webview2::WebViewHost> view_;
   std::vector<platform::WindowEventListener> listeners_;
+  std::unique_ptr<WindowDrag> drag_;  // frameless windows only
+  bool on_desktop_ = false;  // attached, and attached again after a shell restart
   bool closing_ = false;
   bool view_made_ = false;  // a view of this window has existed
   unsigned failures_ = 0;   // views that failed since the last one was made

@@ -33,6 +33,14 @@ appstreamcli validate --no-net --pedantic "$contents/usr/share/metainfo/$identif
 grep -q "<release version=\"$version\"" "$contents/usr/share/metainfo/$identifier.metainfo.xml" || {
   echo "the metainfo file names no release $version" >&2; exit 1; }
 
+# The listing's screenshots are served from the service under the names of
+# the images kept in docs/screenshots/; a name without its image is a broken
+# picture in every software centre.
+for shot in $(grep -o 'capturas/linux/[^<]*\.png' "$contents/usr/share/metainfo/$identifier.metainfo.xml"); do
+  [ -f "$root/docs/screenshots/$(basename "$shot")" ] || {
+    echo "the metainfo file shows $shot, which docs/screenshots/ does not hold" >&2; exit 1; }
+done
+
 echo "-- desktop-file-validate"
 desktop-file-validate "$contents/usr/share/applications/$identifier.desktop"
 

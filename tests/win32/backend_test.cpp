@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/backend.h"
+#include "platform/win32/desktop/instance_guard.h"
+#include "platform/win32/system/process_context.h"
+#include "platform/win32/system/timers.h"
 #include "platform/win32/system/wide_text.h"
+#include "fake_shell.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
 
@@ -366,6 +372,12 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
   EXPECT_TRUE(extended & WS_EX_TOOLWINDOW);
   EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
+  // Nothing of the window's own can keep old pixels under the page: it renders
+  // to no redirection surface ("Extended Window Styles", WS_EX_NOREDIRECTIONBITMAP,
+  // learn.microsoft.com/windows/win32/winmsg/extended-window-styles) and its
+  // class paints no background ("WNDCLASSEXW structure", hbrBackground).
+  EXPECT_TRUE(extended & WS_EX_NOREDIRECTIONBITMAP);
+  EXPECT_EQ(GetClassLongPtrW(handle, GCLP_HBRBACKGROUND), 0);
   RECT outer{};
   GetWindowRect(handle, &outer);
   EXPECT_EQ(outer.left, 40);
@@ -382,6 +394,109 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_FALSE(main_controller->background || environment_->creation_backgrounds.back())
       << "an ordinary window keeps the engine's white";
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongPtrW(handle_of(*main), GWL_STYLE)) & WS_CAPTION);
+}
+
+// Input from another thread, as the user gives it: the low-level mouse hook
+// runs on the thread that set it, while that thread dispatches messages
+// ("LowLevelMouseProc callback function", "SendInput function",
+// https://learn.microsoft.com/en-us/windows/win32/winmsg/lowlevelmouseproc,
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-sendinput).
+void give_input_while_dispatching(const std::vector<INPUT>& steps) {
+  std::atomic<bool> done = false;
+  std::thread user([&] {
+    for (INPUT step : steps) {
+      SendInput(1, &step, sizeof step);
+      Sleep(40);
+    }
+    done = true;
+  });
+  while (!done) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(5);
+  }
+  user.join();
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+}
+
+INPUT key(WORD virtual_key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = virtual_key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+INPUT mouse(int x, int y, DWORD button = 0) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+  input.mi.dy = MulDiv(y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+  return input;
+}
+
+// A frameless window has no caption (no HTCAPTION to drag): Alt with the
+// primary button moves it, and the move counts once, when it is dropped.
+TEST_F(BackendTest, AltDragMovesTheFramelessWindowAndReportsOneMoveWhenDropped) {
+  struct Drag {
+    bool with_alt;
+    POINT expected_corner;
+    int expected_moves;
+  };
+  for (const Drag drag : {Drag{true, {300, 200}, 1}, Drag{false, {100, 100}, 0}}) {
+    SCOPED_TRACE(drag.with_alt ? "with Alt" : "without Alt");
+    auto widget_settings = settings(drag.with_alt ? "widgets" : "widgets-plain");
+    widget_settings.decorations = false;
+    widget_settings.focused = false;
+    widget_settings.visible = true;
+    widget_settings.position = platform::LogicalPosition{100, 100};
+    widget_settings.inner_size = {300, 200};
+    auto [widgets, controller] = open(std::move(widget_settings));
+    testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+    int moves = 0;
+    widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+      if (event.kind() == platform::WindowEventKind::Moved) ++moves;
+    });
+    std::vector<INPUT> steps;
+    if (drag.with_alt) steps.push_back(key(VK_MENU, false));
+    steps.push_back(mouse(150, 130));
+    steps.push_back(mouse(150, 130, MOUSEEVENTF_LEFTDOWN));
+    steps.push_back(mouse(250, 180));
+    steps.push_back(mouse(350, 230));
+    steps.push_back(mouse(350, 230, MOUSEEVENTF_LEFTUP));
+    if (drag.with_alt) steps.push_back(key(VK_MENU, true));
+    give_input_while_dispatching(steps);
+
+    const auto corner = widgets->outer_position();
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->x, drag.expected_corner.x);
+    EXPECT_EQ(corner->y, drag.expected_corner.y);
+    EXPECT_EQ(moves, drag.expected_moves);
+    static_cast<BackendWindow&>(*widgets).destroy();
+  }
+}
+
+// When explorer.exe ends, the windows it owned lose their owner, and the new
+// shell sends "TaskbarCreated" to every top-level window ("Taskbar Creation
+// Notification", Windows Shell documentation): the widget window takes the
+// new icon host as its owner, and a window never put on the desktop stays
+// unowned.
+TEST_F(BackendTest, AfterAShellRestartTheWidgetWindowIsOnTheNewDesktop) {
+  auto [widgets, widget_controller] = open(settings("widgets"));
+  auto [main, main_controller] = open(settings("main"));
+  const HWND widget = handle_of(*widgets);
+  {
+    testing::ShellThread first_shell(testing::IconView::InWorker);
+    ASSERT_TRUE(widgets->attach_to_desktop());
+    ASSERT_EQ(GetWindow(widget, GW_OWNER), first_shell.icon_host());
+  }
+  ASSERT_TRUE(IsWindow(widget));
+  testing::ShellThread second_shell(testing::IconView::InWorker);
+  const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+  for (const auto& window : {widgets, main}) SendMessageW(handle_of(*window), taskbar_created, 0, 0);
+  EXPECT_EQ(GetWindow(widget, GW_OWNER), second_shell.icon_host());
+  EXPECT_EQ(GetWindow(handle_of(*main), GW_OWNER), nullptr);
 }
 
 TEST_F(BackendTest, TwoWindowsCannotShareALabel) {
@@ -420,6 +535,64 @@ TEST(BackendStartFailure, AnEngineThatFailsForAnotherReasonIsReportedWithoutABox
     }
   }
   EXPECT_TRUE(returned) << "a message box came up";
+}
+
+}  // namespace
+}  // namespace tavoru::win32
+
+namespace tavoru::win32 {
+namespace {
+
+// CreateCoreWebView2EnvironmentWithOptions answers through its completed
+// handler, later, from the message loop ("CreateCoreWebView2EnvironmentWithOptions
+// function", WebView2 Win32 reference); a later start that hands over in the
+// meantime reaches the program once its setup has run, not never.
+TEST(BackendHandoff, ALaterStartDuringTheEnginesStartReachesTheProgramAfterSetup) {
+  const std::string identifier = testing::unique_identifier("app.tavoru.windows.queued-handoff");
+  ComPtr<webview2::testing::FakeEnvironment> environment =
+      ComPtr<webview2::testing::FakeEnvironment>::adopt(new webview2::testing::FakeEnvironment);
+  std::atomic<bool> handed_over = false;
+  std::thread later_start;
+  Backend backend([&] {
+    return base::Result<webview2::EnvironmentFactory>(
+        [&](const std::wstring&, ICoreWebView2EnvironmentOptions*,
+            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+          ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> completed(handler);
+          // A later start hands over while the engine is still starting.
+          later_start = std::thread([&] {
+            EXPECT_EQ(acquire_instance(identifier, {}), nullptr);
+            handed_over = true;
+          });
+          // The engine is ready only once the hand-off has been answered.
+          auto complete_when_handed_over = std::make_shared<std::function<void()>>();
+          *complete_when_handed_over = [&, completed, complete_when_handed_over] {
+            if (!handed_over) return run_later(std::chrono::milliseconds(10), *complete_when_handed_over);
+            completed->Invoke(S_OK, environment.get());
+          };
+          run_later(std::chrono::milliseconds(10), *complete_when_handed_over);
+          return S_OK;
+        });
+  });
+  std::vector<std::string> order;
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", identifier};
+  program.setup = [&](platform::App& app) {
+    order.push_back("setup");
+    app.run_later(std::chrono::seconds(5), [&app] { app.exit(2); });
+    return base::Status::success();
+  };
+  program.on_second_instance = [&](platform::App& app, const std::vector<std::string>& arguments,
+                                   const std::string&) {
+    order.push_back("later start with " + std::to_string(arguments.size()) + " arguments");
+    app.exit(0);
+  };
+  const auto ran = backend.run(std::move(program));
+  later_start.join();
+  ASSERT_TRUE(ran) << ran.error();
+  EXPECT_EQ(ran.value(), 0) << "the later start never reached the program";
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0], "setup");
+  EXPECT_EQ(order[1], "later start with " + std::to_string(command_line_arguments().size()) + " arguments");
 }
 
 }  // namespace

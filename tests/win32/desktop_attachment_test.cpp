@@ -2,81 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
-#include <vector>
+#include "fake_shell.h"
 
 namespace tavoru::win32 {
 namespace {
 
-// Wine has no desktop shell windows: the test makes its own Progman, WorkerW
-// and SHELLDLL_DefView windows. These are visible to every process on the
-// desktop, so these tests run alone (see the resource lock in CMake).
-enum class IconView { InProgman, InWorker, InWorkerMadeOnRequest, Nowhere };
-
-struct FakeShell {
-  static inline FakeShell* current = nullptr;
-
-  bool with_progman = true;
-  IconView icons = IconView::InProgman;
-  HWND progman = nullptr;
-  HWND worker = nullptr;
-  std::vector<HWND> windows;
-  int spawn_requests = 0;
-
-  static LRESULT CALLBACK progman_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == 0x052C && current != nullptr) {
-      ++current->spawn_requests;
-      if (current->icons == IconView::InWorkerMadeOnRequest) current->worker = current->make_worker(true);
-      return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-
-  static void register_classes() {
-    static const bool registered = [] {
-      for (const wchar_t* name : {L"Progman", L"WorkerW", L"SHELLDLL_DefView"}) {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = std::wstring_view(name) == L"Progman" ? progman_procedure : DefWindowProcW;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = name;
-        RegisterClassExW(&window_class);
-      }
-      return true;
-    }();
-    (void)registered;
-  }
-
-  HWND make(const wchar_t* class_name, HWND parent = nullptr) {
-    HWND window = CreateWindowExW(0, class_name, nullptr, parent ? WS_CHILD : WS_POPUP, 0, 0, 10, 10, parent,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
-    windows.push_back(window);
-    return window;
-  }
-
-  HWND make_worker(bool holding_icons) {
-    HWND window = make(L"WorkerW");
-    if (holding_icons) make(L"SHELLDLL_DefView", window);
-    return window;
-  }
-
-  void build() {
-    register_classes();
-    current = this;
-    if (with_progman) {
-      progman = make(L"Progman");
-      if (icons == IconView::InProgman) make(L"SHELLDLL_DefView", progman);
-    }
-    // An empty worker window beside the shell, as the real desktop has.
-    make_worker(false);
-    if (icons == IconView::InWorker) worker = make_worker(true);
-  }
-
-  ~FakeShell() {
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) DestroyWindow(*it);
-    current = nullptr;
-  }
-};
+using testing::FakeShell;
+using testing::IconView;
 
 enum class Expected { Progman, Worker, NoOwner };
 

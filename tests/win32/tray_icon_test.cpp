@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "test_support.h"
@@ -67,6 +70,62 @@ TEST(TrayIcon, PointerEventsReachTheHandlerAndALeftClickOpensNoMenu) {
     EXPECT_EQ(recorded.events[0].state, expected.state) << mouse_message;
   }
   EXPECT_TRUE(recorded.choices.empty());
+}
+
+// Shell_NotifyIconW returns FALSE when the taskbar is not there yet (an early
+// start at logon, a restarting shell) or does not answer in time; the shell
+// announces its taskbar with the registered "TaskbarCreated" message, and an
+// icon it had taken before is to be added again then. References:
+// https://learn.microsoft.com/en-us/windows/win32/api/shellapi/nf-shellapi-shell_notifyiconw
+// https://learn.microsoft.com/en-us/windows/win32/shell/taskbar#taskbar-creation-notification
+struct RefusingArea {
+  bool refusing = true;
+  bool adds_refused_but_taken = false;  // the add timed out, yet the icon is there
+  std::vector<DWORD> calls;
+};
+
+NotificationArea area_of(const std::shared_ptr<RefusingArea>& state) {
+  NotificationArea area;
+  area.notify = [state](DWORD message, NOTIFYICONDATAW*) -> BOOL {
+    state->calls.push_back(message);
+    if (message == NIM_ADD && state->adds_refused_but_taken) return FALSE;
+    return state->refusing ? FALSE : TRUE;
+  };
+  area.retry_every = std::chrono::milliseconds(30);
+  return area;
+}
+
+TEST(TrayIcon, AnIconTheAreaRefusedKeepsItsWindowAndIsAddedWhenTheTaskbarComesOrOnTheTimer) {
+  enum class Comeback { TaskbarAnnounced, Timer, AddTimedOutButTaken };
+  for (const Comeback comeback : {Comeback::TaskbarAnnounced, Comeback::Timer, Comeback::AddTimedOutButTaken}) {
+    SCOPED_TRACE(static_cast<int>(comeback));
+    Recorded recorded;
+    auto state = std::make_shared<RefusingArea>();
+    NotificationArea area = area_of(state);
+    if (comeback == Comeback::TaskbarAnnounced) area.retry_every = std::chrono::hours(1);
+    auto tray = TrayIcon::create(settings_recording_into(recorded), std::move(area));
+    ASSERT_TRUE(tray.ok()) << tray.error();
+    EXPECT_FALSE(tray.value()->shown());
+    EXPECT_FALSE(tray.value()->show_balloon("Aviso", "corpo").ok());
+    // The menu works from the kept window all along.
+    SendMessageW(tray.value()->message_window(), kTrayCallbackMessage, 1, WM_LBUTTONUP);
+    EXPECT_EQ(recorded.events.size(), 1u);
+
+    state->refusing = false;
+    state->adds_refused_but_taken = comeback == Comeback::AddTimedOutButTaken;
+    if (comeback == Comeback::TaskbarAnnounced) {
+      SendMessageW(tray.value()->message_window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    } else {
+      testing::pump_messages_until([&] { return tray.value()->shown(); }, std::chrono::seconds(2));
+    }
+    EXPECT_TRUE(tray.value()->shown());
+    EXPECT_TRUE(tray.value()->show_balloon("Aviso", "corpo").ok());
+
+    // Taken once, the timer stops offering it.
+    const std::size_t calls = state->calls.size();
+    testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(state->calls.size(), calls);
+  }
 }
 
 // Waits for the menu to open and picks its second entry with the keyboard; if

@@ -51,6 +51,7 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
 WebWindow::~WebWindow() {
   watch_.reset();
   if (!window_) return;
+  fresh_drawing_.reset();
   layer_drag_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -76,6 +77,7 @@ void WebWindow::build() {
     g_signal_connect(widget, "draw", G_CALLBACK(on_draw_transparent), nullptr);
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
+    if (engine_may_draw_without_compositing(view_)) fresh_drawing_ = std::make_unique<FreshPageDrawing>(view_);
   }
 
   const int width = pixels(settings_.inner_size.width);
@@ -314,6 +316,7 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);
     if (window.page_loads_) window.page_loads_->forget_view();
     window.layer_drag_.reset();
+    window.fresh_drawing_.reset();
     window.window_ = nullptr;
     window.view_ = nullptr;
     window.host_.window_destroyed(window.settings_.label);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/gtk/windows/fresh_page_drawing.h"
 #include "platform/gtk/windows/layer_drag.h"
 #include "platform/gtk/engine/page_load_watch.h"
 #include "platform/gtk/engine/page_watch.h"
@@ -93,6 +94,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   std::vector<platform::WindowEventListener> listeners_;
   std::unique_ptr<PageLoadWatch> page_loads_;
   std::unique_ptr<LayerDrag> layer_drag_;
+  std::unique_ptr<FreshPageDrawing> fresh_drawing_;  // see fresh_page_drawing.h
   platform::PhysicalPosition last_position_;
   std::unique_ptr<PageWatch> watch_;
 };

@@ -27,4 +27,9 @@ void attach_widget_to_desktop(HWND widget) {
   if (owner != nullptr) SetWindowLongPtrW(widget, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
 }
 
+UINT shell_restart_message() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
 }  // namespace tavoru::win32

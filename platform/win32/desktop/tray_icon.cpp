@@ -13,6 +13,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TavoruTrayWindow";
 constexpr UINT kIconId = 1;
+constexpr UINT_PTR kRetryTimer = 1;
 
 template <std::size_t N>
 void copy_text(wchar_t (&field)[N], std::wstring_view text) {
@@ -61,11 +62,12 @@ bool register_window_class() {
 
 }  // namespace
 
-TrayIcon::TrayIcon(platform::TraySettings settings) : settings_(std::move(settings)) {}
+TrayIcon::TrayIcon(platform::TraySettings settings, NotificationArea area)
+    : settings_(std::move(settings)), area_(std::move(area)) {}
 
-base::Result<std::unique_ptr<TrayIcon>> TrayIcon::create(platform::TraySettings settings) {
+base::Result<std::unique_ptr<TrayIcon>> TrayIcon::create(platform::TraySettings settings, NotificationArea area) {
   using Created = base::Result<std::unique_ptr<TrayIcon>>;
-  std::unique_ptr<TrayIcon> tray(new TrayIcon(std::move(settings)));
+  std::unique_ptr<TrayIcon> tray(new TrayIcon(std::move(settings), std::move(area)));
   if (!register_window_class()) return Created::failure("tray window class: " + describe_system_error(GetLastError()));
   // A hidden top-level window rather than a message-only one: the menu needs
   // a window that can come to the foreground.
@@ -86,17 +88,20 @@ base::Result<std::unique_ptr<TrayIcon>> TrayIcon::create(platform::TraySettings 
   }
   // The executable's own icon; without one the item goes without an image.
   tray->icon_ = load_small_application_icon();
-  // The shell announces a restart of the taskbar with this message; the icon
+  // The shell announces a (re)started taskbar with this message; the icon
   // is then added again.
   tray->taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
-  if (!tray->add()) return Created::failure("the notification area did not take the tray icon");
+  tray->add();
   return tray;
 }
 
 TrayIcon::~TrayIcon() {
   if (window_ != nullptr) {
-    NOTIFYICONDATAW data = icon_data(0);
-    Shell_NotifyIconW(NIM_DELETE, &data);
+    KillTimer(window_, kRetryTimer);
+    if (shown_) {
+      NOTIFYICONDATAW data = icon_data(0);
+      area_.notify(NIM_DELETE, &data);
+    }
     DestroyWindow(window_);
   }
   if (menu_ != nullptr) DestroyMenu(menu_);
@@ -112,12 +117,20 @@ NOTIFYICONDATAW TrayIcon::icon_data(UINT flags) const {
   return data;
 }
 
-bool TrayIcon::add() {
+void TrayIcon::add() {
   NOTIFYICONDATAW data = icon_data(NIF_MESSAGE | NIF_TIP | (icon_ != nullptr ? NIF_ICON : 0));
   data.uCallbackMessage = kTrayCallbackMessage;
   data.hIcon = icon_;
   copy_text(data.szTip, to_wide(settings_.tooltip));
-  return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  // An add that timed out may still have reached the taskbar, and a second
+  // add of the same icon fails: an icon the area already has takes the
+  // modification instead.
+  shown_ = area_.notify(NIM_ADD, &data) != FALSE || area_.notify(NIM_MODIFY, &data) != FALSE;
+  if (shown_) {
+    KillTimer(window_, kRetryTimer);
+  } else {
+    SetTimer(window_, kRetryTimer, static_cast<UINT>(area_.retry_every.count()), nullptr);
+  }
 }
 
 base::Status TrayIcon::show_balloon(const std::string& title, const std::string& body) {
@@ -126,7 +139,8 @@ base::Status TrayIcon::show_balloon(const std::string& title, const std::string&
   // An empty text would take a balloon away instead of showing one.
   copy_text(data.szInfo, body.empty() ? std::wstring(L" ") : to_wide(body));
   data.dwInfoFlags = NIIF_NONE;
-  if (!Shell_NotifyIconW(NIM_MODIFY, &data)) {
+  if (!shown_) return base::Status::failure("the notification area has not taken the tray icon yet");
+  if (!area_.notify(NIM_MODIFY, &data)) {
     return base::Status::failure("the notification area did not show the balloon");
   }
   return base::Status::success();
@@ -143,7 +157,7 @@ LRESULT CALLBACK TrayIcon::window_procedure(HWND window, UINT message, WPARAM wp
       }
       return 0;
     }
-    if (message == tray->taskbar_created_ && message != 0) {
+    if ((message == tray->taskbar_created_ && message != 0) || (message == WM_TIMER && wparam == kRetryTimer)) {
       tray->add();
       return 0;
     }

@@ -1,6 +1,7 @@
 """Window queries and requests on the test X display, through the command-line tools."""
 
 import re
+import struct
 import subprocess
 
 
@@ -76,3 +77,25 @@ def pixel(window, x, y):
     text = _run("import", "-window", str(window), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
     found = re.search(r"#([0-9A-Fa-f]{6})", text)
     return "#" + found.group(1).lower() if found else None
+
+
+class WindowPixels:
+    """A window's own pixels as the X server holds them, alpha included
+    (premultiplied, as a window of a 32-bit visual stores them)."""
+
+    def __init__(self, window):
+        data = subprocess.run(["xwd", "-id", str(window), "-silent"], capture_output=True, timeout=30,
+                              check=True).stdout
+        header = struct.unpack(">25I", data[:100])
+        header_size, depth, self.width, self.height = header[0], header[3], header[4], header[5]
+        byte_order, bits_per_pixel, self._stride = header[7], header[11], header[12]
+        red_mask, green_mask, blue_mask, colours = header[14], header[15], header[16], header[19]
+        if depth != 32 or bits_per_pixel != 32 or (red_mask, green_mask, blue_mask) != (0xff0000, 0xff00, 0xff):
+            raise AssertionError(f"window {window:#x} has no alpha channel (depth {depth})")
+        self._order = "<" if byte_order == 0 else ">"
+        self._pixels = data[header_size + colours * 12:]
+
+    def at(self, x, y):
+        """(red, green, blue, alpha) at (x, y), premultiplied."""
+        (value,) = struct.unpack_from(self._order + "I", self._pixels, y * self._stride + x * 4)
+        return (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff, value >> 24

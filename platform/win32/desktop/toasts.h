@@ -1,0 +1,57 @@
+#pragma once
+
+// Windows' own notifications (toasts) for a desktop program. They appear
+// under the program's AppUserModelID, which its Start-menu shortcut carries
+// (the installer sets it there) and the process takes for itself at start;
+// without that shortcut the system shows none.
+
+#include <windows.h>
+#include <inspectable.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace tavoru::win32 {
+
+namespace toast_abi {
+struct IToastNotifier;
+}
+
+// How Windows Runtime classes are reached: RoGetActivationFactory and
+// RoActivateInstance, by class name.
+struct RuntimeClasses {
+  std::function<HRESULT(const wchar_t* class_name, REFIID id, void** factory)> factory;
+  std::function<HRESULT(const wchar_t* class_name, IInspectable** instance)> activate;
+};
+RuntimeClasses system_runtime_classes();
+
+// The toast's content: the title and the body, each whole, in the generic
+// template (the body's text element empty when the body is).
+std::wstring toast_xml(std::string_view title, std::string_view body);
+
+class Toasts {
+ public:
+  // Fails where the system has no toasts for the program: no toast classes
+  // (older systems, Wine), or none for `app_id`.
+  static base::Result<std::unique_ptr<Toasts>> create(const std::wstring& app_id,
+                                                      RuntimeClasses classes = system_runtime_classes());
+  ~Toasts();
+  Toasts(const Toasts&) = delete;
+  Toasts& operator=(const Toasts&) = delete;
+
+  // Fails, showing nothing, when the user or a policy has turned the
+  // program's notifications off or the system does not know the program.
+  base::Status show(const std::string& title, const std::string& body);
+
+ private:
+  Toasts(RuntimeClasses classes, toast_abi::IToastNotifier* notifier);
+
+  RuntimeClasses classes_;
+  toast_abi::IToastNotifier* notifier_;
+};
+
+}  // namespace tavoru::win32
