@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "assembly/page_call_gate.h"
@@ -11,11 +12,19 @@
 #include "base/service_config.h"
 #include "main_window/dialog_rules.h"
 #include "main_window/main_window.h"
+#include "main_window/page_memory.h"
 
 namespace tavoru::assembly {
 
 namespace {
+
 constexpr std::string_view kStartFailure = "erro ao iniciar o Tavoru";
+
+std::optional<std::string_view> environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
 }  // namespace
 
 platform::Program describe_program() {
@@ -30,6 +39,7 @@ platform::Program describe_program() {
       .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
       .dialog_texts = {std::string(main_window::kLeavePageQuestion), std::string(main_window::kDialogAccept),
                        std::string(main_window::kDialogCancel)},
+      .page_memory = main_window::page_memory_limits(environment(main_window::kPageMemoryLimitVariable)),
       .setup = run_setup,
       .describe_missing_engine = describe_missing_engine,
   };

@@ -54,6 +54,7 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
     app.notify(std::string(kPageGivenUpTitle), std::string(kPageGivenUpBody)).drop();
     return platform::PageGoneDecision::GiveUp;
   };
+  settings.page.on_page_unresponsive = judge_silence;
 }
 
 }  // namespace tavoru::main_window

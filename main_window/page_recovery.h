@@ -1,11 +1,13 @@
 #pragma once
 
-// Bringing a page back after the web engine's page process died under it,
-// without reloading for ever a page that keeps killing it.
+// Bringing a page back after the web engine's page process died under it or
+// stopped answering, without reloading for ever a page that keeps doing it.
 
 #include <chrono>
 #include <deque>
 #include <string_view>
+
+#include "platform/api.h"
 
 namespace tavoru::main_window {
 
@@ -26,5 +28,12 @@ class ReloadLimit {
  private:
   std::deque<Clock::time_point> reloads_;
 };
+
+// A page silent this long is taken for hung: a busy page of the service's
+// own answers well within it. Its process is then ended, and the page comes
+// back (or is given up) as after a crash, under the same ReloadLimit.
+inline constexpr std::chrono::seconds kSilenceLimit{10};
+
+platform::PageHangDecision judge_silence(std::chrono::milliseconds silent_for);
 
 }  // namespace tavoru::main_window

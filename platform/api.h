@@ -123,6 +123,10 @@ struct DownloadOutcome {
 
 // The web engine's page process ended under the window's page.
 enum class PageGoneDecision { Reload, GiveUp };
+// The page's process has stopped answering (a script that never yields, say).
+// Ending it ends every page it holds; each is then reported gone, as after
+// a crash.
+enum class PageHangDecision { Wait, EndProcess };
 
 struct PageHandlers {
   std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
@@ -132,6 +136,9 @@ struct PageHandlers {
   std::function<std::optional<std::filesystem::path>(const DownloadRequest&)> on_download;
   std::function<void(const DownloadOutcome&)> on_download_finished;
   std::function<PageGoneDecision()> on_page_gone;
+  // Asked again and again while the page's process leaves the backend's
+  // checks unanswered, with how long it has been silent so far.
+  std::function<PageHangDecision(std::chrono::milliseconds silent_for)> on_page_unresponsive;
 };
 
 // How a load of the window's page ended. Only the page itself counts (not
@@ -168,6 +175,10 @@ struct WindowSettings {
   // loaded, so that it does not hold them up; the window itself is there and
   // shown at once.
   bool page_waits_for_earlier = false;
+  // The page runs in a page process of its own, so that nothing another
+  // window's pages do (a script that never yields, say) holds it up. Site
+  // data (sign-ins, storage) stays shared with the other windows.
+  bool own_page_process = false;
   NewWindowHandler on_new_window;  // empty: the engine's default
   PageHandlers page;               // pop-ups opened from the window inherit them
   // With a listener, a failed load shows nothing of the engine's own (no
@@ -386,6 +397,18 @@ struct LaunchAtLogin {
   std::vector<std::string> arguments;  // passed after the executable's path
 };
 
+// How much memory each of the engine's page processes may use: above the
+// first two marks the engine frees what it can (caches first, then whatever
+// it can rebuild); a process above the last is ended, and its pages are
+// reported gone as after a crash. Marks are fractions of `limit_mib`.
+struct PageMemoryLimits {
+  std::uint32_t limit_mib = 0;  // zero: the engine's own settings
+  double free_caches_at = 0;
+  double free_all_at = 0;
+  double end_at = 0;
+  std::chrono::milliseconds check_every{0};
+};
+
 // Everything the program needs of a backend, handed over once. The backend
 // settles first whether another instance runs (a later start hands its
 // command line to `on_second_instance` of the running one and ends), then
@@ -402,6 +425,7 @@ struct Program {
   // engine that cannot tell frames apart must not let a page name one.
   std::vector<std::string> dialog_origins;
   DialogTexts dialog_texts;
+  PageMemoryLimits page_memory;
   SetupHandler setup;
   MissingEngineText describe_missing_engine;
 };

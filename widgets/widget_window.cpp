@@ -37,6 +37,10 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   settings.context_menu = false;
   // The main page has the first claim on the engine the windows share.
   settings.page_waits_for_earlier = true;
+  // The widgets keep drawing whatever the main window's pages (and the
+  // frames of other sites in them) do to their own process. The second
+  // process costs some 40 MiB of PSS.
+  settings.own_page_process = true;
   main_window::guard_pages(app, settings);
   // The window is transparent: until its page loads it shows the desktop.
   settings.on_page_load = main_window::keep_reaching_service(app, settings.label, main_window::WhileUnreachable::ShowNothing);

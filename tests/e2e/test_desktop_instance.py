@@ -4,7 +4,10 @@ and end, whatever state the socket and lock were left in."""
 import os
 import signal
 import socket
+import stat
 import struct
+import subprocess
+import sys
 import time
 
 import pytest
@@ -118,3 +121,154 @@ def test_running_instance_survives_malformed_messages(desktop_env, sni_watcher):
         assert later.wait(timeout=5) == 0
         wait_for(lambda: main_window_shown(process.pid), what="the main window after a real hand-off")
     assert process.poll() is None
+
+
+# ------------------------------------------------------------ squatters
+
+SQUATTER = 65534  # nobody
+
+
+def instance_folder(env):
+    return env.runtime_dir / IDENTIFIER
+
+
+def squat_folder(env, mode):
+    """The instance folder made first by another user, as a squatter can where
+    the runtime folder is shared."""
+    folder = instance_folder(env)
+    folder.mkdir()
+    os.chown(folder, SQUATTER, SQUATTER)
+    folder.chmod(mode)
+    return folder
+
+
+def one_instance_serves_later_starts(env, folder):
+    """`folder` is where the lock and the socket are expected."""
+    first, _item = start_running_instance(env, "--minimizado")
+    later = env.start()
+    assert later.wait(timeout=5) == 0
+    wait_for(lambda: main_window_shown(first.pid), what="the running instance's main window")
+    assert len(registered_items()) == 1
+    for path, mode in ((folder, 0o700), (folder / f"{IDENTIFIER}-sic", 0o600), (folder / f"{IDENTIFIER}-sim", None)):
+        facts = os.lstat(path)
+        assert facts.st_uid == os.getuid(), path
+        assert mode is None or stat.S_IMODE(facts.st_mode) == mode, (path, oct(facts.st_mode))
+    return first
+
+
+def cache_folder(env):
+    return env.cache_home / f"{IDENTIFIER}-instance"
+
+
+@pytest.mark.parametrize("mode", [0o700, 0o777], ids=["closed", "open"])
+def test_a_runtime_folder_of_another_user_is_left_alone(desktop_env, sni_watcher, mode):
+    folder = squat_folder(desktop_env, mode)
+    one_instance_serves_later_starts(desktop_env, cache_folder(desktop_env))
+    assert list(folder.iterdir()) == [], "the client put its lock or socket into another user's folder"
+
+
+def test_a_runtime_folder_open_to_others_is_not_trusted(desktop_env, sni_watcher):
+    folder = instance_folder(desktop_env)
+    folder.mkdir()
+    folder.chmod(0o777)
+    one_instance_serves_later_starts(desktop_env, cache_folder(desktop_env))
+    assert list(folder.iterdir()) == []
+
+
+def test_a_runtime_folder_that_is_a_link_is_not_followed(desktop_env, sni_watcher, tmp_path):
+    elsewhere = tmp_path / "elsewhere"
+    elsewhere.mkdir(mode=0o700)
+    instance_folder(desktop_env).symlink_to(elsewhere)
+    one_instance_serves_later_starts(desktop_env, cache_folder(desktop_env))
+    assert list(elsewhere.iterdir()) == []
+
+
+def squatter_holding(lock_path):
+    """Another user's process that holds the lock file at `lock_path` (opened
+    for it here: the test's folders are closed to that user)."""
+    script = (
+        "import fcntl, os, sys, time\n"
+        f"os.setgid({SQUATTER}); os.setuid({SQUATTER})\n"
+        "fcntl.flock(int(sys.argv[1]), fcntl.LOCK_EX)\n"
+        "print('ready', flush=True)\n"
+        "time.sleep(600)\n"
+    )
+    lock = os.open(lock_path, os.O_RDWR | os.O_CREAT, 0o666)
+    try:
+        squatter = subprocess.Popen([sys.executable, "-c", script, str(lock)], stdout=subprocess.PIPE, text=True,
+                                    pass_fds=(lock,))
+    finally:
+        os.close(lock)
+    assert squatter.stdout.readline().strip() == "ready"
+    return squatter
+
+
+def test_a_lock_file_another_user_holds_does_not_keep_the_client_out(desktop_env, sni_watcher):
+    # Left by another user (made while the folder was open to others, say), and held on to since.
+    folder = instance_folder(desktop_env)
+    folder.mkdir(mode=0o700)
+    lock = folder / f"{IDENTIFIER}-sim"
+    squatter = squatter_holding(lock)
+    os.chown(lock, SQUATTER, SQUATTER)
+    try:
+        first = one_instance_serves_later_starts(desktop_env, folder)
+        assert os.stat(lock).st_uid == os.getuid()
+        assert first.poll() is None
+    finally:
+        squatter.kill()
+        squatter.wait()
+
+
+def test_a_burst_of_later_starts_neither_crashes_nor_wedges_the_running_instance(desktop_env, sni_watcher):
+    first, item = start_running_instance(desktop_env, "--minimizado")
+    later = [desktop_env.start() for _ in range(1000)]
+    deadline = time.monotonic() + 120
+    for process in later:
+        assert process.wait(timeout=max(1, deadline - time.monotonic())) == 0
+    assert first.poll() is None
+    wait_for(lambda: main_window_shown(first.pid), what="the running instance's main window")
+    # Still answering hand-offs at once, and still the only instance.
+    started = time.monotonic()
+    assert send_frame(desktop_env, 1543, b"/tmp") == b"\x01"
+    assert time.monotonic() - started < 2
+    assert item.property("Id")
+    assert len(registered_items()) == 1
+
+
+def as_another_user_hand_over(folder):
+    """What another user's process gets when it tries to hand over through the
+    socket in `folder` (handed to it as an open descriptor: the test's own
+    folders above it are closed to that user)."""
+    script = (
+        "import os, socket, struct, sys\n"
+        f"os.setgid({SQUATTER}); os.setuid({SQUATTER})\n"
+        "connection = socket.socket(socket.AF_UNIX)\n"
+        "connection.settimeout(5)\n"
+        "try:\n"
+        f"    connection.connect(f'/proc/self/fd/{{sys.argv[1]}}/{IDENTIFIER}-sic')\n"
+        "    connection.sendall(struct.pack('>QI', 1543, 4) + b'/tmp')\n"
+        "    print('answer', connection.recv(1))\n"
+        "except OSError as error:\n"
+        "    print(type(error).__name__)\n"
+    )
+    fd = os.open(folder, os.O_PATH | os.O_DIRECTORY)
+    try:
+        done = subprocess.run([sys.executable, "-c", script, str(fd)], pass_fds=(fd,), capture_output=True,
+                              text=True, timeout=20)
+    finally:
+        os.close(fd)
+    return done.stdout.strip()
+
+
+def test_another_user_cannot_hand_over(desktop_env, sni_watcher):
+    first, _item = start_running_instance(desktop_env, "--minimizado")
+    folder = instance_folder(desktop_env)
+    assert as_another_user_hand_over(folder) == "PermissionError"
+    # Even were the folder and the socket opened up, the instance hears only its own user.
+    folder.chmod(0o711)
+    (folder / f"{IDENTIFIER}-sic").chmod(0o666)
+    # Dropped unanswered: closed at once, or reset for the bytes left unread.
+    assert as_another_user_hand_over(folder) in ("answer b''", "ConnectionResetError")
+    time.sleep(1.0)
+    assert windows_named(MAIN_TITLE, first.pid) == []
+    assert first.poll() is None

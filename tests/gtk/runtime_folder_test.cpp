@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavoru::gtk {
 namespace {
@@ -24,6 +25,32 @@ TEST(RuntimeFolderPath, UsesAnAbsoluteRuntimeDirAndFallsBackToTheUsersCache) {
   for (const auto& c : cases) {
     EXPECT_EQ(runtime_folder_path(c.runtime_dir, "/home/ana/.cache/", "app.x"), c.expected)
         << (c.runtime_dir ? std::string(*c.runtime_dir) : "(unset)");
+  }
+}
+
+TEST(RuntimeFolderChoices, TheUsersCacheComesAfterTheRuntimeDir) {
+  EXPECT_EQ(runtime_folder_choices("/run/user/1000", "/home/ana/.cache", "app.x"),
+            (std::vector<std::string>{"/run/user/1000/app.x", "/home/ana/.cache/app.x-instance"}));
+  EXPECT_EQ(runtime_folder_choices(std::nullopt, "/home/ana/.cache", "app.x"),
+            (std::vector<std::string>{"/home/ana/.cache/app.x-instance"}));
+  EXPECT_EQ(runtime_folder_choices("relative", "/home/ana/.cache", "app.x"),
+            (std::vector<std::string>{"/home/ana/.cache/app.x-instance"}));
+}
+
+TEST(LockFile, OnlyAPlainFileOfTheUsersOwnWithOneNameIsKept) {
+  struct Case {
+    LockFileFacts facts;
+    bool own;
+  };
+  const Case cases[] = {
+      {{true, 1000, 1}, true},
+      {{true, 65534, 1}, false},  // left by another user, who may hold it locked
+      {{true, 0, 1}, false},
+      {{false, 1000, 1}, false},  // a FIFO, a device, a directory
+      {{true, 1000, 2}, false},   // a hard link to a file elsewhere
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lock_file_is_own(c.facts, 1000), c.own) << c.facts.owner << " " << c.facts.links;
   }
 }
 

@@ -39,6 +39,7 @@ TEST_F(MainWindow, CreatedOnTheServiceRootWithItsSettings) {
     EXPECT_FALSE(s.position);
     EXPECT_EQ(s.visible, visible);
     EXPECT_FALSE(s.page_waits_for_earlier);
+    EXPECT_FALSE(s.own_page_process);
     EXPECT_EQ(main()->visible, visible);
     // Everything else as for any ordinary window.
     EXPECT_TRUE(s.decorations);
@@ -205,6 +206,11 @@ TEST_F(MainWindow, ItsPagesAreAskedBeforeTheyLeaveLaunchOrComeBack) {
   request.url = std::string(base::kServiceOrigin) + "/conta";
   EXPECT_EQ(page.on_navigation(request), platform::NavigationDecision::Allow);
 
+  // A page that stops answering is ended; the backend then reports it gone
+  // like a crashed one, so hangs and crashes share the reloads a minute.
+  ASSERT_TRUE(page.on_page_unresponsive);
+  EXPECT_EQ(page.on_page_unresponsive(std::chrono::seconds(4)), platform::PageHangDecision::Wait);
+  EXPECT_EQ(page.on_page_unresponsive(std::chrono::seconds(12)), platform::PageHangDecision::EndProcess);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::Reload);
   EXPECT_TRUE(app.notifications.empty());
   EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::GiveUp);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "main_window/dialog_rules.h"
 #include "main_window/external_launch.h"
 #include "main_window/navigation_rules.h"
+#include "main_window/page_memory.h"
 #include "main_window/page_recovery.h"
 
 namespace tavoru::main_window {
@@ -302,6 +304,41 @@ TEST(ReloadLimit, ThreeReloadsAMinuteAndThenAgainAfterAQuietMinute) {
   EXPECT_FALSE(limit.admit(start + std::chrono::seconds(30)));
   EXPECT_FALSE(limit.admit(start + std::chrono::seconds(59)));
   EXPECT_TRUE(limit.admit(start + std::chrono::seconds(61)));
+}
+
+TEST(SilenceRule, APageIsEndedOnlyAfterTenSilentSeconds) {
+  using std::chrono::milliseconds;
+  const struct {
+    milliseconds silent_for;
+    platform::PageHangDecision expected;
+  } cases[] = {
+      {milliseconds(0), platform::PageHangDecision::Wait},
+      {milliseconds(2000), platform::PageHangDecision::Wait},
+      {milliseconds(9999), platform::PageHangDecision::Wait},
+      {milliseconds(10000), platform::PageHangDecision::EndProcess},
+      {milliseconds(600000), platform::PageHangDecision::EndProcess},
+  };
+  for (const auto& c : cases) EXPECT_EQ(judge_silence(c.silent_for), c.expected) << c.silent_for.count();
+}
+
+TEST(PageMemoryLimits, OneGibibyteUnlessALowerSaneLimitIsAsked) {
+  const struct {
+    std::optional<std::string_view> asked;
+    std::uint32_t limit_mib;
+  } cases[] = {
+      {std::nullopt, 1024}, {"256", 256},   {"128", 128},  {"1024", 1024}, {"127", 1024}, {"4096", 1024},
+      {"0", 1024},          {"", 1024},     {"-5", 1024},  {"256MB", 1024}, {" 256", 1024}, {"99999999999", 1024},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(page_memory_limits(c.asked).limit_mib, c.limit_mib) << (c.asked ? *c.asked : "(unset)");
+  }
+  // The engine takes the marks only in this order; a process is ended above the limit itself.
+  const auto limits = page_memory_limits(std::nullopt);
+  EXPECT_LT(0.0, limits.free_caches_at);
+  EXPECT_LT(limits.free_caches_at, limits.free_all_at);
+  EXPECT_LT(limits.free_all_at, 1.0);
+  EXPECT_GT(limits.end_at, 1.0);
+  EXPECT_GT(limits.check_every.count(), 0);
 }
 
 }  // namespace

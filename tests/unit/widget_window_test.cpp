@@ -129,7 +129,9 @@ TEST_F(WidgetWindow, CreatesTheWindowWithItsSettings) {
   EXPECT_FALSE(s.browser_keys);
   EXPECT_FALSE(s.context_menu);
   EXPECT_TRUE(s.page_waits_for_earlier);
+  EXPECT_TRUE(s.own_page_process);
   EXPECT_TRUE(s.on_new_window);
+  EXPECT_TRUE(s.page.on_page_unresponsive);
 
   EXPECT_EQ(app.calls, (std::vector<std::string>{"primary_monitor", "build_window widgets", "window widgets attach",
                                                  "window widgets listen"}));

@@ -16,7 +16,7 @@ namespace tavoru::gtk {
 
 namespace {
 
-constexpr const char* kWorld = "tavoru-bridge";
+constexpr const char* kWorld = kBridgeWorld;
 constexpr const char* kChannel = "tavoru";
 
 constexpr const char* kTokenName = "tavoruViewToken";

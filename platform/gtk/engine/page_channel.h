@@ -21,6 +21,9 @@
 
 namespace tavoru::gtk {
 
+// The bridge's script world: the page has no way into it.
+inline constexpr const char* kBridgeWorld = "tavoru-bridge";
+
 // The events between the page's script and the bridge world's script.
 inline constexpr std::string_view kCallEvent = "tavoru-call";
 inline constexpr std::string_view kReplyEvent = "tavoru-reply";

@@ -125,9 +125,13 @@ PageWatch::PageWatch(WebKitWebView* view, GtkWindow* window, platform::PageHandl
   g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
   g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_gone), this);
+  if (handlers_.on_page_unresponsive) hang_watch_ = std::make_unique<PageHangWatch>(view_, handlers_.on_page_unresponsive);
 }
 
-PageWatch::~PageWatch() { g_signal_handlers_disconnect_by_data(view_, this); }
+PageWatch::~PageWatch() {
+  hang_watch_.reset();
+  g_signal_handlers_disconnect_by_data(view_, this);
+}
 
 void PageWatch::expect_program_load(const std::string& url) {
   program_load_ = url;
@@ -334,8 +338,9 @@ gboolean PageWatch::on_print(WebKitWebView*, WebKitPrintOperation*, gpointer sel
 void PageWatch::on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
   guard_callback("page process ended", [&] {
     auto& watch = *static_cast<PageWatch*>(self);
-    // Ending it is the program's own doing at exit.
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !watch.handlers_.on_page_gone) return;
+    // Ended by the program otherwise than for hanging, it is not missed.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && !ending_hung_process()) return;
+    if (!watch.handlers_.on_page_gone) return;
     if (watch.handlers_.on_page_gone() == platform::PageGoneDecision::Reload) watch.reload_by_program();
   });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Asks the program before a window's page goes somewhere, shows a dialog,
-// downloads or is reloaded after its page process died. The rules are the
+// downloads or is reloaded after its page process died or hung. The rules are the
 // program's; this only reports what the engine says and carries out the
 // answer.
 
@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/api.h"
+#include "platform/gtk/engine/page_hang_watch.h"
 
 namespace tavoru::gtk {
 
@@ -78,6 +80,7 @@ class PageWatch {
   platform::UserGesture current_gesture_;
   bool print_granted_ = false;
   std::deque<SeenNavigation> seen_;
+  std::unique_ptr<PageHangWatch> hang_watch_;
 };
 
 }  // namespace tavoru::gtk

@@ -1,5 +1,6 @@
 #include "platform/gtk/engine/web_engine.h"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/gtk/engine/local_content.h"
@@ -19,6 +20,21 @@ GObjectPtr<WebKitWebsiteDataManager> persistent_storage(const std::string& ident
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
                                                cookies, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   return manager;
+}
+
+// Applied to the engine's page processes and (checked by the engine only
+// once asked to) its network process, which a page can make grow too.
+WebKitMemoryPressureSettings* memory_settings(const platform::PageMemoryLimits& limits) {
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, limits.limit_mib);
+  // Each mark must stay below the next one already set: the strict mark
+  // goes first, above the default conservative one.
+  webkit_memory_pressure_settings_set_strict_threshold(settings, limits.free_all_at);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, limits.free_caches_at);
+  webkit_memory_pressure_settings_set_kill_threshold(settings, limits.end_at);
+  webkit_memory_pressure_settings_set_poll_interval(
+      settings, std::chrono::duration<double>(limits.check_every).count());
+  return settings;
 }
 
 WebKitUserContentManager* page_content(const std::string& source) {
@@ -45,8 +61,14 @@ WebKitWebView* WebEngine::new_view(WebKitWebView* related) const {
 
 WebEngine create_web_engine(WebEngineSettings settings) {
   WebEngine engine;
+  WebKitMemoryPressureSettings* memory =
+      settings.page_memory.limit_mib ? memory_settings(settings.page_memory) : nullptr;
+  // Network processes take the settings given before their data manager exists.
+  if (memory) webkit_website_data_manager_set_memory_pressure_settings(memory);
   auto storage = persistent_storage(settings.identifier);
-  engine.context.reset(webkit_web_context_new_with_website_data_manager(storage.get()));
+  engine.context.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", storage.get(),
+                                                       "memory-pressure-settings", memory, nullptr)));
+  if (memory) webkit_memory_pressure_settings_free(memory);
   auto bridge = std::make_shared<const PageBridge>(std::move(settings.bridge));
   register_page_bridge(engine.context.get(), bridge);
   engine.channels = std::make_shared<PageChannels>(std::move(bridge));

@@ -32,6 +32,7 @@ struct WebEngineSettings {
   PageBridge bridge;
   PageScriptOptions page_script;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
+  platform::PageMemoryLimits page_memory;
 };
 
 WebEngine create_web_engine(WebEngineSettings settings);

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/gtk/launch/handoff_frame.h"
 #include "platform/gtk/launch/runtime_folder.h"
@@ -35,6 +36,8 @@ constexpr auto kReceiveTimeLimit = std::chrono::seconds(10);
 // Enough for any command line the system can pass; a bigger frame is refused.
 constexpr std::uint32_t kMaxPayload = 1u << 20;
 constexpr std::uint8_t kAnswer = 1;
+// Tries at taking the lock file while other starts replace it.
+constexpr int kLockAttempts = 4;
 
 class FileDescriptor {
  public:
@@ -89,6 +92,31 @@ FileDescriptor open_trusted_folder(const std::string& folder) {
   const FolderFacts judged{S_ISDIR(facts.st_mode), facts.st_uid, static_cast<std::uint32_t>(facts.st_mode & 07777)};
   if (judge_runtime_folder(judged, getuid()) != FolderVerdict::Trusted) return {};
   return fd;
+}
+
+// The lock file in the folder, made when missing and replaced when it is not
+// the user's own (see lock_file_is_own).
+FileDescriptor open_own_lock(int folder, const std::string& name) {
+  const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    FileDescriptor fd(openat(folder, name.c_str(), flags | O_CREAT, 0600));
+    struct stat facts {};
+    if (fd && fstat(fd.get(), &facts) == 0 &&
+        lock_file_is_own({S_ISREG(facts.st_mode), facts.st_uid, facts.st_nlink}, getuid())) {
+      return fd;
+    }
+    // A link, a directory or a file of someone else's: the folder is the
+    // user's own, so the name can be taken back.
+    if (unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) return {};
+  }
+  return {};
+}
+
+// Whether `name` in the folder is still the file open as `fd`.
+bool still_named(int folder, const std::string& name, int fd) {
+  struct stat named {}, held {};
+  if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || fstat(fd, &held) != 0) return false;
+  return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 std::string working_directory() {
@@ -333,6 +361,9 @@ FileDescriptor bind_listener(int folder, const std::string& address_path, const 
   unlinkat(folder, socket_name.c_str(), 0);
   const sockaddr_un address = socket_address(address_path);
   if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+  // The closed folder keeps others out already; the socket is closed too,
+  // and stays usable when that fails.
+  [[maybe_unused]] const int closed = fchmodat(folder, socket_name.c_str(), 0600, 0);
   if (::listen(fd.get(), SOMAXCONN) != 0) {
     unlinkat(folder, socket_name.c_str(), 0);
     return {};
@@ -347,27 +378,43 @@ std::unique_ptr<InstanceGuard> acquire_instance(const std::string& identifier,
   const base::InstanceNames names = base::instance_names(identifier);
   const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
   const char* cache_dir = g_get_user_cache_dir();
-  const std::string folder =
-      runtime_folder_path(runtime_dir ? std::optional<std::string_view>(runtime_dir) : std::nullopt, cache_dir,
-                          identifier);
-  if (!runtime_dir || runtime_dir[0] != '/') g_mkdir_with_parents(cache_dir, 0700);
+  const std::vector<std::string> choices = runtime_folder_choices(
+      runtime_dir ? std::optional<std::string_view>(runtime_dir) : std::nullopt, cache_dir, identifier);
 
   // Whatever keeps the guard from working makes this the running instance,
   // without hand-offs, rather than keeping the program from starting.
-  FileDescriptor folder_fd = open_trusted_folder(folder);
+  std::string folder;
+  FileDescriptor folder_fd;
+  const std::string in_cache = runtime_folder_path(std::nullopt, cache_dir, identifier);
+  for (const std::string& choice : choices) {
+    if (choice == in_cache) g_mkdir_with_parents(cache_dir, 0700);
+    folder_fd = open_trusted_folder(choice);
+    if (folder_fd) {
+      folder = choice;
+      break;
+    }
+    g_message("instance folder %s is not the user's own alone; not using it", choice.c_str());
+  }
   if (!folder_fd) return std::make_unique<SocketInstanceGuard>();
-  FileDescriptor lock(openat(folder_fd.get(), names.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!lock) return std::make_unique<SocketInstanceGuard>();
   const std::string address_path = socket_address_path(folder, folder_fd.get(), names.window_class);
-
-  int locked = 0;
-  do {
-    locked = flock(lock.get(), LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    if (errno != EWOULDBLOCK) return std::make_unique<SocketInstanceGuard>();
-    if (!address_path.empty()) hand_over(address_path, arguments);
-    return nullptr;
+  FileDescriptor lock;
+  for (int attempt = 0; !lock; ++attempt) {
+    if (attempt == kLockAttempts) return std::make_unique<SocketInstanceGuard>();
+    lock = open_own_lock(folder_fd.get(), names.lock);
+    if (!lock) return std::make_unique<SocketInstanceGuard>();
+    int locked = 0;
+    do {
+      locked = flock(lock.get(), LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      if (errno != EWOULDBLOCK) return std::make_unique<SocketInstanceGuard>();
+      if (!address_path.empty()) hand_over(address_path, arguments);
+      return nullptr;
+    }
+    // A start that replaced a lock file that was not the user's own at the
+    // same moment may have taken the name from this one: lock the file
+    // that has it.
+    if (!still_named(folder_fd.get(), names.lock, lock.get())) lock.reset();
   }
 
   FileDescriptor listener;

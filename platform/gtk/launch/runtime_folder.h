@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tavoru::gtk {
 
@@ -30,6 +32,19 @@ inline std::string runtime_folder_path(std::optional<std::string_view> xdg_runti
   return base + "/" + std::string(identifier) + "-instance";
 }
 
+// Where to look for the folder, in order: the first one that is trusted is
+// used. A folder in $XDG_RUNTIME_DIR that someone else made first (possible
+// where that folder is shared or was set up wrongly) must neither keep the
+// instance from being single nor be used, so the user's own cache folder,
+// which no one else can write to, comes after it.
+inline std::vector<std::string> runtime_folder_choices(std::optional<std::string_view> xdg_runtime_dir,
+                                                       std::string_view cache_dir, std::string_view identifier) {
+  std::vector<std::string> choices{runtime_folder_path(xdg_runtime_dir, cache_dir, identifier)};
+  std::string in_cache = runtime_folder_path(std::nullopt, cache_dir, identifier);
+  if (in_cache != choices.front()) choices.push_back(std::move(in_cache));
+  return choices;
+}
+
 // What lstat() says about the folder.
 struct FolderFacts {
   bool is_directory = false;  // a directory itself, not a link to one
@@ -47,6 +62,20 @@ inline FolderVerdict judge_runtime_folder(const FolderFacts& facts, std::uint32_
   if (facts.owner != uid) return FolderVerdict::OwnedBySomeoneElse;
   if ((facts.mode & 0077u) != 0) return FolderVerdict::OpenToOthers;
   return FolderVerdict::Trusted;
+}
+
+// What fstat() says about the lock file once opened.
+struct LockFileFacts {
+  bool is_regular = false;
+  std::uint32_t owner = 0;
+  std::uint64_t links = 0;
+};
+
+// The lock is only the user's own when the file is a plain file of theirs
+// with no other name: a file someone else left there (and may hold locked)
+// would keep the user's instance from ever starting, so it is replaced.
+inline bool lock_file_is_own(const LockFileFacts& facts, std::uint32_t uid) {
+  return facts.is_regular && facts.owner == uid && facts.links == 1;
 }
 
 // A path socket's address holds at most sizeof(sun_path) bytes including the

@@ -42,6 +42,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
   engine.bridge.intake = program_.page_call_intake;
   engine.local_content = program_.local_content;
+  engine.page_memory = program_.page_memory;
   engine_ = create_web_engine(std::move(engine));
   mark_startup("engine");
   g_signal_connect(engine_.context.get(), "download-started", G_CALLBACK(on_download_started), this);
@@ -64,7 +65,8 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
   const bool waits = settings.page_waits_for_earlier && !settings.url.empty();
   std::string waiting_url = waits ? std::exchange(settings.url, {}) : std::string();
   const bool goes_first = !settings.url.empty();
-  auto window = WebWindow::create(*this, engine_.new_view(program_view()), std::move(settings),
+  WebKitWebView* related = settings.own_page_process ? nullptr : program_view();
+  auto window = WebWindow::create(*this, engine_.new_view(related), std::move(settings),
                                  WebWindow::Kind::Program);
   windows_.emplace(label, window);
   if (goes_first) load_order_.goes_first(window->view());
@@ -79,11 +81,11 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
   return std::shared_ptr<platform::Window>(window);
 }
 
-// The program's windows show pages of one service: a web process each would
-// cost some 30 MiB for nothing, so they share the first one's.
+// The program's windows show pages of one service: they share one web
+// process, but for those that asked for a process of their own.
 WebKitWebView* BackendApp::program_view() const {
   for (const auto& [label, window] : windows_) {
-    if (window && window->kind() == WebWindow::Kind::Program) return window->view();
+    if (window && window->kind() == WebWindow::Kind::Program && !window->own_page_process()) return window->view();
   }
   return nullptr;
 }

@@ -60,6 +60,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   // A download the window's page started.
   void take_download(WebKitDownload* download);
   Kind kind() const { return kind_; }
+  bool own_page_process() const { return settings_.own_page_process; }
   // Destroys the native window now (application teardown).
   void destroy();
 

@@ -1,0 +1,34 @@
+#include "main_window/page_memory.h"
+
+#include <charconv>
+
+namespace tavoru::main_window {
+namespace {
+
+std::uint32_t chosen_limit(std::optional<std::string_view> lower_limit_mib) {
+  if (!lower_limit_mib) return kPageMemoryLimitMib;
+  std::uint32_t asked = 0;
+  const char* end = lower_limit_mib->data() + lower_limit_mib->size();
+  const auto [stop, error] = std::from_chars(lower_limit_mib->data(), end, asked);
+  if (error != std::errc() || stop != end) return kPageMemoryLimitMib;
+  if (asked < kLowestPageMemoryLimitMib || asked > kPageMemoryLimitMib) return kPageMemoryLimitMib;
+  return asked;
+}
+
+}  // namespace
+
+platform::PageMemoryLimits page_memory_limits(std::optional<std::string_view> lower_limit_mib) {
+  return {
+      .limit_mib = chosen_limit(lower_limit_mib),
+      // Caches go at half the limit, everything the engine can rebuild at
+      // three quarters; a process half as large again as the limit is ended.
+      .free_caches_at = 0.5,
+      .free_all_at = 0.75,
+      .end_at = 1.5,
+      // The engine measures on the page's own thread, between its tasks: a
+      // page that allocates without yielding is caught by the silence rule.
+      .check_every = std::chrono::seconds(2),
+  };
+}
+
+}  // namespace tavoru::main_window

@@ -1,0 +1,102 @@
+#include "platform/gtk/engine/page_hang_watch.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/gtk/engine/page_channel.h"
+#include "platform/gtk/support/callback_guard.h"
+
+namespace tavoru::gtk {
+namespace {
+
+// The engine ends a process and tells each of its pages before it returns.
+bool ending_hung = false;
+
+}  // namespace
+
+// Rides with a probe: the answer may come after the watch is gone, or after
+// a later probe replaced this one.
+struct PageHangWatch::ProbeTicket {
+  std::shared_ptr<PageHangWatch*> watch;
+  GCancellable* probe;
+};
+
+bool ending_hung_process() { return ending_hung; }
+
+PageHangWatch::PageHangWatch(WebKitWebView* view, SilenceHandler on_silence)
+    : view_(view), on_silence_(std::move(on_silence)) {
+  timer_ = g_timeout_add_seconds(static_cast<guint>(kCheckEvery.count()), on_check, this);
+  g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
+}
+
+PageHangWatch::~PageHangWatch() {
+  *self_ = nullptr;
+  g_source_remove(timer_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  // Its answer, whenever it comes, finds the watch gone.
+  if (probe_) g_cancellable_cancel(probe_.get());
+}
+
+void PageHangWatch::check() {
+  if (silent_since_ && (probe_ || !webkit_web_view_get_is_web_process_responsive(view_))) {
+    const auto silent_for = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *silent_since_);
+    if (on_silence_(silent_for) == platform::PageHangDecision::EndProcess) {
+      end_process();
+      return;
+    }
+  }
+  if (!probe_) send_probe();
+}
+
+void PageHangWatch::send_probe() {
+  probe_.reset(g_cancellable_new());
+  if (!silent_since_) silent_since_ = Clock::now();
+  auto* ticket = new ProbeTicket{self_, probe_.get()};
+  webkit_web_view_evaluate_javascript(view_, "0", -1, kBridgeWorld, nullptr, probe_.get(), on_probe_answer, ticket);
+}
+
+void PageHangWatch::heard_back() {
+  probe_.reset();
+  if (webkit_web_view_get_is_web_process_responsive(view_)) silent_since_.reset();
+}
+
+void PageHangWatch::end_process() {
+  if (probe_) g_cancellable_cancel(probe_.get());
+  probe_.reset();
+  silent_since_.reset();
+  ending_hung = true;
+  webkit_web_view_terminate_web_process(view_);
+  ending_hung = false;
+}
+
+gboolean PageHangWatch::on_check(gpointer self) {
+  guard_callback("page hang check", [&] { static_cast<PageHangWatch*>(self)->check(); });
+  return G_SOURCE_CONTINUE;
+}
+
+void PageHangWatch::on_probe_answer(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ProbeTicket> ticket(static_cast<ProbeTicket*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value) g_object_unref(value);
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error) g_error_free(error);
+  PageHangWatch* watch = *ticket->watch;
+  // Any other answer, an error included (the document went meanwhile), came
+  // from a process that runs.
+  if (cancelled || !watch || watch->probe_.get() != ticket->probe) return;
+  guard_callback("page hang probe", [&] { watch->heard_back(); });
+}
+
+void PageHangWatch::on_responsiveness(GObject*, GParamSpec*, gpointer self) {
+  guard_callback("page responsiveness", [&] {
+    auto& watch = *static_cast<PageHangWatch*>(self);
+    if (!webkit_web_view_get_is_web_process_responsive(watch.view_)) {
+      if (!watch.silent_since_) watch.silent_since_ = Clock::now();
+    } else if (!watch.probe_) {
+      watch.silent_since_.reset();
+    }
+  });
+}
+
+}  // namespace tavoru::gtk
