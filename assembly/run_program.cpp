@@ -10,6 +10,7 @@
 #include "assets/local_content.h"
 #include "base/identity.h"
 #include "base/service_config.h"
+#include "commands/page_commands.h"
 #include "main_window/dialog_rules.h"
 #include "main_window/main_window.h"
 #include "main_window/page_memory.h"
@@ -31,11 +32,13 @@ platform::Program describe_program() {
   // The description is a handful of compiled-in values, built right here.
   return platform::Program{
       .identity = base::identity(),
+      .language = std::string(base::kLanguage),
       .local_content = assets::lookup_local_content,
       .on_second_instance = on_second_instance,
       .launch_at_login = {std::string(base::kProductName), {std::string(kMinimizedArgument)}},
       .on_page_call = deliver_page_call,
       .page_call_intake = page_call_intake(),
+      .page_app = commands::page_app_methods(),
       .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
       .dialog_texts = {std::string(main_window::kLeavePageQuestion), std::string(main_window::kDialogAccept),
                        std::string(main_window::kDialogCancel)},

@@ -5,7 +5,8 @@
 namespace tavoru::base {
 
 Identity identity() {
-  return {std::string(kProductName), to_string(application_version()), std::string(kIdentifier)};
+  return {std::string(kProductName), to_string(application_version()), std::string(kIdentifier),
+          std::string(kPackageName)};
 }
 
 }  // namespace tavoru::base

@@ -43,6 +43,16 @@ std::vector<platform::FixedReply> fixed_page_replies() {
   return replies;
 }
 
+std::vector<platform::PageAppMethod> page_app_methods() {
+  constexpr std::string_view kAppPrefix = "app:";
+  std::vector<platform::PageAppMethod> methods;
+  for (const PageCommand& command : kPageCommands) {
+    if (!command.name.starts_with(kAppPrefix)) continue;
+    methods.push_back({std::string(command.name.substr(kAppPrefix.size())), std::string(command.name)});
+  }
+  return methods;
+}
+
 bool handle_page_command(platform::App& app, const platform::PageCall& call) {
   const PageCommand* command = find_page_command(call.command);
   if (!command) return false;

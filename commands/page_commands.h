@@ -36,6 +36,9 @@ const PageCommand* find_page_command(std::string_view name);
 // give these to admitted callers without a round trip.
 std::vector<platform::FixedReply> fixed_page_replies();
 
+// The page's `tavoru.app` methods: app:<method> for each command so named.
+std::vector<platform::PageAppMethod> page_app_methods();
+
 // Runs the command the call names, without a permission check. Returns
 // false, without replying, for a name that is not in the table.
 bool handle_page_command(platform::App& app, const platform::PageCall& call);

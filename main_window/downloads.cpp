@@ -1,38 +1,16 @@
 #include "main_window/downloads.h"
 
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <string>
 #include <system_error>
 
 #include "base/url.h"
 #include "main_window/download_names.h"
 #include "main_window/navigation_rules.h"
+#include "platform/files/files.h"
 
 namespace tavoru::main_window {
 
 namespace {
-
-// Creates `path` empty unless anything, a link included, is there already:
-// the name is then the download's alone.
-bool claim(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return false;
-  _close(fd);
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  ::close(fd);
-#endif
-  return true;
-}
 
 void tell_not_saved(platform::App& app, const std::string& name) {
   app.notify(std::string(kDownloadFailedTitle), std::string(kDownloadFailedBody) + name + ".").drop();
@@ -60,7 +38,7 @@ std::optional<std::filesystem::path> download_destination(platform::App& app, co
   }
   // Claiming each name as it is tried leaves no moment in which another
   // program (or a second download) could take it.
-  const auto taken = [&](const std::string& candidate) { return !claim(folder.value() / candidate); };
+  const auto taken = [&](const std::string& candidate) { return !files::create_new_file(folder.value() / candidate); };
   const auto free_name = free_download_name(name, taken);
   if (!free_name) {
     tell_not_saved(app, name);

@@ -37,6 +37,20 @@ void replace_all(std::string& text, std::string_view placeholder, std::string_vi
   }
 }
 
+// Stops the network listener when the last copy of the page-load listener,
+// which the window holds, goes with the window.
+class NetworkListening {
+ public:
+  NetworkListening(platform::App& app, platform::NetworkListener listener) : app_(app), listener_(listener) {}
+  ~NetworkListening() { app_.stop_network_listener(listener_); }
+  NetworkListening(const NetworkListening&) = delete;
+  NetworkListening& operator=(const NetworkListening&) = delete;
+
+ private:
+  platform::App& app_;
+  platform::NetworkListener listener_;
+};
+
 void try_again(platform::App& app, const std::string& label, const std::shared_ptr<Reconnect>& state) {
   if (state->wanted.empty()) return;
   if (const auto window = app.window(label)) window->navigate(state->wanted).drop();
@@ -59,13 +73,15 @@ std::string offline_page_html(bool insecure) {
 
 platform::PageLoadListener keep_reaching_service(platform::App& app, std::string label, WhileUnreachable shown) {
   auto state = std::make_shared<Reconnect>();
-  app.on_network_available([&app, label, state] {
+  const auto listener = app.on_network_available([&app, label, state] {
     if (state->wanted.empty()) return;
     ++state->generation;
     state->failures = 0;
     try_again(app, label, state);
   });
-  return [&app, label = std::move(label), shown, state](platform::Window& window, const platform::PageLoad& load) {
+  auto listening = std::make_shared<const NetworkListening>(app, listener);
+  return [&app, label = std::move(label), shown, state, listening](platform::Window& window,
+                                                                  const platform::PageLoad& load) {
     if (load.outcome == platform::PageLoadOutcome::Loaded) {
       state->wanted.clear();
       state->failures = 0;

@@ -17,7 +17,8 @@ std::chrono::milliseconds reconnect_delay(unsigned failures);
 
 enum class WhileUnreachable { ShowOfflinePage, ShowNothing };
 
-// The page-load listener of the window labelled `label`.
+// The page-load listener of the window labelled `label`. It listens for
+// the network coming back for as long as it lives: with the window.
 platform::PageLoadListener keep_reaching_service(platform::App& app, std::string label, WhileUnreachable shown);
 
 // The client's page for a service it cannot reach; `insecure` when the

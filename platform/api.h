@@ -269,6 +269,9 @@ struct TraySettings {
 
 // ---------------------------------------------------------------- the app
 
+// One handler given to App::on_network_available, to stop it by.
+enum class NetworkListener : std::uint64_t {};
+
 class App {
  public:
   virtual ~App() = default;
@@ -300,8 +303,10 @@ class App {
   // Runs `task` once on the event loop after `delay`.
   virtual void run_later(std::chrono::milliseconds delay, std::function<void()> task) = 0;
   // Calls `handler` each time the system says the network has become
-  // available; never for as long as the process runs, where it cannot tell.
-  virtual void on_network_available(std::function<void()> handler) = 0;
+  // available, until stopped; never, where the system cannot tell.
+  virtual NetworkListener on_network_available(std::function<void()> handler) = 0;
+  // Calls that listener's handler no more; nothing for one stopped already.
+  virtual void stop_network_listener(NetworkListener listener) = 0;
 
   // Ends the event loop; the process exits with `code` after teardown.
   virtual void exit(int code) = 0;
@@ -335,6 +340,13 @@ struct PageCall {
 };
 
 using PageCallHandler = std::function<void(App& app, PageCall call)>;
+
+// A method of the page's `tavoru.app` object: `name()` calls `command`
+// without arguments and gives its answer.
+struct PageAppMethod {
+  std::string name;
+  std::string command;
+};
 
 // A command and the answer it always gets.
 struct FixedReply {
@@ -415,11 +427,18 @@ struct PageMemoryLimits {
 // brings up its event loop and runs `setup` once the loop is ready.
 struct Program {
   base::Identity identity;
+  // The language of the program's texts, as a BCP 47 tag ("pt-BR"): the
+  // engine speaks it in its own words and tells pages it is the user's.
+  // Empty: the system's.
+  std::string language;
   LocalContent local_content;
   SecondInstanceHandler on_second_instance;
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
   PageCallIntake page_call_intake;
+  // Beside `tavoru.invoke`, the page script gives pages `tavoru.app` with
+  // these methods.
+  std::vector<PageAppMethod> page_app;
   // Serialized origins whose frames' dialogs the backend attributes to them.
   // A dialog of any other frame reaches DialogRequest with no origin: an
   // engine that cannot tell frames apart must not let a page name one.

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "base/utf8.h"
-#include "state/state_file_io.h"
+#include "platform/files/files.h"
 
 namespace tavoru::state {
 namespace {
@@ -24,7 +24,7 @@ std::filesystem::path resolve_state_directory(platform::App& app) {
 }
 
 std::string read_state_file(platform::App& app, std::string_view name) {
-  const auto bytes = read_regular_file(resolve_state_directory(app) / name, kMaxStateFileBytes);
+  const auto bytes = files::read_regular_file(resolve_state_directory(app) / name, kMaxStateFileBytes);
   if (!bytes || !base::is_valid_utf8(*bytes)) return {};
   return std::string(base::trim_white_space(*bytes));
 }
@@ -33,7 +33,7 @@ void write_state_file(platform::App& app, std::string_view name, std::string_vie
   // The new content goes to a file beside the old one and then replaces it
   // in one rename, so a failed or interrupted write never leaves the state
   // file empty or cut short.
-  [[maybe_unused]] const bool replaced = replace_file(resolve_state_directory(app) / name, text);
+  files::replace_file(resolve_state_directory(app) / name, text).drop();
 }
 
 }  // namespace tavoru::state

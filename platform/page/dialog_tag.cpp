@@ -1,5 +1,7 @@
 #include "platform/page/dialog_tag.h"
 
+#include "platform/page/script_string.h"
+
 namespace tavoru::page {
 namespace {
 
@@ -11,23 +13,6 @@ std::optional<platform::DialogKind> kind_named(std::string_view name) {
   if (name == "p") return platform::DialogKind::Prompt;
   if (name == "print") return platform::DialogKind::Print;
   return std::nullopt;
-}
-
-// `text` as a single-quoted script string.
-std::string script_string(std::string_view text) {
-  std::string out = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\'' || c == '\\' || byte < 0x20 || byte == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::string_view kScript = R"js(
     openWindow(url.href, '_blank');
   });
 
-  // Pages raise notifications through the avisar command; the standard
+  // Pages raise notifications through the program's commands; the standard
   // interface says so plainly instead of pretending to show them.
   class PageNotification extends EventTarget {
     constructor(title, options = {}) {

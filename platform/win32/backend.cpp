@@ -113,7 +113,7 @@ base::Result<int> Backend::run(platform::Program program) {
   const auto folder = user_data_folder(program.identity.identifier);
   if (!folder) return fail(folder.error());
 
-  const auto options = webview2::make_environment_options({L"pt-BR", TAVORU_WEBVIEW2_TARGET_RUNTIME});
+  const auto options = webview2::make_environment_options({to_wide(program.language), TAVORU_WEBVIEW2_TARGET_RUNTIME});
   // Every environment of the run alike: the first, and those that replace it
   // after its browser process ended or a view could not be made.
   const auto make_environment = [create = factory.value(), folder = folder.value(), options](

@@ -12,12 +12,11 @@
 #include "platform/win32/system/timers.h"
 #include "platform/win32/system/wide_text.h"
 #include "platform/win32/desktop/url_opener.h"
+#include "platform/page/popup_label.h"
 
 namespace tavoru::win32 {
 
 namespace {
-
-constexpr std::string_view kPopupLabelPrefix = "popup-";
 
 // The dialog tags' secret for this process, from the system's random
 // numbers; empty (no dialog is then taken for the service's) when there are
@@ -68,6 +67,7 @@ BackendWindow::Owner BackendApp::owner_for_windows() {
   owner.local_content = program_.local_content;
   owner.dialogs = {dialog_secret_, program_.dialog_texts, {}};
   owner.dialog_origins = program_.dialog_origins;
+  owner.page_app = program_.page_app;
   owner.on_call = [this](webview2::FrameCall call, const std::string& label) { deliver(std::move(call), label); };
   owner.open_popup = [this](webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                             const platform::NewWindowHandler& decide, const platform::PageHandlers& page) {
@@ -123,10 +123,8 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
 // request waits (deferred) until then; it keeps window.opener.
 void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                             const platform::NewWindowHandler& decide, const platform::PageHandlers& page) {
-  std::string label;
-  do {
-    label = std::string(kPopupLabelPrefix) + std::to_string(++popups_opened_);
-  } while (windows_.contains(label));
+  const std::string label =
+      page::free_popup_label(popups_opened_, [this](std::string_view taken) { return windows_.contains(taken); });
   platform::WindowSettings settings;
   settings.label = label;
   settings.title = program_.identity.product_name;
@@ -240,16 +238,28 @@ void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()
   win32::run_later(delay, std::move(task));
 }
 
-void BackendApp::on_network_available(std::function<void()> handler) {
-  if (!handler) return;
-  network_handlers_.push_back(std::move(handler));
-  if (network_watch_) return;
+platform::NetworkListener BackendApp::on_network_available(std::function<void()> handler) {
+  const auto listener = platform::NetworkListener{++network_listeners_made_};
+  if (!handler) return listener;
+  network_handlers_.emplace(listener, std::move(handler));
+  if (network_watch_) return listener;
   auto watch = NetworkWatch::start_on_system([this] {
-    const auto handlers = network_handlers_;  // a handler may add another
-    for (const auto& came_back : handlers) came_back();
+    // A handler stopped by an earlier one is not called; one added
+    // meanwhile waits for the next time.
+    std::vector<platform::NetworkListener> listening;
+    for (const auto& [listener, handler] : network_handlers_) listening.push_back(listener);
+    for (const auto listener : listening) {
+      const auto found = network_handlers_.find(listener);
+      if (found == network_handlers_.end()) continue;
+      const auto came_back = found->second;
+      came_back();
+    }
   });
   if (watch) network_watch_ = std::move(watch.value());
+  return listener;
 }
+
+void BackendApp::stop_network_listener(platform::NetworkListener listener) { network_handlers_.erase(listener); }
 
 void BackendApp::exit(int code) { PostQuitMessage(code); }
 

@@ -6,6 +6,7 @@
 // engine reports it.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,9 +53,10 @@ class BackendApp : public platform::App {
   base::Result<std::filesystem::path> download_dir() override;
   void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
   // From Windows' network list: each change that leaves internet
-  // connectivity. Without the list the handler is kept and never called, as
-  // the seam allows.
-  void on_network_available(std::function<void()> handler) override;
+  // connectivity. Without the list the handler is kept until stopped and
+  // never called, as the seam allows.
+  platform::NetworkListener on_network_available(std::function<void()> handler) override;
+  void stop_network_listener(platform::NetworkListener listener) override;
   void exit(int code) override;
 
   // Closes the windows and removes the tray icon, in that order reversed:
@@ -72,11 +74,13 @@ class BackendApp : public platform::App {
   const platform::Program& program_;
   std::vector<std::string> arguments_;
   webview2::ComPtr<ICoreWebView2Environment> environment_;
+  // Before the windows: the last of a window may stop a listener.
+  std::map<platform::NetworkListener, std::function<void()>> network_handlers_;
+  std::uint64_t network_listeners_made_ = 0;
   std::map<std::string, std::shared_ptr<BackendWindow>, std::less<>> windows_;
   std::unique_ptr<TrayIcon> tray_;
   std::string dialog_secret_;
   unsigned popups_opened_ = 0;
-  std::vector<std::function<void()>> network_handlers_;
   std::unique_ptr<NetworkWatch> network_watch_;
   std::unique_ptr<Toasts> toasts_;
   bool toasts_tried_ = false;

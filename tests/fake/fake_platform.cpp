@@ -223,7 +223,13 @@ void FakeApp::run_later(std::chrono::milliseconds delay, std::function<void()> t
   later_tasks.push_back({delay, std::move(task)});
 }
 
-void FakeApp::on_network_available(std::function<void()> handler) { network_handlers.push_back(std::move(handler)); }
+platform::NetworkListener FakeApp::on_network_available(std::function<void()> handler) {
+  const auto listener = platform::NetworkListener{++network_listeners_made};
+  network_handlers.emplace(listener, std::move(handler));
+  return listener;
+}
+
+void FakeApp::stop_network_listener(platform::NetworkListener listener) { network_handlers.erase(listener); }
 
 std::size_t FakeApp::run_waiting_tasks() {
   auto waiting = std::exchange(later_tasks, {});
@@ -232,8 +238,16 @@ std::size_t FakeApp::run_waiting_tasks() {
 }
 
 void FakeApp::network_comes_back() {
-  const auto handlers = network_handlers;
-  for (const auto& handler : handlers) handler();
+  // As a system's signal does: a handler stopped by an earlier one is not
+  // called, one added meanwhile waits for the next time.
+  std::vector<platform::NetworkListener> listening;
+  for (const auto& [listener, handler] : network_handlers) listening.push_back(listener);
+  for (const auto listener : listening) {
+    const auto found = network_handlers.find(listener);
+    if (found == network_handlers.end()) continue;
+    const auto handler = found->second;
+    handler();
+  }
 }
 
 void FakeApp::exit(int code) {

@@ -93,7 +93,8 @@ class FakeApp : public platform::App {
   base::Result<std::filesystem::path> app_data_dir() override;
   base::Result<std::filesystem::path> download_dir() override;
   void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
-  void on_network_available(std::function<void()> handler) override;
+  platform::NetworkListener on_network_available(std::function<void()> handler) override;
+  void stop_network_listener(platform::NetworkListener listener) override;
   void exit(int code) override;
 
   // Test side.
@@ -105,7 +106,9 @@ class FakeApp : public platform::App {
   std::size_t run_waiting_tasks();
   void network_comes_back();
   std::vector<LaterTask> later_tasks;
-  std::vector<std::function<void()>> network_handlers;
+  // Before the windows, whose last listeners stop theirs.
+  std::map<platform::NetworkListener, std::function<void()>> network_handlers;
+  std::uint64_t network_listeners_made = 0;
   FakeWindow* fake_window(std::string_view label);  // null when absent
   // Removes a window as if something outside the program destroyed it.
   void destroy_window(std::string_view label);

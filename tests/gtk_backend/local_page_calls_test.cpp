@@ -1,7 +1,8 @@
 // The program's own local page, loaded in a real web view, reaches the page
 // bridge as local content: the engine, not the page, says where a call came
 // from. Only the program loads it (a page that tries is refused), so its
-// look is checked here too: the dark start page filling the window.
+// look is checked here too: the dark start page filling the window, in the
+// program's language.
 
 #include <gtest/gtest.h>
 #include <glib.h>
@@ -32,7 +33,8 @@ constexpr const char* kProbe = R"js(
     tavoru.invoke('versao_app').then(
       (value) => tavoru.invoke('resultado', {value, title: document.title, text: document.body.textContent.trim(),
                                              background: getComputedStyle(document.body).backgroundColor,
-                                             fills: document.body.getBoundingClientRect().height === innerHeight}),
+                                             fills: document.body.getBoundingClientRect().height === innerHeight,
+                                             language: navigator.language}),
       (error) => tavoru.invoke('resultado', {error: String(error)}));
   }
 )js";
@@ -47,6 +49,7 @@ TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
   Probe probe;
   platform::Program program;
   program.identity = {"Tavoru", std::string(base::kVersionText), "app.tavoru.windows.backend-test"};
+  program.language = "pt-BR";
   program.local_content = assets::lookup_local_content;
   program.on_page_call = [&probe](platform::App& app, platform::PageCall call) {
     probe.calls.push_back({call.command, call.arguments.json, call.window_label, call.caller});
@@ -92,7 +95,7 @@ TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
   EXPECT_EQ(probe.calls[1].arguments,
             "{\"value\":\"" + std::string(base::kVersionText) +
                 "\",\"title\":\"Tavoru\",\"text\":\"Abrindo o Tavoru\xE2\x80\xA6\","
-                "\"background\":\"rgb(11, 12, 14)\",\"fills\":true}");
+                "\"background\":\"rgb(11, 12, 14)\",\"fills\":true,\"language\":\"pt-BR\"}");
 }
 
 }  // namespace

@@ -78,6 +78,17 @@ TEST_F(PageCommands, FixedRepliesAreTheAnswersTheCommandsGiveWhateverTheArgument
   EXPECT_TRUE(nothing_done());
 }
 
+// Pages read the identity through tavoru.app.name() and its siblings, which
+// the backends' page scripts build from this list.
+TEST_F(PageCommands, TheAppObjectsMethodsCallTheAppCommands) {
+  std::vector<std::string> methods;
+  for (const platform::PageAppMethod& method : page_app_methods()) {
+    methods.push_back(method.name + " " + method.command);
+    EXPECT_NE(find_page_command(method.command), nullptr) << method.command;
+  }
+  EXPECT_EQ(methods, (std::vector<std::string>{"name app:name", "version app:version", "identifier app:identifier"}));
+}
+
 TEST_F(PageCommands, OtherNamesAreNotHandledAndGetNoReply) {
   for (const std::string name : {"Avisar", "avisar ", " avisar", "AVISAR", "avisa", "avisarr", "", "versao-app",
                                  "app:nome", "abrir", "plugin:notification|notify", "ligar_widget\n"}) {

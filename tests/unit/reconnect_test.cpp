@@ -94,6 +94,24 @@ TEST_F(Reconnect, AnAttemptAfterTheWindowWentAwayDoesNothing) {
   EXPECT_EQ(app.fake_window("main"), nullptr);
 }
 
+TEST_F(Reconnect, AWindowThatWentAwayNoLongerListensForTheNetwork) {
+  auto& window = main_window();
+  EXPECT_EQ(app.network_handlers.size(), 1u);
+  window.fire_page_load(PageLoadOutcome::Unreachable, wanted);
+  app.destroy_window("main");
+  EXPECT_TRUE(app.network_handlers.empty());
+  app.network_comes_back();
+  EXPECT_EQ(app.fake_window("main"), nullptr);
+
+  // A window built again under the same label listens once, not twice.
+  auto& again = main_window();
+  ASSERT_EQ(app.network_handlers.size(), 1u);
+  again.navigations.clear();
+  again.fire_page_load(PageLoadOutcome::Unreachable, wanted);
+  app.network_comes_back();
+  EXPECT_EQ(again.navigations, (std::vector<std::string>{wanted}));
+}
+
 TEST_F(Reconnect, ACertificateErrorIsExplainedNotOfferedToAccept) {
   auto& window = main_window();
   window.fire_page_load(PageLoadOutcome::Insecure, wanted);

@@ -36,10 +36,13 @@ TEST_F(RunProgram, HandsTheWholeProgramOverAndReturnsItsExitCode) {
   EXPECT_EQ(program.identity.product_name, "Tavoru");
   EXPECT_EQ(program.identity.version, base::kVersionText);
   EXPECT_EQ(program.identity.identifier, "app.tavoru.windows");
+  EXPECT_EQ(program.identity.program_name, "tavoru");
+  EXPECT_EQ(program.language, "pt-BR");
   EXPECT_EQ(program.launch_at_login.name, "Tavoru");
   EXPECT_EQ(program.launch_at_login.arguments, std::vector<std::string>{"--minimizado"});
   EXPECT_TRUE(program.on_second_instance);
   EXPECT_TRUE(program.on_page_call);
+  EXPECT_EQ(program.page_app.size(), 3u);
   EXPECT_TRUE(program.setup);
   ASSERT_TRUE(program.local_content);
   const auto page = program.local_content("/index.html");

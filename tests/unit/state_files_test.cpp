@@ -1,4 +1,3 @@
-#include "state/state_file_io.h"
 #include "state/state_files.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/files/files.h"
 #include "tests/fake/fake_platform.h"
 
 namespace tavoru::state {
@@ -118,7 +118,7 @@ TEST_F(StateFiles, AFailedWriteKeepsTheOldContentWhole) {
   fs::create_directories(dir);
   const fs::path crowded = dir / std::string(250, 'w');
   put_bytes(crowded, "old content");
-  EXPECT_FALSE(replace_file(crowded, "new content"));
+  EXPECT_FALSE(files::replace_file(crowded, "new content"));
   EXPECT_EQ(bytes_of(crowded), "old content");
   fs::remove(crowded);
 

@@ -26,6 +26,7 @@ TEST(Version, ApplicationIdentity) {
   EXPECT_EQ(id.product_name, "Tavoru");
   EXPECT_EQ(id.version, kVersionText);
   EXPECT_EQ(id.identifier, "app.tavoru.windows");
+  EXPECT_EQ(id.program_name, "tavoru");
 }
 
 }  // namespace

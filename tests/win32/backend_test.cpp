@@ -537,6 +537,30 @@ TEST(BackendStartFailure, AnEngineThatFailsForAnotherReasonIsReportedWithoutABox
   EXPECT_TRUE(returned) << "a message box came up";
 }
 
+// The environment's language ("ICoreWebView2EnvironmentOptions::get_Language":
+// the language of the browser's own UI and of the Accept-Language header) is
+// the one the program names.
+TEST(BackendStartFailure, TheEngineIsAskedForTheProgramsLanguage) {
+  for (const std::string language : {"pt-BR", "en-GB"}) {
+    std::wstring asked;
+    Backend backend([&asked] {
+      return base::Result<webview2::EnvironmentFactory>(
+          [&asked](const std::wstring&, ICoreWebView2EnvironmentOptions* options,
+                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*) {
+            LPWSTR value = nullptr;
+            if (options && SUCCEEDED(options->get_Language(&value)) && value) asked = value;
+            CoTaskMemFree(value);
+            return E_ACCESSDENIED;
+          });
+    });
+    platform::Program program;
+    program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows.language-test"};
+    program.language = language;
+    EXPECT_FALSE(backend.run(std::move(program)));
+    EXPECT_EQ(asked, to_wide(language));
+  }
+}
+
 }  // namespace
 }  // namespace tavoru::win32
 

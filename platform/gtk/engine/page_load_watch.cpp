@@ -51,7 +51,7 @@ gboolean PageLoadWatch::load_error_page(gpointer self) {
   watch.error_page_source_ = 0;
   guard_callback("error page", [&] {
     if (!watch.view_) return;
-    watch.error_page_requested_ = true;
+    watch.load_ = Load::ErrorPageAsked;
     const std::string base(kLocalRoot);
     webkit_web_view_load_alternate_html(watch.view_, watch.error_page_.c_str(), watch.failed_uri_.c_str(),
                                         base.c_str());
@@ -60,7 +60,8 @@ gboolean PageLoadWatch::load_error_page(gpointer self) {
 }
 
 void PageLoadWatch::failed(platform::PageLoadOutcome outcome, const char* uri) {
-  load_failed_ = true;
+  // An error page on its way stays so: it replaces whatever failed.
+  if (load_ != Load::ErrorPageAsked) load_ = Load::Failed;
   failed_uri_ = uri ? uri : "";
   report_({outcome, failed_uri_});
 }
@@ -70,14 +71,16 @@ void PageLoadWatch::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
     auto& watch = *static_cast<PageLoadWatch*>(self);
     switch (event) {
       case WEBKIT_LOAD_STARTED:
-        watch.load_failed_ = false;
+        // The error page's own load starts as asked.
+        if (watch.load_ != Load::ErrorPageAsked) watch.load_ = Load::Page;
         return;
       case WEBKIT_LOAD_COMMITTED:
-        watch.showing_error_page_ = std::exchange(watch.error_page_requested_, false);
+        if (watch.load_ == Load::ErrorPageAsked) watch.load_ = Load::ErrorPage;
         return;
       case WEBKIT_LOAD_FINISHED: {
-        // A failed load finishes too, after its failure was told.
-        if (watch.load_failed_ || watch.showing_error_page_) return;
+        // A failed load finishes too, after its failure was told; so does
+        // one that the error page on its way replaces.
+        if (watch.load_ != Load::Page) return;
         const char* uri = webkit_web_view_get_uri(view);
         watch.report_({platform::PageLoadOutcome::Loaded, uri ? uri : ""});
         return;

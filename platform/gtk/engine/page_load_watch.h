@@ -34,12 +34,19 @@ class PageLoadWatch {
 
   WebKitWebView* view_;
   std::function<void(const platform::PageLoad&)> report_;
+  // What the view's current load is. Only a page load that ends as Loading
+  // is reported as loaded.
+  enum class Load {
+    Page,            // a page of the window's, going well so far
+    Failed,          // a load whose failure was reported
+    ErrorPageAsked,  // our error page is on its way, in place of what loads
+    ErrorPage,       // our error page, committed
+  };
+
   std::string failed_uri_;  // the address of the last failed load
   std::string error_page_;  // waiting for the failed load to end
   guint error_page_source_ = 0;
-  bool load_failed_ = false;          // the current load has failed
-  bool error_page_requested_ = false;  // the current load is our error page
-  bool showing_error_page_ = false;
+  Load load_ = Load::Page;
 };
 
 }  // namespace tavoru::gtk

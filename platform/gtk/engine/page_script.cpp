@@ -5,7 +5,8 @@
 #include "platform/gtk/engine/page_channel.h"
 #include "platform/gtk/engine/schemes.h"
 #include "platform/page/dialog_tag.h"
-#include "platform/page/page_behaviour.h"
+#include "platform/page/page_script.h"
+#include "platform/page/script_string.h"
 
 namespace tavoru::gtk {
 
@@ -83,47 +84,33 @@ constexpr std::string_view kBridge = R"js(
       return NativePromise.reject(describe(error));
     }
   };
-
-  const app = Object.freeze({
-    name: () => invoke('app:name'),
-    version: () => invoke('app:version'),
-    identifier: () => invoke('app:identifier'),
-  });
-  Object.defineProperty(window, 'tavoru', {
-    value: Object.freeze({ invoke, app }),
-    writable: false,
-    enumerable: false,
-    configurable: false,
-  });
 )js";
 
-// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about the
-// inlined `"'" + std::string(...)` at -O3.
-std::string quoted(std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + 2);
-  result += '\'';
-  result += text;
-  result += '\'';
-  return result;
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal
+// + std::string inlined at -O3.
+void add_constant(std::string& script, std::string_view name, std::string_view value) {
+  script += "  const ";
+  script += name;
+  script += " = ";
+  script += page::script_string(value);
+  script += ";\n";
 }
 
 }  // namespace
 
 std::string page_script(const PageScriptOptions& options) {
-  std::string script = "(() => {\n  'use strict';\n  if (Object.prototype.hasOwnProperty.call(window, 'tavoru')) return;\n";
-  script += "  const endpoint = " + quoted(kBridgeEndpoint) + ";\n";
-  script += "  const bytesQuery = " + quoted(kBridgeBytesQuery) + ";\n";
-  script += "  const callEvent = " + quoted(kCallEvent) + ";\n";
-  script += "  const replyEvent = " + quoted(kReplyEvent) + ";\n";
-  script += kBridge;
-  script += page::page_behaviour_script();
+  page::PageScriptParts parts;
+  add_constant(parts.transport, "endpoint", kBridgeEndpoint);
+  add_constant(parts.transport, "bytesQuery", kBridgeBytesQuery);
+  add_constant(parts.transport, "callEvent", kCallEvent);
+  add_constant(parts.transport, "replyEvent", kReplyEvent);
+  parts.transport += kBridge;
+  parts.app_methods = options.app_methods;
   if (!options.dialog_secret.empty()) {
-    script += page::dialog_wrapper_script(options.dialog_secret, options.dialog_origins,
-                                          page::ForeignPrint::AsTheEngineDoes);
+    parts.additions = page::dialog_wrapper_script(options.dialog_secret, options.dialog_origins,
+                                                  page::ForeignPrint::AsTheEngineDoes);
   }
-  script += "})();\n";
-  return script;
+  return page::page_script(parts);
 }
 
 }  // namespace tavoru::gtk

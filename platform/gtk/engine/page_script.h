@@ -1,16 +1,17 @@
 #pragma once
 
-// The script every frame of every page gets before its own scripts run: the
-// global `tavoru` object; Ctrl- and Shift-clicks on links that go through
-// the new-window handling; and a Notification interface that reports the
-// permission as denied, since notifications come from the program only.
+// The page script (platform/page/page_script.h) on this engine's transport:
+// calls go to the bridge's own script world, or over the bridge scheme.
 
 #include <string>
 #include <vector>
 
+#include "platform/api.h"
+
 namespace tavoru::gtk {
 
 struct PageScriptOptions {
+  std::vector<platform::PageAppMethod> app_methods;  // of the page's tavoru.app
   // Dialog messages of frames of `dialog_origins` carry their origin behind
   // this secret; other frames never hold it.
   std::string dialog_secret;

@@ -74,6 +74,10 @@ WebEngine create_web_engine(WebEngineSettings settings) {
   engine.channels = std::make_shared<PageChannels>(std::move(bridge));
   register_local_content(engine.context.get(), std::move(settings.local_content));
   trust_development_certificate(engine.context.get());
+  if (!settings.language.empty()) {
+    const char* languages[] = {settings.language.c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(engine.context.get(), languages);
+  }
   engine.page_script = gtk::page_script(settings.page_script);
   return engine;
 }

@@ -29,6 +29,7 @@ struct WebEngine {
 
 struct WebEngineSettings {
   std::string identifier;  // names the engine's storage folders
+  std::string language;    // BCP 47; empty: the system's
   PageBridge bridge;
   PageScriptOptions page_script;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;

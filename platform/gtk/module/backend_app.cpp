@@ -12,12 +12,11 @@
 #include "platform/gtk/support/startup_timeline.h"
 #include "platform/gtk/desktop/url_opener.h"
 #include "platform/gtk/windows/window_icon.h"
+#include "platform/page/popup_label.h"
 
 namespace tavoru::gtk {
 
 namespace {
-
-constexpr std::string_view kPopupLabelPrefix = "popup-";
 
 // The dialog tags' secret for this process: 244 random bits.
 std::string new_dialog_secret() {
@@ -36,8 +35,10 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
       guard_(std::move(guard)) {
   WebEngineSettings engine;
   engine.identifier = program_.identity.identifier;
+  engine.language = program_.language;
   engine.page_script.dialog_secret = dialog_secret_;
   engine.page_script.dialog_origins = program_.dialog_origins;
+  engine.page_script.app_methods = program_.page_app;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
   engine.bridge.intake = program_.page_call_intake;
@@ -147,8 +148,15 @@ void BackendApp::run_later(std::chrono::milliseconds delay, std::function<void()
   gtk::run_later(delay, std::move(task));
 }
 
-void BackendApp::on_network_available(std::function<void()> handler) {
-  gtk::on_network_available(std::move(handler));
+platform::NetworkListener BackendApp::on_network_available(std::function<void()> handler) {
+  const auto listener = platform::NetworkListener{gtk::on_network_available(std::move(handler))};
+  network_listeners_.insert(listener);
+  return listener;
+}
+
+void BackendApp::stop_network_listener(platform::NetworkListener listener) {
+  if (network_listeners_.erase(listener) == 0) return;
+  stop_network_listening(static_cast<gulong>(listener));
 }
 
 void BackendApp::exit(int code) {
@@ -196,6 +204,9 @@ void BackendApp::teardown() {
   windows_.clear();
   for (auto& [label, window] : windows) window->destroy();
   windows.clear();
+  for (const auto listener : std::exchange(network_listeners_, {})) {
+    stop_network_listening(static_cast<gulong>(listener));
+  }
   if (loop_) {
     g_main_loop_unref(loop_);
     loop_ = nullptr;
@@ -204,10 +215,8 @@ void BackendApp::teardown() {
 
 WebKitWebView* BackendApp::open_popup(WebKitWebView* opener, const platform::NewWindowHandler& on_new_window,
                                       const platform::PageHandlers& page) {
-  std::string label;
-  do {
-    label = std::string(kPopupLabelPrefix) + std::to_string(++popups_opened_);
-  } while (windows_.contains(label));
+  const std::string label =
+      page::free_popup_label(popups_opened_, [this](std::string_view taken) { return windows_.contains(taken); });
   platform::WindowSettings settings;
   settings.label = label;
   settings.visible = false;  // shown when the engine says it is ready

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ class BackendApp final : public platform::App, private WindowHost {
   base::Result<std::filesystem::path> app_data_dir() override;
   base::Result<std::filesystem::path> download_dir() override;
   void run_later(std::chrono::milliseconds delay, std::function<void()> task) override;
-  void on_network_available(std::function<void()> handler) override;
+  platform::NetworkListener on_network_available(std::function<void()> handler) override;
+  void stop_network_listener(platform::NetworkListener listener) override;
   void exit(int code) override;
 
   // Runs the event loop, the program's setup once it is ready; returns the
@@ -74,6 +76,9 @@ class BackendApp final : public platform::App, private WindowHost {
   bool exit_requested_ = false;
   int exit_code_ = 0;
   unsigned popups_opened_ = 0;
+  // Stopped at teardown, whoever registered them: their handlers speak to
+  // this app.
+  std::set<platform::NetworkListener> network_listeners_;
 };
 
 }  // namespace tavoru::gtk

@@ -17,10 +17,6 @@ namespace tavoru::gtk {
 
 namespace {
 
-// Names the program's windows to the desktop (WM_CLASS, application id), so
-// its desktop entry's StartupWMClass finds them.
-constexpr const char* kProgramName = "tavoru";
-
 std::vector<std::string> dri_entries() {
   std::vector<std::string> names;
   std::error_code error;
@@ -32,9 +28,11 @@ std::vector<std::string> dri_entries() {
 
 // Returns what keeps GL out of this process until GTK has started, if it
 // should stay out.
-std::optional<UiProcessGlOptOut> prepare_process(const std::string& product_name) {
-  g_set_prgname(kProgramName);
-  g_set_application_name(product_name.c_str());
+std::optional<UiProcessGlOptOut> prepare_process(const base::Identity& identity) {
+  // Names the program's windows to the desktop (WM_CLASS, application id),
+  // so its desktop entry's StartupWMClass finds them.
+  if (!identity.program_name.empty()) g_set_prgname(identity.program_name.c_str());
+  g_set_application_name(identity.product_name.c_str());
   // Without a GPU the compositing path costs memory and start-up time and
   // buys nothing, and with it off no buffers are shared between processes,
   // so the engine's buffer-sharing renderer is left out as well (some 4 MiB),
@@ -50,12 +48,12 @@ std::optional<UiProcessGlOptOut> prepare_process(const std::string& product_name
 
 base::Result<int> run_backend(platform::Program program, std::vector<std::string> arguments,
                               std::unique_ptr<InstanceGuard> guard) {
-  auto gl_opt_out = prepare_process(program.identity.product_name);
+  auto gl_opt_out = prepare_process(program.identity);
   const bool display_open = gtk_init_check(nullptr, nullptr);
   if (gl_opt_out) gl_opt_out->finish();
   if (!display_open) return base::Result<int>::failure("cannot open the display");
   // Set after GTK's own start-up, which derives a capitalised class.
-  gdk_set_program_class(kProgramName);
+  if (!program.identity.program_name.empty()) gdk_set_program_class(program.identity.program_name.c_str());
   mark_startup("display");
 
   BackendApp app(std::move(arguments), std::move(program), std::move(guard));

@@ -35,10 +35,15 @@ void run_later(std::chrono::milliseconds delay, std::function<void()> task) {
   g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, run_task, new Task(std::move(task)), forget_task);
 }
 
-void on_network_available(std::function<void()> handler) {
-  if (!handler) return;
-  g_signal_connect_data(g_network_monitor_get_default(), "network-changed", G_CALLBACK(on_network_changed),
-                        new Task(std::move(handler)), forget_handler, GConnectFlags{});
+gulong on_network_available(std::function<void()> handler) {
+  if (!handler) return 0;
+  return g_signal_connect_data(g_network_monitor_get_default(), "network-changed", G_CALLBACK(on_network_changed),
+                               new Task(std::move(handler)), forget_handler, GConnectFlags{});
+}
+
+void stop_network_listening(gulong listener) {
+  auto* monitor = g_network_monitor_get_default();
+  if (listener != 0 && g_signal_handler_is_connected(monitor, listener)) g_signal_handler_disconnect(monitor, listener);
 }
 
 }  // namespace tavoru::gtk

@@ -3,6 +3,8 @@
 // Work the program hands to the event loop: a task for later, and a call
 // each time the network comes back.
 
+#include <glib.h>
+
 #include <chrono>
 #include <functional>
 
@@ -10,7 +12,9 @@ namespace tavoru::gtk {
 
 void run_later(std::chrono::milliseconds delay, std::function<void()> task);
 
-// The handler stays for as long as the process runs.
-void on_network_available(std::function<void()> handler);
+// The handler stays until stop_network_listening() is given what this
+// returns (0 for an empty handler, which is never called).
+gulong on_network_available(std::function<void()> handler);
+void stop_network_listening(gulong listener);
 
 }  // namespace tavoru::gtk

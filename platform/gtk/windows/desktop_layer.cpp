@@ -16,8 +16,6 @@ namespace {
 
 using base::Status;
 
-constexpr const char* kLayerNamespace = "tavoru-widgets";
-
 // A window property as a list of 32-bit items (windows or atoms), empty when
 // the window has none or has gone away meanwhile.
 std::vector<unsigned long> read_list_property(GdkDisplay* display, ::Window window, const char* property,
@@ -80,10 +78,10 @@ void set_margins(GtkWindow* window, GdkMonitor* monitor, GdkPoint corner) {
   gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_TOP, corner.y - area.y);
 }
 
-void prepare_layer_surface(GtkWindow* window, GdkPoint corner) {
+void prepare_layer_surface(GtkWindow* window, GdkPoint corner, const std::string& surface_name) {
   gtk_layer_init_for_window(window);
   gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_BOTTOM);
-  gtk_layer_set_namespace(window, kLayerNamespace);
+  gtk_layer_set_namespace(window, surface_name.c_str());
   gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND);
   // Anchored to the top-left edges, the margins are the corner's distance
   // from its output's corner.
@@ -97,9 +95,9 @@ void prepare_layer_surface(GtkWindow* window, GdkPoint corner) {
 
 }  // namespace
 
-void prepare_desktop_layer(GtkWindow* window, GdkPoint corner) {
+void prepare_desktop_layer(GtkWindow* window, GdkPoint corner, const std::string& surface_name) {
   if (gtk_layer_is_supported()) {
-    prepare_layer_surface(window, corner);
+    prepare_layer_surface(window, corner, surface_name);
     return;
   }
   // A normal window keeps the usual focus rules (focused by a click, never

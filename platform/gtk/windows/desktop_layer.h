@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <optional>
+#include <string>
 
 #include "base/result.h"
 
@@ -14,8 +15,9 @@ namespace tavoru::gtk {
 // Called on a new window that asked for always-on-bottom, before it is
 // realized (a layer-shell surface must be set up before mapping). `corner` is
 // where its top-left corner goes, in the desktop's logical pixels; an
-// ordinary window is moved there by its owner instead.
-void prepare_desktop_layer(GtkWindow* window, GdkPoint corner);
+// ordinary window is moved there by its owner instead. A compositor's rules
+// find a layer surface by `surface_name`.
+void prepare_desktop_layer(GtkWindow* window, GdkPoint corner, const std::string& surface_name);
 
 // Called once after the window is created and mapped.
 base::Status attach_to_desktop_layer(GtkWindow* window);

@@ -3,6 +3,7 @@
 #include <gtk-layer-shell/gtk-layer-shell.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "platform/gtk/windows/activation_time.h"
@@ -18,6 +19,13 @@ namespace {
 int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
 base::Status gone() { return base::Status::failure("the window no longer exists"); }
+
+// What a compositor's rules find a desktop-layer window by: the program's
+// name and the window's label ("tavoru-widgets").
+std::string layer_surface_name(const std::string& label) {
+  const char* program = g_get_prgname();
+  return program ? std::string(program) + "-" + label : label;
+}
 
 // Moves the window so that a frame of `width` by `height` (a window's
 // position is its frame's corner) sits in the middle of the primary monitor.
@@ -113,7 +121,7 @@ void WebWindow::build() {
     });
   }
 
-  if (settings_.always_on_bottom) prepare_desktop_layer(window_, requested_corner());
+  if (settings_.always_on_bottom) prepare_desktop_layer(window_, requested_corner(), layer_surface_name(settings_.label));
   if (gtk_layer_is_layer_window(window_)) {
     layer_drag_ = std::make_unique<LayerDrag>(window_, GTK_WIDGET(view_), [this] { notice_move(); });
   } else {

@@ -1,6 +1,6 @@
 #include "platform/win32/webview2/page_script.h"
 
-#include "platform/page/page_behaviour.h"
+#include "platform/page/page_script.h"
 
 namespace tavoru::win32::webview2 {
 
@@ -53,28 +53,12 @@ constexpr const char* kBridge = R"js(
       }
     });
   };
-
-  const app = Object.freeze({
-    name: () => invoke('app:name'),
-    version: () => invoke('app:version'),
-    identifier: () => invoke('app:identifier'),
-  });
-  Object.defineProperty(window, 'tavoru', {
-    value: Object.freeze({ invoke, app }),
-    writable: false,
-    enumerable: false,
-    configurable: false,
-  });
 )js";
 
 }  // namespace
 
-std::string page_script() {
-  std::string script = "(() => {\n  'use strict';\n  if (Object.prototype.hasOwnProperty.call(window, 'tavoru')) return;\n";
-  script += kBridge;
-  script += page::page_behaviour_script();
-  script += "})();\n";
-  return script;
+std::string page_script(const std::vector<platform::PageAppMethod>& app_methods) {
+  return page::page_script({.transport = kBridge, .app_methods = app_methods, .additions = {}});
 }
 
 }  // namespace tavoru::win32::webview2

@@ -1,14 +1,15 @@
 #pragma once
 
-// The script every frame of every window runs at document start: the global
-// tavoru.invoke over the engine's web-message channel, Ctrl- and Shift-clicks
-// on links sent through the new-window handling, and a Notification
-// interface that says plainly that pages cannot raise notifications.
+// The page script (platform/page/page_script.h) on this engine's transport:
+// tavoru.invoke over the engine's web-message channel.
 
 #include <string>
+#include <vector>
+
+#include "platform/api.h"
 
 namespace tavoru::win32::webview2 {
 
-std::string page_script();
+std::string page_script(const std::vector<platform::PageAppMethod>& app_methods);
 
 }  // namespace tavoru::win32::webview2

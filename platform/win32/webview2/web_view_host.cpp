@@ -167,7 +167,7 @@ void WebViewHost::configure() {
   }
 
   // Navigations wait for the page script, so that the first document has it.
-  std::string source = page_script();
+  std::string source = page_script(settings_.page_app);
   if (settings_.page.on_dialog && !settings_.dialogs.secret.empty()) {
     source += page::dialog_wrapper_script(settings_.dialogs.secret, settings_.dialog_origins, page::ForeignPrint::Nothing);
   }

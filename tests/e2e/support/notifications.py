@@ -1,9 +1,9 @@
 """Starts the recording notification server and reads what it recorded."""
 
+import html.parser
 import json
 import pathlib
 import subprocess
-import xml.sax.saxutils
 
 from support.waiting import stays_false, wait_until
 
@@ -58,6 +58,19 @@ class Notifications:
         return stays_false(self.all, seconds)
 
 
+class _ShownText(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+
+    def handle_data(self, data):
+        self.parts.append(data)
+
+
 def displayed_body(entry):
-    """The body as a server that reads body markup shows it."""
-    return xml.sax.saxutils.unescape(entry["body"], {"&apos;": "'", "&quot;": '"'})
+    """The body as a server that reads body markup shows it: tags taken as
+    markup, not shown; references read as the characters they stand for."""
+    shown = _ShownText()
+    shown.feed(entry["body"])
+    shown.close()
+    return "".join(shown.parts)
