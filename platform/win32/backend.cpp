@@ -16,6 +16,7 @@
 #include "platform/win32/system/system_error.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/environment_options.h"
+#include "platform/win32/webview2/memory_arguments.h"
 #include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32 {
@@ -113,7 +114,8 @@ base::Result<int> Backend::run(platform::Program program) {
   const auto folder = user_data_folder(program.identity.identifier);
   if (!folder) return fail(folder.error());
 
-  const auto options = webview2::make_environment_options({to_wide(program.language), TAVORU_WEBVIEW2_TARGET_RUNTIME});
+  const auto options = webview2::make_environment_options({to_wide(program.language), TAVORU_WEBVIEW2_TARGET_RUNTIME,
+                                                           webview2::memory_browser_arguments(program.page_memory)});
   // Every environment of the run alike: the first, and those that replace it
   // after its browser process ended or a view could not be made.
   const auto make_environment = [create = factory.value(), folder = folder.value(), options](

@@ -44,12 +44,17 @@ BackendApp::BackendApp(const platform::Program& program, std::vector<std::string
       arguments_(std::move(arguments)),
       environment_(std::move(environment)),
       dialog_secret_(new_dialog_secret()),
-      engine_(std::move(engine)) {}
+      engine_(std::move(engine)) {
+  memory_watch_ = webview2::ProcessMemoryWatch::start(
+      [this] { return environment_; }, program_.page_memory,
+      engine_.end_over_limit ? engine_.end_over_limit : webview2::system_end_over_limit());
+}
 
 BackendApp::~BackendApp() { tear_down(); }
 
 void BackendApp::tear_down() {
   cancel_pending_tasks();
+  memory_watch_.reset();
   network_watch_.reset();
   tray_.reset();
   auto windows = std::exchange(windows_, {});

@@ -18,6 +18,7 @@
 #include "platform/win32/desktop/toasts.h"
 #include "platform/win32/desktop/tray_icon.h"
 #include "platform/win32/system/network_watch.h"
+#include "platform/win32/webview2/process_memory_watch.h"
 
 namespace tavoru::win32 {
 
@@ -32,6 +33,8 @@ struct EngineHooks {
   // The wait before a failed view's first retry; each next one waits twice
   // as long, up to a minute.
   std::chrono::milliseconds first_retry{500};
+  // Ends a page process over the program's memory limit; empty: the system's.
+  webview2::EndOverLimit end_over_limit;
 };
 
 class BackendApp : public platform::App {
@@ -86,6 +89,7 @@ class BackendApp : public platform::App {
   bool toasts_tried_ = false;
   EngineHooks engine_;
   std::vector<EngineHooks::Made> renewal_waiters_;
+  std::shared_ptr<webview2::ProcessMemoryWatch> memory_watch_;
   bool windows_built_ = false;
   // Callbacks of the engine that may come after the application has gone.
   std::shared_ptr<BackendApp*> self_ = std::make_shared<BackendApp*>(this);

@@ -567,6 +567,40 @@ TEST(BackendStartFailure, TheEngineIsAskedForTheProgramsLanguage) {
 namespace tavoru::win32 {
 namespace {
 
+// The program's memory limit reaches the engine as browser arguments of the
+// environment's options, which the runtime passes to its browser process's
+// command ("ICoreWebView2EnvironmentOptions::put_AdditionalBrowserArguments",
+// WebView2 Win32 reference); the factory here reads them as the runtime would.
+TEST(BackendEngineStart, TheEngineStartsWithThePagesScriptHeapHeldToTheProgramsMemoryLimit) {
+  struct Case {
+    std::uint32_t limit_mib;
+    std::wstring arguments;
+  };
+  const Case cases[] = {
+      {1024, L"--js-flags=--max-old-space-size=1024"},
+      {256, L"--js-flags=--max-old-space-size=256"},
+      {0, L""},  // the engine's own limits
+  };
+  for (const auto& c : cases) {
+    std::optional<std::wstring> given;
+    Backend backend([&] {
+      return base::Result<webview2::EnvironmentFactory>(
+          [&](const std::wstring&, ICoreWebView2EnvironmentOptions* options,
+              ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*) {
+            if (options) given = webview2::co_task_string_from([&](LPWSTR* value) {
+              return options->get_AdditionalBrowserArguments(value);
+            });
+            return E_ACCESSDENIED;
+          });
+    });
+    platform::Program program;
+    program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows.memory-arguments-test"};
+    program.page_memory.limit_mib = c.limit_mib;
+    EXPECT_FALSE(backend.run(std::move(program)));
+    EXPECT_EQ(given, c.arguments) << c.limit_mib;
+  }
+}
+
 // CreateCoreWebView2EnvironmentWithOptions answers through its completed
 // handler, later, from the message loop ("CreateCoreWebView2EnvironmentWithOptions
 // function", WebView2 Win32 reference); a later start that hands over in the

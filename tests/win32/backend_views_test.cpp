@@ -252,3 +252,51 @@ TEST_F(BackendViewsTest, TheViewTakesTheFocusWhenTheWindowIsActivatedAlsoWhenItA
 
 }  // namespace
 }  // namespace tavoru::win32
+
+namespace tavoru::win32 {
+namespace {
+
+// The run weighs the page processes of the engine it has now
+// (ICoreWebView2Environment8::GetProcessInfos lists those "using same user
+// data folder"): after the browser process ended and the windows got a new
+// environment, those the new one lists.
+TEST(BackendMemoryWatch, ThePageProcessesOfTheCurrentEngineAreWeighedAgainstTheProgramsLimit) {
+  std::vector<ComPtr<FakeEnvironment>> environments{ComPtr<FakeEnvironment>::adopt(new FakeEnvironment)};
+  environments[0]->processes = {{4100, COREWEBVIEW2_PROCESS_KIND_BROWSER}, {4200, COREWEBVIEW2_PROCESS_KIND_RENDERER}};
+  std::vector<std::uint32_t> offered;
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows"};
+  program.page_memory = {.limit_mib = 512, .free_caches_at = 0.5, .free_all_at = 0.75, .end_at = 1.5,
+                         .check_every = std::chrono::milliseconds(20)};
+  EngineHooks engine;
+  engine.new_environment = [&](EngineHooks::Made made) {
+    environments.push_back(ComPtr<FakeEnvironment>::adopt(new FakeEnvironment));
+    environments.back()->processes = {{5200, COREWEBVIEW2_PROCESS_KIND_RENDERER}};
+    made(S_OK, ComPtr<ICoreWebView2Environment>(environments.back().get()));
+    return S_OK;
+  };
+  engine.end_over_limit = [&](std::uint32_t id, std::uint64_t limit_bytes, FILETIME) {
+    EXPECT_EQ(limit_bytes, 768u * 1024 * 1024);
+    offered.push_back(id);
+    return false;
+  };
+  BackendApp app(program, {"tavoru.exe"}, ComPtr<ICoreWebView2Environment>(environments[0].get()), std::move(engine));
+  const auto offered_last = [&](std::uint32_t id) {
+    return testing::pump_messages_until([&] { return !offered.empty() && offered.back() == id; }, kSettle);
+  };
+  EXPECT_TRUE(offered_last(4200));
+
+  platform::WindowSettings settings;
+  settings.label = "main";
+  settings.url = "https://tavoru.com.br/";
+  settings.visible = false;
+  settings.page.on_page_gone = [] { return platform::PageGoneDecision::Reload; };
+  ASSERT_TRUE(app.build_window(std::move(settings)));
+  ASSERT_EQ(environments[0]->complete_controllers().size(), 1u);
+  environments[0]->end_browser_process();
+  EXPECT_TRUE(offered_last(5200));
+  app.tear_down();
+}
+
+}  // namespace
+}  // namespace tavoru::win32

@@ -456,6 +456,40 @@ TEST_F(PageWatchTest, WhenThePagesProcessDiesThePageIsReloadedAsTheProgramSays) 
   EXPECT_EQ(view.log.size(), before);
 }
 
+// A page process that outgrows its memory ends as out of memory
+// (COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY, WebView2 Win32 reference,
+// ICoreWebView2ProcessFailedEventArgs2::get_Reason). The main frame's process
+// takes the page with it, which "a new render process" shows as an error page
+// until reloaded (COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); a
+// frame's own process leaves the top-level document as it was
+// (..._FRAME_RENDER_PROCESS_EXITED). A page process the backend ended for
+// its size is reported as terminated (..._REASON_TERMINATED, "for example,
+// from Task Manager") and comes back the same way.
+TEST_F(PageWatchTest, APageProcessEndedForItsMemoryIsReloadedWhileTheProgramsLimitAdmitsIt) {
+  int admitted = 2;
+  int asked = 0;
+  page_.on_page_gone = [&] {
+    ++asked;
+    return admitted-- > 0 ? platform::PageGoneDecision::Reload : platform::PageGoneDecision::GiveUp;
+  };
+  auto& view = start();
+  view.source = L"https://tavoru.com.br/mesa";
+  const auto reloads = [&] { return std::count(view.log.begin(), view.log.end(), L"reload"); };
+
+  view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED,
+                    COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY);
+  EXPECT_EQ(asked, 0) << "only a foreign frame was ended; the page keeps running";
+
+  for (const auto reason : {COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY,
+                            COREWEBVIEW2_PROCESS_FAILED_REASON_TERMINATED,
+                            COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY}) {
+    view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, reason);
+    view.on_loading->Invoke(&view, nullptr);  // the reloaded page commits, and grows again
+  }
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(reloads(), 2) << "the third time the program's limit gave the page up";
+}
+
 // COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
 // (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2processfailedeventargs):
 // raised for the main frame's render process, and again every few seconds

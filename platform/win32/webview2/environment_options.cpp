@@ -15,7 +15,9 @@ HRESULT copy_out(const std::wstring& text, LPWSTR* value) {
 class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions> {
  public:
   explicit EnvironmentOptions(const EnvironmentSettings& settings)
-      : language_(settings.language), target_version_(settings.target_runtime_version) {}
+      : arguments_(settings.browser_arguments),
+        language_(settings.language),
+        target_version_(settings.target_runtime_version) {}
 
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return copy_out(arguments_, value);

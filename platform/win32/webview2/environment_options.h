@@ -13,6 +13,7 @@ namespace tavoru::win32::webview2 {
 struct EnvironmentSettings {
   std::wstring language;                 // e.g. L"pt-BR"; empty: the system's
   std::wstring target_runtime_version;   // the oldest runtime the interfaces need
+  std::wstring browser_arguments;        // switches for the browser process, space-separated
 };
 
 ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(const EnvironmentSettings& settings);

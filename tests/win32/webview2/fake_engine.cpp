@@ -145,6 +145,50 @@ void FakeEnvironment::fail_controllers(HRESULT error) {
   for (auto& handler : std::exchange(waiting, {})) handler->Invoke(error, nullptr);
 }
 
+namespace {
+
+class FakeProcessInfo final : public Double<NullICoreWebView2ProcessInfo> {
+ public:
+  explicit FakeProcessInfo(FakeEnvironment::Process process)
+      : Double({IID_ICoreWebView2ProcessInfo}), process_(process) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessId(INT32* value) override {
+    *value = process_.id;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_PROCESS_KIND* value) override {
+    *value = process_.kind;
+    return S_OK;
+  }
+
+ private:
+  FakeEnvironment::Process process_;
+};
+
+class FakeProcessInfos final : public Double<NullICoreWebView2ProcessInfoCollection> {
+ public:
+  explicit FakeProcessInfos(std::vector<FakeEnvironment::Process> processes)
+      : Double({IID_ICoreWebView2ProcessInfoCollection}), processes_(std::move(processes)) {}
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override {
+    *value = static_cast<UINT32>(processes_.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, ICoreWebView2ProcessInfo** value) override {
+    if (index >= processes_.size()) return E_INVALIDARG;
+    *value = new FakeProcessInfo(processes_[index]);
+    return S_OK;
+  }
+
+ private:
+  std::vector<FakeEnvironment::Process> processes_;
+};
+
+}  // namespace
+
+HRESULT FakeEnvironment::GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) {
+  *value = new FakeProcessInfos(processes);
+  return S_OK;
+}
+
 void FakeEnvironment::end_browser_process() {
   for (const auto& controller : made) {
     if (controller->closed) continue;
@@ -289,17 +333,26 @@ HRESULT FakeDownloadStarting::get_ResultFilePath(LPWSTR* value) {
 
 namespace {
 
-class FakeProcessFailed final : public Double<NullICoreWebView2ProcessFailedEventArgs> {
+// A failed process as the engine reports it, with why it failed (Microsoft's
+// reference, ICoreWebView2ProcessFailedEventArgs2::get_Reason).
+class FakeProcessFailed final : public Double<NullICoreWebView2ProcessFailedEventArgs2> {
  public:
-  explicit FakeProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND kind)
-      : Double({IID_ICoreWebView2ProcessFailedEventArgs}), kind_(kind) {}
+  FakeProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason)
+      : Double({IID_ICoreWebView2ProcessFailedEventArgs, IID_ICoreWebView2ProcessFailedEventArgs2}),
+        kind_(kind),
+        reason_(reason) {}
   HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override {
     *value = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* value) override {
+    *value = reason_;
     return S_OK;
   }
 
  private:
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+  COREWEBVIEW2_PROCESS_FAILED_REASON reason_;
 };
 
 }  // namespace
@@ -335,8 +388,14 @@ ComPtr<FakeDownloadStarting> FakeWebView::start_download(const std::wstring& uri
   return download;
 }
 
-void FakeWebView::fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
-  const auto failed = ComPtr<FakeProcessFailed>::adopt(new FakeProcessFailed(kind));
+void FakeWebView::fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+                               std::optional<COREWEBVIEW2_PROCESS_FAILED_REASON> reason) {
+  // A process that stops answering is reported so ("This only applies to the
+  // main frame's render process"); one that ends, crashed unless told.
+  const auto why = reason.value_or(kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
+                                       ? COREWEBVIEW2_PROCESS_FAILED_REASON_UNRESPONSIVE
+                                       : COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED);
+  const auto failed = ComPtr<FakeProcessFailed>::adopt(new FakeProcessFailed(kind, why));
   const auto handlers = on_process_failed;  // a handler may add more
   for (const auto& handler : handlers) handler->Invoke(this, failed.get());
 }

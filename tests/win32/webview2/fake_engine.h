@@ -525,7 +525,8 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   ComPtr<FakeScriptDialog> open_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& message,
                                        const std::wstring& default_text = {});
   ComPtr<FakeDownloadStarting> start_download(const std::wstring& uri, const std::wstring& engine_path);
-  void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  void fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+                    std::optional<COREWEBVIEW2_PROCESS_FAILED_REASON> reason = std::nullopt);
   // The page's document sets its title, asks to close its window, or moves to `uri`.
   void change_title(const std::wstring& new_title);
   void request_close();
@@ -682,6 +683,9 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                       LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** response) override;
+  // Every process of the engine but its crash reporter (Microsoft's
+  // reference, ICoreWebView2Environment8::GetProcessInfos).
+  HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) override;
   // Completes every controller asked for so far; returns them in order.
   std::vector<ComPtr<FakeController>> complete_controllers();
   // Ends every creation asked for so far with `error` and no controller.
@@ -700,6 +704,11 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   std::vector<ComPtr<FakeResponse>> responses;
   // An older runtime: the controllers, views and settings it makes lack these.
   std::vector<IID> runtime_lacks;
+  struct Process {
+    INT32 id;
+    COREWEBVIEW2_PROCESS_KIND kind;
+  };
+  std::vector<Process> processes;
 };
 
 
