@@ -59,6 +59,24 @@ def pss_kib(pid):
     return 0
 
 
+def uss_kib(pid):
+    """Unique set size (the process's private pages) in KiB; 0 once it is gone.
+    Unlike PSS it does not fall when other programs map the same libraries."""
+    total = 0
+    try:
+        for line in (pathlib.Path("/proc") / str(pid) / "smaps_rollup").read_text().splitlines():
+            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                total += int(line.split()[1])
+    except OSError:
+        pass
+    return total
+
+
+def tree_uss(root_pid):
+    """Total USS in KiB over the process tree."""
+    return sum(uss_kib(pid) for pid, _ in process_tree(root_pid))
+
+
 def tree_pss(root_pid):
     """(total KiB, [(name, KiB)] largest first) over the process tree."""
     parts = [(name, pss_kib(pid)) for pid, name in process_tree(root_pid)]

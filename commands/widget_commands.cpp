@@ -38,8 +38,10 @@ void handle_ligar_widget(platform::App& app, const platform::PageCall& call) {
 }
 
 void handle_atualizar_widgets(platform::App& app, const platform::PageCall& call) {
-  atualizar_widgets(app);
+  // The answer does not wait on the refresh: told first, the widget page's
+  // engine would run the refresh before it passed the answer on.
   call.reply(null_reply());
+  atualizar_widgets(app);
 }
 
 }  // namespace tavoru::commands

@@ -14,7 +14,7 @@ tests=(libgtest-dev clang libclang-rt-14-dev python3-pytest python3-dbus python3
 # from NuGet through the .NET SDK's dotnet, which the machines carry).
 windows=(cmake make librsvg2-bin imagemagick nlohmann-json3-dev g++-mingw-w64-x86-64-posix nsis xxd)
 # The browser the benchmarks compare the client with.
-bench=(chromium)
+bench=(chromium libxext-dev)
 
 case "${1:-test}" in
   build) wanted=("${build[@]}") ;;

@@ -147,6 +147,18 @@ TEST_F(PageCommands, CommandsWithoutArgumentsIgnoreWhateverIsSent) {
   }
 }
 
+TEST_F(PageCommands, TheWidgetRefreshIsAnsweredBeforeTheWidgetPageIsTold) {
+  EXPECT_EQ(reply_of("ligar_widget", R"({"t":"painel01.0123456789abcdef-_CDEF0123456789"})"), "ok null");
+  app.calls.clear();
+  std::vector<std::string> done_when_answered;
+  platform::PageCall refresh = fake::page_call(
+      "atualizar_widgets", "{}", "main", {false, std::string(base::kServiceOrigin)},
+      [&](const platform::PageReply&) { done_when_answered = app.calls; });
+  EXPECT_TRUE(handle_page_command(app, refresh));
+  EXPECT_TRUE(done_when_answered.empty());
+  EXPECT_EQ(app.calls, std::vector<std::string>{"window widgets eval"});
+}
+
 TEST_F(PageCommands, CommandErrorsAreJsonStrings) {
   EXPECT_EQ(reply_of("ligar_widget", R"({"t":""})"), "error \"c\xC3\xB3" "digo inv\xC3\xA1lido\"");
   EXPECT_EQ(reply_of("ligar_widget", R"({"t":" painel01.0123456789abcdef-_CDEF0123456789"})"),

@@ -375,6 +375,31 @@ TEST_F(WebViewHostTest, APageTheServerAnsweredWithAnErrorStatusHasLoaded) {
                                                     PageLoadOutcome::Unreachable, PageLoadOutcome::Unreachable}));
 }
 
+// "ICoreWebView2_19::put_MemoryUsageTargetLevel"
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2_19): Low for an inactive app whose
+// scripts must keep running (TrySuspend would stop them), Normal once it is active again; IsVisible need not be
+// false for it, so both are set.
+TEST_F(WebViewHostTest, AHiddenViewAsksForLowMemoryUseAndAShownOneForNormal) {
+  FakeController& controller = start();  // the parent window is hidden
+  auto& log = controller.view->visibility_log;
+  EXPECT_EQ(log, (std::vector<std::wstring>{L"hidden", L"memory low"}));
+
+  log.clear();
+  host_->set_visible(true);
+  host_->set_visible(false);
+  // Back to normal before the view draws again.
+  EXPECT_EQ(log, (std::vector<std::wstring>{L"memory normal", L"visible", L"hidden", L"memory low"}));
+}
+
+TEST_F(WebViewHostTest, AnEngineWithoutAMemoryTargetIsOnlyToldWhetherTheViewIsVisible) {
+  // Introduced in WebView2 Win32 1.0.1823.32, with the later ones after it.
+  environment_->runtime_lacks = {IID_ICoreWebView2_19, IID_ICoreWebView2_20, IID_ICoreWebView2_21,
+                                 IID_ICoreWebView2_22};
+  FakeController& controller = start();
+  host_->set_visible(true);
+  EXPECT_EQ(controller.view->visibility_log, (std::vector<std::wstring>{L"hidden", L"visible"}));
+}
+
 TEST_F(WebViewHostTest, AControllerThatFailsIsReportedAndLaterCallsDoNothing) {
   HRESULT reported = S_OK;
   ViewSettings settings;

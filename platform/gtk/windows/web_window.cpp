@@ -58,6 +58,8 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
 
 WebWindow::~WebWindow() {
   watch_.reset();
+  first_frame_.reset();
+  last_frame_.reset();
   if (!window_) return;
   fresh_drawing_.reset();
   layer_drag_.reset();
@@ -101,7 +103,15 @@ void WebWindow::build() {
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
   }
 
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // A program window that starts hidden gets its page drawn offscreen first.
+  const bool hidden_page = kind_ == Kind::Program && !settings_.visible && !settings_.url.empty() &&
+                           !settings_.always_on_bottom && settings_.resizable;
+  if (kind_ == Kind::Program && !settings_.always_on_bottom) last_frame_ = std::make_unique<LastFrame>(window_);
+  if (hidden_page) {
+    first_frame_ = std::make_unique<FirstFrameStage>(view_, GTK_CONTAINER(window_), *last_frame_, width, height);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  }
   g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
@@ -205,12 +215,18 @@ void WebWindow::destroy() {
 
 base::Status WebWindow::show() {
   if (!window_) return gone();
+  if (first_frame_) {
+    first_frame_->finish();
+    first_frame_.reset();
+  }
+  if (last_frame_ && !gtk_widget_get_visible(GTK_WIDGET(window_))) last_frame_->release_after_draw();
   gtk_widget_show(GTK_WIDGET(window_));
   return base::Status::success();
 }
 
 base::Status WebWindow::hide() {
   if (!window_) return gone();
+  if (last_frame_) last_frame_->keep_current();
   gtk_widget_hide(GTK_WIDGET(window_));
   return base::Status::success();
 }
@@ -319,6 +335,8 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     auto& window = *static_cast<WebWindow*>(self);
     const auto keep_alive = window.shared_from_this();
     window.watch_.reset();
+    window.first_frame_.reset();
+    window.last_frame_.reset();
     // The view may outlive its window (a reference held elsewhere); its
     // signals must not reach this object once the host has let go of it.
     if (window.view_) g_signal_handlers_disconnect_by_data(window.view_, &window);

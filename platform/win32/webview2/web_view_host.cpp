@@ -12,6 +12,7 @@
 #include "platform/win32/webview2/co_task_string.h"
 #include "platform/win32/webview2/controller_request.h"
 #include "platform/win32/webview2/engine_ui.h"
+#include "platform/win32/webview2/memory_target.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
@@ -132,7 +133,7 @@ void WebViewHost::configure() {
   watch_ = std::make_shared<PageWatch>(webview_, parent_, settings_.page, settings_.dialogs);
   watch_->attach();
   fit_to_parent();
-  controller_->put_IsVisible(IsWindowVisible(parent_) ? TRUE : FALSE);
+  apply_visibility(*controller_.get(), *webview_.get(), IsWindowVisible(parent_) != FALSE);
   attach_bridge();
   if (!settings_.for_new_window) serve_local_content();
   handle_new_windows();
@@ -484,7 +485,7 @@ void WebViewHost::parent_moved() {
 }
 
 void WebViewHost::set_visible(bool visible) {
-  if (controller_) controller_->put_IsVisible(visible ? TRUE : FALSE);
+  if (controller_ && webview_) apply_visibility(*controller_.get(), *webview_.get(), visible);
 }
 
 void WebViewHost::focus() {

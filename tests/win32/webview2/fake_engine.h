@@ -384,6 +384,18 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
                 IID_ICoreWebView2_14, IID_ICoreWebView2_15, IID_ICoreWebView2_16, IID_ICoreWebView2_17,
                 IID_ICoreWebView2_18, IID_ICoreWebView2_19, IID_ICoreWebView2_20, IID_ICoreWebView2_21,
                 IID_ICoreWebView2_22}) {}
+  // "interface ICoreWebView2_19" (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2_19):
+  // the level is a best-effort request that returns at once,
+  // and the page's scripts keep running whatever it is.
+  HRESULT STDMETHODCALLTYPE put_MemoryUsageTargetLevel(COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL level) override {
+    memory_target = level;
+    visibility_log.push_back(level == COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_LOW ? L"memory low" : L"memory normal");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_MemoryUsageTargetLevel(COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL* level) override {
+    *level = memory_target;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler*) override;
@@ -559,6 +571,9 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   std::wstring title;
   ComPtr<ICoreWebView2DownloadStartingEventHandler> on_download;
   std::wstring source = L"about:blank";  // the page's address, as the engine reports it
+  COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL memory_target = COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL;
+  // The controller's IsVisible and the view's memory target, in the order set.
+  std::vector<std::wstring> visibility_log;
 };
 
 // A key press the view has and reports before the page sees it. Handled, it
@@ -621,7 +636,10 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
+    view->visibility_log.push_back(value ? L"visible" : L"hidden");
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
     focus_moves.push_back(reason);
     return S_OK;

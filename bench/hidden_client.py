@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""The client as it spends the day: started hidden at logon (with its widget
+window on the desktop), called up now and then, hidden again.
+
+  hidden_client.py CLIENT_BINARY[,CLIENT_BINARY...] CERT_DIR BROWSER PAINT_PROBE RUNS HIDDEN_RUNS
+
+Showing: for each of RUNS starts of the client (--minimizado, a stored widget
+code), the main window is called up three times, by a later start, by the
+tray icon's left click (Activate) and by the tray menu's "Abrir o Tavoru",
+in turn, each after the window has been hidden for a while (the first one
+after the settled start, when it has never been shown). PAINT_PROBE
+(bench/paint_probe.c) runs the action and samples the window's pixels: when
+it was mapped, when it first showed the frame it then kept (the page drawn),
+and how many other frames (blank ones apart) it showed before.
+
+Staying hidden: HIDDEN_RUNS more starts, each left alone; over a quiet half-minute the CPU
+time and the context switches of its whole process tree, then, a minute
+after the start, PSS per process; and afterwards, that the hidden page's
+timer kept firing, that `avisar` from it still raises a notice and that
+`atualizar_widgets` still refreshes the widgets. One more start without a
+widget window gives the hidden client's own wake-ups (the widget page
+redraws its clock every second). BROWSER --app on the same page, shown, is
+measured the same way for comparison.
+"""
+
+import json
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "bench"))
+
+import desktop_support as ds  # noqa: E402
+from support import x11  # noqa: E402
+from support.client import DesktopEnv  # noqa: E402
+from support.devserver import SERVICE, DevServer  # noqa: E402
+from support.notifications import NotificationServer  # noqa: E402
+
+from compare import WIDGET_CODE, Launched, browser_argv, mib  # noqa: E402
+from processes import process_tree, tree_pss, tree_uss  # noqa: E402
+
+SETTLE_SECONDS = 5  # after both pages loaded, before the first show
+HIDDEN_SECONDS = 8  # hidden between two shows
+FRAME_SETTLE_MS = 1200  # the probe samples this long after the window mapped
+QUIET_AFTER_START = 25  # seconds from the start to the quiet half-minute
+QUIET_SECONDS = 30
+PSS_AFTER_START = 60
+
+PAINTED_TARGET_MS = 30  # median, from the action's start
+UNDRAWN_TARGET = 0  # shows whose window showed anything but the page once mapped
+PSS_TARGET_MIB = 160
+SWITCHES_TARGET = 2.0  # a second, over the process tree
+
+TIMER = """
+window.benchTicks = 0;
+window.benchTimer = setInterval(() => { window.benchTicks++; }, 1000);
+return null;
+"""
+TICKS = "return [window.benchTicks, performance.now() / 1000];"
+
+
+def tree_counters(root_pid):
+    """(CPU seconds, {(pid, tid): context switches}) over the process tree's processes and threads."""
+    tick = os.sysconf("SC_CLK_TCK")
+    cpu = 0.0
+    switches = {}
+    for pid, _ in process_tree(root_pid):
+        base = pathlib.Path("/proc") / str(pid)
+        try:
+            stat = (base / "stat").read_text()
+            fields = stat[stat.rindex(")") + 2:].split()
+            cpu += (int(fields[11]) + int(fields[12])) / tick
+            for task in (base / "task").iterdir():
+                count = 0
+                for line in (task / "status").read_text().splitlines():
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        count += int(line.split()[1])
+                switches[(pid, task.name)] = count
+        except (OSError, ValueError):
+            continue
+    return cpu, switches
+
+
+def quiet_sample(root_pid, seconds):
+    cpu_before, switches_before = tree_counters(root_pid)
+    time.sleep(seconds)
+    cpu_after, switches_after = tree_counters(root_pid)
+    # Per thread: one that ended meanwhile takes its count with it, one that
+    # began counts from zero.
+    switched = sum(count - switches_before.get(task, 0) for task, count in switches_after.items())
+    return {"cpu_percent": 100 * (cpu_after - cpu_before) / seconds, "switches_per_second": switched / seconds}
+
+
+def describe_parts(parts):
+    return ", ".join(f"{name} {mib(kib):.1f}" for name, kib in parts)
+
+
+class HiddenClient:
+    """One client started hidden, with its widgets, in a fresh profile."""
+
+    def __init__(self, binary, devserver, folder, widgets=True):
+        self.desktop = DesktopEnv(folder)
+        self.desktop.state_dir.mkdir(parents=True, exist_ok=True)
+        if widgets:
+            self.desktop.state_file("widget.txt").write_text(WIDGET_CODE)
+        self.binary = binary
+        self.devserver = devserver
+        mark = devserver.last_agent_id()
+        self.launched = Launched([binary, "--minimizado"], self.desktop.env, self.desktop.home,
+                                 self.desktop.base / "output.log")
+        self.main = devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
+        self.widgets = devserver.wait_page(after=mark, timeout=60, path="/mesa/") if widgets else None
+        self.item = ds.item_of(self.launched.pid, timeout=30)
+        self.tray = ds.TrayItem(self.item)
+
+    @property
+    def pid(self):
+        return self.launched.pid
+
+    def actions(self):
+        """(name, argv) of the three ways to call the main window up."""
+        menu = str(self.tray.property("Menu"))
+        entry = dict((text, number) for number, text in self.tray.menu_entries())["Abrir o Tavoru"]
+        gdbus = ["gdbus", "call", "--session", "--dest", self.item]
+        return [
+            ("later start", [self.binary]),
+            ("tray click", [*gdbus, "--object-path", "/StatusNotifierItem",
+                            "--method", "org.kde.StatusNotifierItem.Activate", "0", "0"]),
+            ("menu Abrir", [*gdbus, "--object-path", menu, "--method", "com.canonical.dbusmenu.Event",
+                            str(entry), "clicked", "<''>", "0"]),
+        ]
+
+    def main_window(self, visible_only):
+        found = x11.find_windows(name="Tavoru", pid=self.pid, visible_only=visible_only)
+        return found[0] if found else None
+
+    def hide_main(self):
+        for window in x11.find_windows(name="Tavoru", pid=self.pid, visible_only=True):
+            x11.request_close(window)
+        ds.wait_for(lambda: self.main_window(True) is None, timeout=10, what="the main window hidden")
+
+    def stop(self):
+        self.launched.stop()
+        self.desktop.cleanup()
+
+
+def probe_show(probe, client, argv):
+    result = subprocess.run([probe, str(client.pid), "Tavoru", str(FRAME_SETTLE_MS), *argv], capture_output=True,
+                            text=True, timeout=30, env=client.desktop.env, cwd=client.desktop.home)
+    return json.loads(result.stdout.strip().splitlines()[-1])
+
+
+def measure_shows(binary, probe, devserver, scratch, run):
+    """The three shows of one start of the client."""
+    shows = []
+    client = HiddenClient(binary, devserver, scratch / f"show-{run + 1}-{pathlib.Path(binary).parent.name}")
+    try:
+        time.sleep(SETTLE_SECONDS)
+        actions = client.actions()
+        # A different action goes first each run, so each is also timed on a
+        # window that has never been shown.
+        order = actions[run % 3:] + actions[:run % 3]
+        for index, (name, argv) in enumerate(order):
+            if index:
+                client.hide_main()
+                time.sleep(HIDDEN_SECONDS)
+            figures = probe_show(probe, client, argv)
+            if figures.get("already_shown"):
+                print(f"run {run + 1}: {name:<12} left out: the window was shown before the action", flush=True)
+                continue
+            figures.update(action=name, first=index == 0)
+            shows.append(figures)
+            print(f"run {run + 1}: {name:<12} {'first show' if index == 0 else 'shown again'}: "
+                  f"mapped {figures['mapped']:6.1f} ms, page drawn {figures['painted'] or -1:6.1f} ms, "
+                  f"{figures.get('other_frames', '?')} other frames ({figures.get('blank_frames', '?')} blank) "
+                  f"sampled from {figures.get('first_sample', -1):.1f} ms, action ended {figures['exited']:6.1f} ms",
+                  flush=True)
+    finally:
+        client.stop()
+    return shows
+
+
+def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True):
+    client = HiddenClient(binary, devserver, scratch / f"hidden-{run + 1}-{widgets}-{pathlib.Path(binary).parent.name}",
+                          widgets)
+    started = client.launched.spawned
+    try:
+        client.main.eval(TIMER)
+        time.sleep(max(0, started + QUIET_AFTER_START - time.time()))
+        timer_start = client.main.eval(TICKS)
+        quiet = quiet_sample(client.pid, QUIET_SECONDS)
+        time.sleep(max(0, started + PSS_AFTER_START - time.time()))
+        total, parts = tree_pss(client.pid)
+        private = tree_uss(client.pid)
+        timer_end = client.main.eval(TICKS)
+        ticks = (timer_end[0] - timer_start[0], timer_end[1] - timer_start[1])
+        seen = notifications.view()
+        state, _ = client.main.invoke("avisar", {"titulo": "Aviso escondido", "corpo": "da página oculta"})
+        noticed = state == "fulfilled" and bool(seen.wait(1, timeout=10))
+        refreshed = None
+        if widgets:
+            events = devserver.event_mark()
+            client.main.invoke("atualizar_widgets")
+            refreshed = bool(devserver.wait_event(events, timeout=10, kind="tudoTavoru"))
+        still_hidden = client.main_window(True) is None
+        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts, "ticks": ticks, "noticed": noticed,
+                "refreshed": refreshed, "hidden": still_hidden}
+    finally:
+        client.stop()
+
+
+def measure_browser(browser, devserver, scratch):
+    desktop = DesktopEnv(scratch / "browser")
+    mark = devserver.last_agent_id()
+    argv = [part.replace("{profile}", str(desktop.base / "profile")) for part in browser_argv(browser)]
+    launched = Launched(argv, desktop.env, desktop.home, desktop.base / "output.log")
+    try:
+        devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
+        time.sleep(max(0, launched.spawned + QUIET_AFTER_START - time.time()))
+        quiet = quiet_sample(launched.pid, QUIET_SECONDS)
+        time.sleep(max(0, launched.spawned + PSS_AFTER_START - time.time()))
+        total, parts = tree_pss(launched.pid)
+        private = tree_uss(launched.pid)
+        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts}
+    finally:
+        launched.stop()
+        desktop.cleanup()
+
+
+def verdict(met):
+    return "met" if met else "MISSED"
+
+
+def report_shows(shows):
+    print("\ncalling the hidden main window up, ms from the action's start (median, range)")
+    groups = [("first show", [s for s in shows if s["first"]]), ("shown again", [s for s in shows if not s["first"]]),
+              ("all", shows)]
+    for label, rows in groups:
+        if not rows:
+            continue
+        cells = []
+        for key in ("exited", "mapped", "painted"):
+            values = [row[key] for row in rows if row.get(key) is not None and row[key] >= 0]
+            cells.append(f"{key} {statistics.median(values):6.1f} ({min(values):.1f}-{max(values):.1f})"
+                         if values else f"{key} -")
+        blank = sum(row.get("blank_frames", 0) > 0 for row in rows)
+        other = sum(row.get("other_frames", 0) > 0 for row in rows)
+        print(f"  {label:<12} {'   '.join(cells)}   shows with other frames {other}/{len(rows)}, "
+              f"with blank frames {blank}/{len(rows)}")
+    for action in ("later start", "tray click", "menu Abrir"):
+        rows = [row["painted"] for row in shows if row["action"] == action and row.get("painted")]
+        if rows:
+            print(f"  {action:<12} page drawn, median {statistics.median(rows):6.1f} ms over {len(rows)}")
+
+
+def report_hidden(label, hidden):
+    quiet = hidden["quiet"]
+    print(f"  {label:<32} CPU {quiet['cpu_percent']:5.2f} %   context switches {quiet['switches_per_second']:6.1f}/s"
+          f"   PSS {mib(hidden['pss']):6.1f} MiB   USS {mib(hidden['uss']):6.1f} MiB")
+    print(f"  {'':<32} MiB: {describe_parts(hidden['parts'])}")
+    if "ticks" in hidden:
+        ticks, seconds = hidden["ticks"]
+        print(f"  {'':<32} hidden page: its 1 s timer fired {ticks} times in {seconds:.1f} s; avisar raised its notice: "
+              f"{hidden['noticed']}; atualizar_widgets refreshed the widgets: {hidden['refreshed']}; "
+              f"main window stayed hidden: {hidden['hidden']}")
+
+
+# The engine aligns a hidden page's timers to whole seconds, so a 1 s timer
+# fires about every 2 s there; it must keep firing all the same.
+HIDDEN_TIMER_PERIOD_LIMIT = 2.5
+
+
+def kept_working(hidden):
+    ticks, seconds = hidden["ticks"]
+    return (ticks >= seconds / HIDDEN_TIMER_PERIOD_LIMIT - 1 and hidden["noticed"] and hidden["refreshed"] is not False
+            and hidden["hidden"])
+
+
+def report_targets(label, shows, hiddens, bare, browser_pss):
+    print(f"\ntargets, {label}")
+    if shows:
+        painted = [row["painted"] for row in shows if row.get("painted")]
+        undrawn = sum(row.get("other_frames", 1) > 0 for row in shows)
+        median = statistics.median(painted) if painted else float("inf")
+        print(f"  page drawn after a show, median:           {median:6.1f} ms  target <= {PAINTED_TARGET_MS} ms   "
+              f"{verdict(median <= PAINTED_TARGET_MS)}")
+        print(f"  shows with another frame before the page:  {undrawn:3d}/{len(shows):<3d}  target {UNDRAWN_TARGET}"
+              f"          {verdict(undrawn <= UNDRAWN_TARGET)}")
+    pss = statistics.median(mib(hidden["pss"]) for hidden in hiddens)
+    uss = statistics.median(mib(hidden["uss"]) for hidden in hiddens)
+    print(f"  USS hidden a minute, whole client, median: {uss:6.1f} MiB (for information: PSS also falls as other "
+          f"programs map the same libraries)")
+    switches = statistics.median(hidden["quiet"]["switches_per_second"] for hidden in hiddens)
+    print(f"  PSS hidden a minute, whole client, median: {pss:6.1f} MiB target <= {PSS_TARGET_MIB} MiB "
+          f"{verdict(pss <= PSS_TARGET_MIB)}   ({pss / mib(browser_pss):.2f} of the browser's)")
+    print(f"  context switches idle, process tree:       {switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
+          f"{verdict(switches <= SWITCHES_TARGET)}")
+    bare_switches = bare["quiet"]["switches_per_second"]
+    print(f"  the same without the widget window:        {bare_switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
+          f"{verdict(bare_switches <= SWITCHES_TARGET)}")
+    working = all(kept_working(hidden) for hidden in [*hiddens, bare])
+    print(f"  hidden page kept working:                  {'yes' if working else 'no':>6}                      "
+          f"{verdict(working)}")
+
+
+def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
+    """BINARIES: one client, or several separated by commas, measured in turn
+    (to compare two builds side by side)."""
+    binaries = binaries.split(",")
+    runs, hidden_runs = int(runs), int(hidden_runs)
+    shows = {binary: [] for binary in binaries}
+    hiddens = {binary: [] for binary in binaries}
+    bare = {}
+    with tempfile.TemporaryDirectory(prefix="tavoru-hidden-") as folder:
+        scratch = pathlib.Path(folder)
+        devserver = DevServer(cert_dir, scratch / "devserver.log")
+        devserver.start()
+        notifier = NotificationServer(sys.executable, scratch / "notifications.jsonl")
+        watcher = ds.start_watcher()
+        # The pointer away from the windows: a hover would change the frame.
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=False)
+        try:
+            for run in range(runs):
+                for binary in binaries[run % len(binaries):] + binaries[:run % len(binaries)]:
+                    if len(binaries) > 1:
+                        print(f"-- {binary}")
+                    shows[binary] += measure_shows(binary, probe, devserver, scratch, run)
+            for run in range(hidden_runs):
+                for binary in binaries[run % len(binaries):] + binaries[:run % len(binaries)]:
+                    hiddens[binary].append(measure_hidden(binary, devserver, notifier, scratch, run))
+            # The widget page redraws its clock every second; without it, the
+            # hidden client's own wake-ups.
+            for binary in binaries:
+                bare[binary] = measure_hidden(binary, devserver, notifier, scratch, 0, widgets=False)
+            other = measure_browser(browser, devserver, scratch)
+        finally:
+            ds.stop_watcher(watcher)
+            notifier.stop()
+            devserver.stop()
+
+    name = pathlib.Path(browser).name
+    for binary in binaries:
+        print(f"\n=== {binary}")
+        if shows[binary]:
+            report_shows(shows[binary])
+        print(f"\nhidden for a minute (quiet {QUIET_SECONDS} s from {QUIET_AFTER_START} s after the start; "
+              f"PSS at {PSS_AFTER_START} s)")
+        for hidden in hiddens[binary]:
+            report_hidden("client, hidden, widgets shown", hidden)
+        report_hidden("client, hidden, no widget window", bare[binary])
+    print()
+    report_hidden(f"{name} --app, shown", other)
+    for binary in binaries:
+        report_targets(binary, shows[binary], hiddens[binary], bare[binary], other["pss"])
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:7])
