@@ -3,7 +3,7 @@
 import pathlib
 import subprocess
 
-SUBJECT_ALT_NAMES = "IP:127.0.0.1,IP:127.0.0.2,IP:127.0.0.3,DNS:localhost"
+SUBJECT_ALT_NAMES = "IP:127.0.0.1,IP:127.0.0.2,IP:127.0.0.3,IP:127.0.0.4,DNS:localhost"
 
 
 def certificate_paths(folder):

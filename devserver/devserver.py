@@ -8,7 +8,10 @@ Sites (each listener serves one):
   https://127.0.0.1:8443, https://127.0.0.2:8443  the service (also as https://localhost:8443)
   http://127.0.0.1:8080                           the same service over plain HTTP
   http://127.0.0.3:8080, https://127.0.0.3:8443   the sign-in host (/entrar)
+  https://127.0.0.4:8443                          a hosting site where anyone publishes pages, a pop-up
+                                                  host too: the service's sign-in hand-back, and strangers'
   https://127.0.0.1:9443                          a partner's site, a foreign origin
+  https://127.0.0.5:9443                          the same, behind a certificate not made out to it
 """
 
 import argparse
@@ -30,6 +33,8 @@ LISTENERS = [
     ("servico-http", "127.0.0.1", 8080, False),
     ("entrar", "127.0.0.3", 8080, False),
     ("entrar", "127.0.0.3", 8443, True),
+    ("publicado", "127.0.0.4", 8443, True),
+    ("externo", "127.0.0.5", 9443, True),
 ]
 
 
@@ -55,7 +60,8 @@ def serve(folder, control_mode, ready_file):
     for server in servers:
         threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1}, daemon=True).start()
     print("devserver: https://127.0.0.1:8443 https://127.0.0.2:8443 https://127.0.0.1:9443 "
-          "http://127.0.0.1:8080 http://127.0.0.3:8080 https://127.0.0.3:8443" + (" (control mode)" if control_mode else ""),
+          "http://127.0.0.1:8080 http://127.0.0.3:8080 https://127.0.0.3:8443 https://127.0.0.4:8443 "
+          "https://127.0.0.5:9443" + (" (control mode)" if control_mode else ""),
           flush=True)
     if ready_file:
         pathlib.Path(ready_file).write_text("ready\n")

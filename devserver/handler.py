@@ -25,6 +25,7 @@ SERVICE_PAGES = {
     "/": "painel.html",
     "/conta": "conta.html",
     "/parceiros": "parceiros.html",
+    "/vitrine": "vitrine.html",
     "/mesa/": "mesa.html",
 }
 PAGES = {
@@ -32,7 +33,13 @@ PAGES = {
     "servico-http": SERVICE_PAGES,
     "externo": {"/": "externo.html", "/ajuda": "externo.html", "/quadro": "quadro.html"},
     "entrar": {"/entrar": "entrar.html"},
+    # Anyone's pages on a shared hosting site: the service's sign-in hand-back,
+    # a stranger's frame and the stranger's look-alike of a sign-in form.
+    "publicado": {"/__/auth/retorno": "retorno.html", "/quadro": "vitrine-quadro.html", "/sessao": "sessao.html"},
 }
+# The sign-in's hand-back on the hosting site, which sends the window back
+# to the service page it came from.
+SIGN_IN_RETURN = "https://127.0.0.4:8443/__/auth/retorno"
 # Files pages offer as downloads: name -> (suggested file name, bytes).
 DOWNLOADS = {
     "relatorio.pdf": ("relatorio.pdf", b"%PDF-1.4\n% relatorio de demonstracao\n" + bytes(range(256)) + b"\n%%EOF\n"),
@@ -138,6 +145,13 @@ def make_handler(site, secure, control, control_mode):
                 name, body = DOWNLOADS[path[len("/baixar/"):]]
                 return self.send(200, body, "application/octet-stream",
                                  [("Content-Disposition", f'attachment; filename="{name}"')])
+            if site in ("externo", "publicado") and path == "/ir":
+                # A redirect on a site that is not the service's.
+                return self.send(302, headers=[("Location", (query.get("para") or ["/"])[0])])
+            if site == "entrar" and path == "/concluir":
+                # The sign-in is done: back through the service's hand-back.
+                back = urllib.parse.urlencode({"volta": (query.get("volta") or [""])[0]})
+                return self.send(302, headers=[("Location", f"{SIGN_IN_RETURN}?{back}")])
             if path == "/favicon.ico":
                 return self.send(204)
             self.send_page("nao-encontrada.html", 404)

@@ -18,17 +18,16 @@ void tell_not_saved(platform::App& app, const std::string& name) {
 
 }  // namespace
 
-bool may_download(const platform::DownloadRequest& request) {
-  if (request.gesture) return true;
+bool started_by_service(const platform::DownloadRequest& request) {
+  if (is_service_document(request.referrer)) return true;
+  // Only a document of the blob's own origin can have made it.
   const auto url = base::parse_url(request.url);
-  if (!url) return false;
-  // A file the service's page made itself (a blob of its own origin).
-  return is_service_page(*url) || (url->scheme == "blob" && is_service_origin(url->origin()));
+  return url && url->scheme == "blob" && is_service_origin(url->origin());
 }
 
-std::optional<std::filesystem::path> download_destination(platform::App& app,
-                                                          const platform::DownloadRequest& request) {
-  if (!may_download(request)) return std::nullopt;
+std::optional<std::filesystem::path> download_destination(platform::App& app, const platform::DownloadRequest& request,
+                                                          GestureLimit& clicks) {
+  if (!started_by_service(request) && !clicks.admit(request.gesture)) return std::nullopt;
   const std::string name = safe_download_name(request.suggested_name);
   auto folder = app.download_dir();
   std::error_code error;

@@ -49,7 +49,7 @@ bool is_mailto(std::string_view url) {
 
 }  // namespace
 
-bool LaunchLimit::admit(const platform::UserGesture& gesture) {
+bool GestureLimit::admit(const platform::UserGesture& gesture) {
   if (!gesture || gesture == last_) return false;
   last_ = gesture;
   return true;

@@ -10,8 +10,8 @@
 
 namespace tavoru::main_window {
 
-// At most one launch per user gesture, and none without one.
-class LaunchLimit {
+// At most one launch (or one download) per user gesture, and none without one.
+class GestureLimit {
  public:
   bool admit(const platform::UserGesture& gesture);
 

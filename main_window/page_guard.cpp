@@ -14,7 +14,8 @@ namespace {
 
 // What one window (and the pop-ups opened from it) remembers between requests.
 struct GuardState {
-  LaunchLimit launches;
+  GestureLimit launches;
+  GestureLimit download_clicks;
   ReloadLimit reloads;
 };
 
@@ -42,8 +43,8 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
     return platform::NavigationDecision::Refuse;
   };
   settings.page.on_dialog = [label](const platform::DialogRequest& request) { return judge_dialog(label, request); };
-  settings.page.on_download = [&app](const platform::DownloadRequest& request) {
-    return download_destination(app, request);
+  settings.page.on_download = [&app, state](const platform::DownloadRequest& request) {
+    return download_destination(app, request, state->download_clicks);
   };
   settings.page.on_download_finished = [&app](const platform::DownloadOutcome& outcome) {
     download_finished(app, outcome);

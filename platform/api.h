@@ -56,9 +56,17 @@ enum class NewWindowDecision { Allow, Deny };
 // to one carries its number; nothing when the user took no part.
 using UserGesture = std::optional<std::uint64_t>;
 
+// Who started what a page asks for, as far as the engine tells: the address,
+// or only the origin, of the asking document. Engines name it from the
+// document itself (a request's Referer, the frame that asked): a page may
+// shorten it to its origin or leave it out, never make it name another
+// origin. Empty when the engine names nobody.
+using Initiator = std::string;
+
 struct NewWindowRequest {
   std::string url;  // the requested address as the engine parsed it
   UserGesture gesture;
+  Initiator opener;  // the document asking for the window
 };
 
 // Called for every request of a page to open a new window (target=_blank
@@ -82,7 +90,12 @@ struct NavigationRequest {
   bool by_program = false;     // the window's first load, navigate(), a reload the program asked for
   bool local_content = false;  // `url` names the program's local content
   NavigationScope scope = NavigationScope::Page;
+  Initiator referrer;      // the document that started it (carried across redirects)
+  std::string shown_page;  // the address of the document the window shows now; empty before its first
 };
+// A refused Page navigation leaves the window's page as it was; where the
+// engine had already replaced it (a document shown without an answer to ask
+// about), the backend brings back the page it replaced.
 enum class NavigationDecision { Allow, Refuse };
 
 enum class DialogKind { Alert, Confirm, Prompt, Print, LeavePage };
@@ -101,6 +114,7 @@ struct DownloadRequest {
   std::string url;
   std::string suggested_name;  // as the server or the page named it
   UserGesture gesture;
+  Initiator referrer;  // the document whose navigation became the download
 };
 struct DownloadOutcome {
   std::filesystem::path destination;

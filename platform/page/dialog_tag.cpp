@@ -35,6 +35,11 @@ std::string dialog_wrapper_script(std::string_view secret, const std::vector<std
     if (![)js";
   script += list;
   script += "].includes(origin)) {\n";
+  // A frame of another origin never asks the user to stay when the window's
+  // page goes: the question would seem the service's. Added before any page
+  // script runs, this listener comes first and lets no later one of the
+  // frame's (nor its onbeforeunload) keep the page.
+  script += "      window.addEventListener('beforeunload', (event) => event.stopImmediatePropagation(), true);\n";
   if (foreign_print == ForeignPrint::Nothing) script += "      fixed('print', function print() {});\n";
   script += R"js(      return;
     }

@@ -133,8 +133,13 @@ platform::NewWindowDecision FakeWindow::request_new_window(const std::string& ur
 }
 
 platform::NewWindowDecision FakeWindow::request_new_window(const std::string& url, platform::UserGesture gesture) {
+  return request_new_window(url, gesture, current_url);
+}
+
+platform::NewWindowDecision FakeWindow::request_new_window(const std::string& url, platform::UserGesture gesture,
+                                                           const platform::Initiator& opener) {
   if (!settings.on_new_window) return platform::NewWindowDecision::Allow;
-  return settings.on_new_window({url, gesture});
+  return settings.on_new_window({url, gesture, opener});
 }
 
 FakeApp::FakeApp(std::filesystem::path dir, std::vector<std::string> arguments)

@@ -45,9 +45,12 @@ class FakeWindow : public platform::Window {
   void fire_moved(platform::PhysicalPosition to);
   void fire_other();
   // What the page asked for through its new-window handling.
-  // A page's request, by default in answer to a fresh user gesture.
+  // A page's request, by default in answer to a fresh user gesture and made
+  // by the window's own page (`current_url`).
   platform::NewWindowDecision request_new_window(const std::string& url);
   platform::NewWindowDecision request_new_window(const std::string& url, platform::UserGesture gesture);
+  platform::NewWindowDecision request_new_window(const std::string& url, platform::UserGesture gesture,
+                                                 const platform::Initiator& opener);
 
   platform::WindowSettings settings;
   bool visible = false;

@@ -58,31 +58,69 @@ TEST(DownloadNames, NumberTheNameUntilItIsFree) {
 
 class Downloads : public ::testing::Test {
  protected:
+  GestureLimit clicks;
   fake::TempDir temp;
   fake::FakeApp app{temp.path() / "data"};
   fs::path folder = temp.path() / "Transferências";
   void SetUp() override { app.downloads = folder; }
 };
 
-TEST_F(Downloads, ComeOnlyFromTheUserOrTheService) {
-  EXPECT_TRUE(may_download({"https://tavoru.com.br/baixar/x.pdf", "x.pdf", std::nullopt}));
-  EXPECT_TRUE(may_download({"https://parceiro.example/x.pdf", "x.pdf", 3}));
-  EXPECT_FALSE(may_download({"https://parceiro.example/x.pdf", "x.pdf", std::nullopt}));
-  EXPECT_FALSE(may_download({"http://tavoru.com.br/x.pdf", "x.pdf", std::nullopt}));
-  EXPECT_FALSE(may_download({"blob:https://parceiro.example/1", "x.pdf", std::nullopt}));
-  EXPECT_TRUE(may_download({"blob:https://tavoru.com.br/5c7f", "export.csv", std::nullopt}));
-  EXPECT_FALSE(may_download({"data:text/plain,x", "x.txt", std::nullopt}));
-  EXPECT_EQ(download_destination(app, {"https://parceiro.example/x.pdf", "x.pdf", std::nullopt}), std::nullopt);
+TEST(DownloadRules, TheServiceStartsThemByItsDocumentNotByItsAddresses) {
+  struct Case {
+    std::string url, referrer;
+    bool service;
+  } cases[] = {
+      {"https://tavoru.com.br/baixar/x.pdf", "https://tavoru.com.br/relatorios", true},
+      {"https://tavoru.com.br/baixar/x.pdf", "https://teste.tavoru.com.br/", true},
+      // A file elsewhere that the service's page sends its frame or window to.
+      {"https://arquivos.example/x.pdf", "https://tavoru.app/", true},
+      {"blob:https://tavoru.com.br/5c7f", "", true},
+      // The service's attachment address in a stranger's frame.
+      {"https://tavoru.com.br/baixar/x.pdf", "https://parceiro.example/", false},
+      {"https://tavoru.com.br/baixar/x.pdf", "https://golpe.firebaseapp.com/quadro", false},
+      {"https://tavoru.com.br/baixar/x.pdf", "", false},
+      {"https://tavoru.com.br/baixar/x.pdf", "http://tavoru.com.br/", false},
+      {"blob:https://parceiro.example/1", "https://tavoru.com.br/", true},
+      {"blob:https://parceiro.example/1", "", false},
+      {"data:text/plain,x", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(started_by_service({c.url, "x.pdf", std::nullopt, c.referrer}), c.service) << c.url << " " << c.referrer;
+  }
+}
+
+TEST_F(Downloads, OthersOnlyOnAClickOneFilePerClickAndRefusedWithoutANotice) {
+  const platform::DownloadRequest foreign{"https://tavoru.com.br/baixar/x.pdf", "x.pdf", std::nullopt,
+                                          "https://parceiro.example/"};
+  for (int frame = 0; frame < 100; ++frame) EXPECT_EQ(download_destination(app, foreign, clicks), std::nullopt);
+  EXPECT_FALSE(fs::exists(folder) && !fs::is_empty(folder));
+  EXPECT_TRUE(app.notifications.empty());
+
+  auto clicked = foreign;
+  clicked.gesture = 3;
+  EXPECT_EQ(download_destination(app, clicked, clicks), folder / "x.pdf");
+  for (int frame = 0; frame < 20; ++frame) EXPECT_EQ(download_destination(app, clicked, clicks), std::nullopt);
+  clicked.gesture = 4;
+  EXPECT_EQ(download_destination(app, clicked, clicks), folder / "x (1).pdf");
+
+  // The service's own page saves as many as it asks for, and its click is
+  // not spent on them.
+  const platform::DownloadRequest service{"https://tavoru.com.br/baixar/x.pdf", "x.pdf", 5, "https://tavoru.com.br/"};
+  EXPECT_EQ(download_destination(app, service, clicks), folder / "x (2).pdf");
+  EXPECT_EQ(download_destination(app, service, clicks), folder / "x (3).pdf");
+  clicked.gesture = 5;
+  EXPECT_EQ(download_destination(app, clicked, clicks), folder / "x (4).pdf");
   EXPECT_TRUE(app.notifications.empty());
 }
 
 TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
   fs::create_directories(folder);
   std::ofstream(folder / "relatorio.pdf") << "antigo";
-  const platform::DownloadRequest request{"https://tavoru.com.br/baixar/relatorio.pdf", "relatorio.pdf", 1};
-  const auto first = download_destination(app, request);
+  const platform::DownloadRequest request{"https://tavoru.com.br/baixar/relatorio.pdf", "relatorio.pdf", 1,
+                                         "https://tavoru.com.br/"};
+  const auto first = download_destination(app, request, clicks);
   // The first is still running: the second gets its own name.
-  const auto second = download_destination(app, request);
+  const auto second = download_destination(app, request, clicks);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(*first, folder / "relatorio (1).pdf");
   EXPECT_EQ(*second, folder / "relatorio (2).pdf");
@@ -100,20 +138,20 @@ TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
   EXPECT_EQ(app.notifications[1].body, "Não foi possível salvar relatorio (2).pdf.");
   // A failed download leaves no empty file behind; a saved one stays.
   EXPECT_FALSE(fs::exists(*second));
-  EXPECT_EQ(download_destination(app, request), folder / "relatorio (2).pdf");
+  EXPECT_EQ(download_destination(app, request, clicks), folder / "relatorio (2).pdf");
   EXPECT_EQ(fs::file_size(*first), 7u);
 }
 
 TEST_F(Downloads, ALinkInTheFolderCountsAsTaken) {
   fs::create_directories(folder);
   fs::create_symlink(temp.path() / "nowhere", folder / "x.pdf");
-  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", std::nullopt}),
+  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", std::nullopt, "https://tavoru.com.br/"}, clicks),
             folder / "x (1).pdf");
 }
 
 TEST_F(Downloads, WithoutAFolderTheUserIsTold) {
   app.downloads.reset();
-  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", 2}), std::nullopt);
+  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", 2, ""}, clicks), std::nullopt);
   ASSERT_EQ(app.notifications.size(), 1u);
   EXPECT_EQ(app.notifications[0].title, "Falha no download");
 }

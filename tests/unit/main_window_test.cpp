@@ -162,6 +162,16 @@ TEST_F(MainWindow, NewWindowRequests) {
   }
 }
 
+TEST_F(MainWindow, ASignInPopUpOpensInsideOnlyForTheServicesOwnPage) {
+  create_main_window(app, true);
+  const std::string sign_in = "https://accounts.google.com/o/oauth2/auth";
+  EXPECT_EQ(main()->request_new_window(sign_in, 5, "https://golpe.firebaseapp.com/quadro"), NewWindowDecision::Deny);
+  EXPECT_EQ(main()->request_new_window(sign_in, std::nullopt, ""), NewWindowDecision::Deny);
+  EXPECT_EQ(app.opened_urls, std::vector<std::string>{sign_in});
+  EXPECT_EQ(main()->request_new_window(sign_in, std::nullopt, std::string(base::kServiceOrigin) + "/"),
+            NewWindowDecision::Allow);
+}
+
 TEST_F(MainWindow, AFailingOpenerStillDenies) {
   app.open_url_error = "no handler";
   create_main_window(app, true);

@@ -45,8 +45,9 @@ TEST(NavigationRules, OnlyServiceAndSignInPagesStayAndOnlyAUserSendsOthersOutsid
       {"https://tavoru.com.br/conta", false, PageTarget::Inside},
       {"https://tavoru.app/x?y#z", false, PageTarget::Inside},
       {"https://teste.tavoru.com.br/", true, PageTarget::Inside},
-      {"https://accounts.google.com/o/oauth2", false, PageTarget::Inside},
-      {"https://tavoru-prod.firebaseapp.com/__/auth", false, PageTarget::Inside},
+      // A sign-in page nobody can be shown to have sent the window to.
+      {"https://accounts.google.com/o/oauth2", false, PageTarget::Nowhere},
+      {"https://tavoru-prod.firebaseapp.com/__/auth", true, PageTarget::Outside},
       // Plain HTTP is never the service or a sign-in page.
       {"http://tavoru.com.br/", false, PageTarget::Nowhere},
       {"http://tavoru.com.br/", true, PageTarget::Outside},
@@ -63,6 +64,9 @@ TEST(NavigationRules, OnlyServiceAndSignInPagesStayAndOnlyAUserSendsOthersOutsid
       {"javascript:alert(1)", true, PageTarget::Nowhere},
       {"data:text/html,x", true, PageTarget::Nowhere},
       {"about:blank", false, PageTarget::Nowhere},
+      {"about:blank", true, PageTarget::Nowhere},
+      {"about:srcdoc", false, PageTarget::Nowhere},
+      {"blob:https://tavoru.com.br/5c7f", true, PageTarget::Nowhere},
       {"smb://server/share", true, PageTarget::Nowhere},
       {"not a url", true, PageTarget::Nowhere},
   };
@@ -100,12 +104,117 @@ TEST(NavigationRules, LocalContentOnlyWhenTheProgramLoadsIt) {
   EXPECT_EQ(judge_navigation(request), PageTarget::Inside);
 }
 
-TEST(NavigationRules, NewWindowsOpenInsideOnlyForHttpsSignInPages) {
-  EXPECT_EQ(judge_new_window({"https://accounts.google.com/", std::nullopt}), PageTarget::Inside);
-  EXPECT_EQ(judge_new_window({"http://accounts.google.com/", kClick}), PageTarget::Outside);
-  EXPECT_EQ(judge_new_window({"https://tavoru.com.br/conta", kClick}), PageTarget::Outside);
-  EXPECT_EQ(judge_new_window({"https://evil.example/", std::nullopt}), PageTarget::Nowhere);
-  EXPECT_EQ(judge_new_window({"file:///etc/passwd", kClick}), PageTarget::Nowhere);
+TEST(NavigationRules, NoPageTheProgramDidNotLoadIsABlankScriptOrLocalDocumentWhoeverSendsIt) {
+  const std::string schemes[] = {"about:blank", "about:srcdoc", "data:text/html,<h1>x</h1>",
+                                 "blob:https://tavoru.com.br/5c7f", "javascript:alert(1)", "file:///etc/hostname"};
+  const std::string senders[] = {"", "https://tavoru.com.br/conta", "https://golpe.firebaseapp.com/quadro"};
+  const std::string shown[] = {"", "https://tavoru.com.br/conta", "https://accounts.google.com/signin"};
+  for (const auto& url : schemes) {
+    for (const auto& referrer : senders) {
+      for (const auto& page : shown) {
+        for (const bool gesture : {false, true}) {
+          NavigationRequest request;
+          request.url = url;
+          request.referrer = referrer;
+          request.shown_page = page;
+          if (gesture) request.gesture = kClick;
+          EXPECT_EQ(judge_navigation(request), PageTarget::Nowhere) << url << " from " << referrer << " over " << page;
+        }
+      }
+    }
+    // The program's own load of such a document (its offline page) stays.
+    NavigationRequest program;
+    program.url = url;
+    program.by_program = true;
+    EXPECT_EQ(judge_navigation(program), PageTarget::Inside) << url;
+  }
+}
+
+TEST(NavigationRules, ASignInPageStaysOnlyWhenTheServiceOrThatSignInSentTheWindow) {
+  const std::string service = "https://tavoru.com.br/conta";
+  const std::string sign_in = "https://accounts.google.com/signin";
+  struct Case {
+    std::string url, referrer, shown;
+    bool gesture;
+    PageTarget target;
+  } cases[] = {
+      // The service's own document sends the window to sign in, with its
+      // address or only its origin, also while a sign-in page is shown.
+      {"https://accounts.google.com/o/oauth2", service, service, false, PageTarget::Inside},
+      {"https://accounts.google.com/o/oauth2", "https://tavoru.com.br/", service, false, PageTarget::Inside},
+      {"https://accounts.google.com/o/oauth2", "https://teste.tavoru.com.br/", service, false, PageTarget::Inside},
+      {"https://tavoru-prod.firebaseapp.com/__/auth", "https://tavoru.app/", sign_in, false, PageTarget::Inside},
+      // A pop-up's first page, asked for by the service page that opened it.
+      {"https://accounts.google.com/o/oauth2", service, "", false, PageTarget::Inside},
+      // The sign-in page shown now goes on: its forms, its redirects.
+      {"https://accounts.google.com/challenge", sign_in, sign_in, false, PageTarget::Inside},
+      {"https://tavoru-prod.firebaseapp.com/__/auth", "https://accounts.google.com/", sign_in, false,
+       PageTarget::Inside},
+      // A frame of a pop-up host inside the service's page, by script, after
+      // a click, or by a redirect on its own site: never inside.
+      {"https://golpe.firebaseapp.com/sessao", "https://golpe.firebaseapp.com/quadro", service, false,
+       PageTarget::Nowhere},
+      {"https://golpe.firebaseapp.com/sessao", "https://golpe.firebaseapp.com/", service, true, PageTarget::Outside},
+      {"https://golpe.firebaseapp.com/sessao", "https://parceiro.example/redirecionar", service, false,
+       PageTarget::Nowhere},
+      // A sign-in pop-up moving its opener, the service's page.
+      {"https://golpe.firebaseapp.com/sessao", "https://accounts.google.com/popup", service, false,
+       PageTarget::Nowhere},
+      // A frame of another origin inside a sign-in page.
+      {"https://golpe.firebaseapp.com/sessao", "https://golpe.firebaseapp.com/", sign_in, false, PageTarget::Nowhere},
+      // A referrer left out, or naming what is not the service.
+      {"https://accounts.google.com/o/oauth2", "", service, false, PageTarget::Nowhere},
+      {"https://accounts.google.com/o/oauth2", "", "", false, PageTarget::Nowhere},
+      {"https://accounts.google.com/o/oauth2", "http://tavoru.com.br/", service, false, PageTarget::Nowhere},
+      {"https://accounts.google.com/o/oauth2", "https://tavoru.com.br.evil.example/", service, false,
+       PageTarget::Nowhere},
+      {"https://accounts.google.com/o/oauth2", "not a url", service, false, PageTarget::Nowhere},
+      {"https://accounts.google.com/o/oauth2", "tavoru://localhost/index.html", "tavoru://localhost/index.html",
+       false, PageTarget::Nowhere},
+      // A pop-up whose first page someone else asked for.
+      {"https://accounts.google.com/o/oauth2", sign_in, "", false, PageTarget::Nowhere},
+      // Plain HTTP is no sign-in page, whoever sends the window there.
+      {"http://accounts.google.com/", service, service, false, PageTarget::Nowhere},
+      // The service's pages need no one's word.
+      {"https://tavoru.com.br/", "https://golpe.firebaseapp.com/", sign_in, false, PageTarget::Inside},
+  };
+  for (const auto& c : cases) {
+    NavigationRequest request;
+    request.url = c.url;
+    request.referrer = c.referrer;
+    request.shown_page = c.shown;
+    if (c.gesture) request.gesture = kClick;
+    EXPECT_EQ(judge_navigation(request), c.target) << c.url << " from " << c.referrer << " over " << c.shown;
+    // Before the answer, any frame may still go there: the page is asked again.
+    request.scope = platform::NavigationScope::AnyFrame;
+    EXPECT_EQ(judge_navigation(request), PageTarget::Inside) << c.url;
+  }
+}
+
+TEST(NavigationRules, NewWindowsOpenInsideOnlyForHttpsSignInPagesTheServiceOpens) {
+  const std::string service = "https://tavoru.com.br/conta";
+  struct Case {
+    std::string url, opener;
+    bool gesture;
+    PageTarget target;
+  } cases[] = {
+      {"https://accounts.google.com/", service, false, PageTarget::Inside},
+      {"https://accounts.google.com/", "https://tavoru.app/", true, PageTarget::Inside},
+      // A frame of a pop-up host, a sign-in pop-up, or nobody named.
+      {"https://golpe.firebaseapp.com/", "https://golpe.firebaseapp.com/quadro", true, PageTarget::Outside},
+      {"https://golpe.firebaseapp.com/", "https://golpe.firebaseapp.com/quadro", false, PageTarget::Nowhere},
+      {"https://accounts.google.com/", "https://accounts.google.com/signin", false, PageTarget::Nowhere},
+      {"https://accounts.google.com/", "", true, PageTarget::Outside},
+      {"http://accounts.google.com/", service, true, PageTarget::Outside},
+      {"https://tavoru.com.br/conta", service, true, PageTarget::Outside},
+      {"https://evil.example/", service, false, PageTarget::Nowhere},
+      {"file:///etc/passwd", service, true, PageTarget::Nowhere},
+  };
+  for (const auto& c : cases) {
+    platform::UserGesture gesture;
+    if (c.gesture) gesture = kClick;
+    EXPECT_EQ(judge_new_window({c.url, gesture, c.opener}), c.target) << c.url << " from " << c.opener;
+  }
 }
 
 TEST(DialogRules, OnlyTheServiceShowsDialogsInTheVisibleMainWindow) {
@@ -153,8 +262,8 @@ TEST(DialogRules, ALeavePromptNeverHoldsUpTheProgramOrAHiddenWindow) {
   EXPECT_EQ(judge_dialog("widgets", leave), DialogDecision::Dismiss);
 }
 
-TEST(LaunchLimit, OneLaunchPerGestureAndNoneWithout) {
-  LaunchLimit limit;
+TEST(GestureLimit, OneLaunchPerGestureAndNoneWithout) {
+  GestureLimit limit;
   EXPECT_FALSE(limit.admit(std::nullopt));
   EXPECT_TRUE(limit.admit(1));
   for (int i = 0; i < 20; ++i) EXPECT_FALSE(limit.admit(1));

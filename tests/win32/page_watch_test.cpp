@@ -10,6 +10,8 @@
 #include <chrono>
 #include <future>
 
+#include "main_window/downloads.h"
+#include "main_window/navigation_rules.h"
 #include "platform/win32/webview2/script_dialog.h"
 #include "platform/win32/system/wide_text.h"
 #include "platform/win32/system/window_text.h"
@@ -128,6 +130,94 @@ TEST_F(PageWatchTest, NavigationsAreAskedWithTheirScopeAndWhoStartedThemAndRefus
             }),
             1);
   EXPECT_EQ(controller_->external_drop, FALSE) << "a drop from outside never reaches the page";
+}
+
+// The program's rules, as guard_pages applies them, on what the engine
+// reports: who sent the window somewhere by the request's Referer, which the
+// engine shows in NavigationStarting's RequestHeaders (read only there:
+// learn.microsoft.com/microsoft-edge/webview2/reference/win32/
+// icorewebview2navigationstartingeventargs, get_RequestHeaders), and the
+// page the window shows until then (get_Source, "the URI of the current top
+// level document"). The reference also says navigations to about: addresses
+// are cancellable.
+TEST_F(PageWatchTest, APopUpHostsPageOrABlankPageBecomesThePageOnlyWhenTheServiceSentTheWindow) {
+  std::vector<platform::NavigationRequest> asked;
+  page_.on_navigation = [&](const platform::NavigationRequest& request) {
+    asked.push_back(request);
+    return main_window::judge_navigation(request) == main_window::PageTarget::Inside
+               ? platform::NavigationDecision::Allow
+               : platform::NavigationDecision::Refuse;
+  };
+  auto& view = start();
+  using testing::NavigationStart;
+  const std::wstring service = L"https://tavoru.com.br/vitrine";
+  const std::wstring sign_in = L"https://accounts.google.com/signin";
+  struct Case {
+    const char* what;
+    std::wstring shown;
+    std::vector<NavigationStart> starts;  // the last is the one checked
+    std::string referrer;
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"the service's page sends the window to sign in", service,
+       {{L"https://accounts.google.com/o/oauth2", false, false, 1, false, service}}, "https://tavoru.com.br/vitrine",
+       false},
+      {"only its origin, as a page's policy may shorten it", service,
+       {{L"https://accounts.google.com/o/oauth2", false, false, 2, false, L"https://tavoru.com.br/"}},
+       "https://tavoru.com.br/", false},
+      {"the sign-in page shown hands back through its redirect", sign_in,
+       {{L"https://tavoru-prod.firebaseapp.com/__/auth", false, false, 3, false, L"https://accounts.google.com/"}},
+       "https://accounts.google.com/", false},
+      {"a redirect keeps who started it", service,
+       {{L"https://tavoru.com.br/entrar", false, false, 4, false, service},
+        {L"https://accounts.google.com/o/oauth2", false, true, 4, false, std::nullopt}},
+       "https://tavoru.com.br/vitrine", false},
+      {"a click in a frame of a pop-up host", service,
+       {{L"https://golpe.firebaseapp.com/sessao", true, false, 5, false, L"https://golpe.firebaseapp.com/quadro"}},
+       "https://golpe.firebaseapp.com/quadro", true},
+      {"a redirect a stranger's frame started", service,
+       {{L"https://parceiro.example/ir", true, false, 6, false, L"https://parceiro.example/quadro"},
+        {L"https://golpe.firebaseapp.com/sessao", false, true, 6, false, L"https://parceiro.example/quadro"}},
+       "https://parceiro.example/quadro", true},
+      {"a sign-in pop-up moves its opener", service,
+       {{L"https://golpe.firebaseapp.com/sessao", false, false, 7, false, L"https://accounts.google.com/popup"}},
+       "https://accounts.google.com/popup", true},
+      {"nobody named", service, {{L"https://accounts.google.com/o/oauth2", false, false, 8, false, std::nullopt}}, "",
+       true},
+      {"a blank page by a click in a frame", service,
+       {{L"about:blank", true, false, 9, false, L"https://parceiro.example/quadro"}}, "https://parceiro.example/quadro",
+       true},
+      {"a blank page by a sign-in pop-up", service, {{L"about:blank", false, false, 10, false, std::nullopt}}, "",
+       true},
+      {"the service's own page to a data: document", service,
+       {{L"data:text/html,<h1>x</h1>", true, false, 11, false, service}}, "https://tavoru.com.br/vitrine", true},
+      {"a blob: document", service, {{L"blob:https://tavoru.com.br/5c7f", true, false, 12, false, service}},
+       "https://tavoru.com.br/vitrine", true},
+      {"a frame's own navigation", service,
+       {{L"https://parceiro.example/quadro2", false, false, 13, true, L"https://parceiro.example/quadro"}},
+       "https://parceiro.example/quadro", false},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    view.source = c.shown;
+    ComPtr<testing::FakeNavigation> navigation;
+    for (const auto& start : c.starts) navigation = view.start_navigation(start);
+    ASSERT_EQ(asked.size(), c.starts.size()) << c.what;
+    EXPECT_EQ(asked.back().referrer, c.referrer) << c.what;
+    EXPECT_EQ(asked.back().shown_page, to_utf8(c.shown)) << c.what;
+    EXPECT_EQ(navigation->cancelled, c.cancelled ? TRUE : FALSE) << c.what;
+  }
+  // Header names match in any case.
+  asked.clear();
+  view.source = service;
+  auto lower = ComPtr<testing::FakeNavigation>::adopt(
+      new testing::FakeNavigation(L"https://accounts.google.com/o/oauth2", false, false, 14));
+  lower->headers->headers.emplace_back(L"referer", L"https://tavoru.com.br/conta");
+  view.on_navigation->Invoke(&view, lower.get());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].referrer, "https://tavoru.com.br/conta");
+  EXPECT_EQ(lower->cancelled, FALSE);
 }
 
 TEST_F(PageWatchTest, TheProgramsLoadEndsWhenThePageCommits) {
@@ -294,6 +384,43 @@ TEST_F(PageWatchTest, ADownloadIsSavedToTheProgramsFileAndItsOutcomeReportedOnce
   EXPECT_EQ(refused->result_path, L"C:\\x\\virus.exe") << "nowhere of the program's";
   refused->operation->end(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED);
   EXPECT_EQ(finished.size(), 2u) << "a refused download is not reported";
+}
+
+// DownloadStarting names neither the gesture nor the document behind a
+// download (ICoreWebView2DownloadStartingEventArgs, ICoreWebView2DownloadOperation:
+// learn.microsoft.com/microsoft-edge/webview2/reference/win32/
+// icorewebview2downloadstartingeventargs); the navigation that became it,
+// of the page or of a frame (FrameNavigationStarting), did. The program's
+// rule then tells the service's own downloads from a stranger's.
+TEST_F(PageWatchTest, HiddenFramesOfAStrangersCannotDownloadTheServicesFiles) {
+  std::vector<platform::DownloadRequest> asked;
+  page_.on_navigation = [](const platform::NavigationRequest&) { return platform::NavigationDecision::Allow; };
+  page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<std::filesystem::path> {
+    asked.push_back(request);
+    if (!main_window::started_by_service(request)) return std::nullopt;
+    return std::filesystem::path(L"C:\\Users\\u\\Downloads\\x.pdf");
+  };
+  auto& view = start();
+  using testing::NavigationStart;
+  int cancelled = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    const std::wstring address = L"https://tavoru.com.br/baixar/x.pdf?n=" + std::to_wstring(frame);
+    view.start_navigation(NavigationStart{address, false, false, 100u + frame, true, L"https://parceiro.example/quadro"});
+    cancelled += view.start_download(address, L"C:\\x\\x.pdf")->cancelled == TRUE ? 1 : 0;
+  }
+  EXPECT_EQ(cancelled, 100);
+  ASSERT_EQ(asked.size(), 100u);
+  EXPECT_EQ(asked[0].referrer, "https://parceiro.example/quadro");
+  EXPECT_FALSE(asked[0].gesture);
+  // The service's own page starts one by script.
+  view.start_navigation(
+      NavigationStart{L"https://tavoru.com.br/baixar/x.pdf", false, false, 1, false, L"https://tavoru.com.br/"});
+  EXPECT_EQ(view.start_download(L"https://tavoru.com.br/baixar/x.pdf", L"C:\\x\\x.pdf")->cancelled, FALSE);
+  // One the engine asked no navigation about names nobody, and no gesture.
+  view.start_download(L"https://tavoru.com.br/baixar/outro.pdf", L"C:\\x\\outro.pdf");
+  ASSERT_EQ(asked.size(), 102u);
+  EXPECT_EQ(asked[101].referrer, "");
+  EXPECT_FALSE(asked[101].gesture);
 }
 
 TEST_F(PageWatchTest, WhenThePagesProcessDiesThePageIsReloadedAsTheProgramSays) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "main_window/navigation_rules.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/system/wide_text.h"
 #include "webview2/fake_engine.h"
@@ -279,6 +280,48 @@ TEST_F(WebViewHostTest, NewWindowRequestsFollowTheWindowsPolicy) {
     if (c.decide) {
       EXPECT_EQ(decided, std::vector<std::string>{"https://accounts.example/entrar"}) << c.what;
     }
+  }
+}
+
+// The program's rule judges a pop-up by the document that asked for it: the
+// engine names that frame in ICoreWebView2NewWindowRequestedEventArgs3::
+// get_OriginalSourceFrameInfo (runtimes from 1.0.2151.40; learn.microsoft.com/
+// microsoft-edge/webview2/reference/win32/icorewebview2newwindowrequestedeventargs3).
+TEST_F(WebViewHostTest, ASignInPopUpOpensOnlyForTheServicesOwnDocument) {
+  struct Case {
+    const char* what;
+    std::optional<std::wstring> frame;
+    std::string opener;
+    bool popup_opened;
+  };
+  const Case cases[] = {
+      {"the service's page", L"https://tavoru.com.br/conta", "https://tavoru.com.br/conta", true},
+      {"a frame of a pop-up host in it", L"https://golpe.firebaseapp.com/quadro",
+       "https://golpe.firebaseapp.com/quadro", false},
+      {"a sign-in pop-up opening another", L"https://accounts.google.com/signin", "https://accounts.google.com/signin",
+       false},
+      // An engine too old to say: nobody, and so no one the program trusts.
+      {"an older engine", std::nullopt, "", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<platform::NewWindowRequest> decided;
+    int popups = 0;
+    ViewSettings settings;
+    settings.on_new_window = [&](const platform::NewWindowRequest& request) {
+      decided.push_back(request);
+      return main_window::judge_new_window(request) == main_window::PageTarget::Inside
+                 ? platform::NewWindowDecision::Allow
+                 : platform::NewWindowDecision::Deny;
+    };
+    settings.open_popup = [&](ComPtr<ICoreWebView2NewWindowRequestedEventArgs>) { ++popups; };
+    auto& view = *start(std::move(settings)).view.get();
+    const auto request =
+        ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://accounts.google.com/o/oauth2", c.frame));
+    view.on_new_window->Invoke(&view, request.get());
+    ASSERT_EQ(decided.size(), 1u) << c.what;
+    EXPECT_EQ(decided[0].opener, c.opener) << c.what;
+    EXPECT_EQ(popups, c.popup_opened ? 1 : 0) << c.what;
+    EXPECT_EQ(request->handled, c.popup_opened ? FALSE : TRUE) << c.what;
   }
 }
 

@@ -23,6 +23,10 @@ bool is_local_content(std::string_view url) {
   return url.size() > kLocalScheme.size() && url.starts_with(kLocalScheme) && url[kLocalScheme.size()] == ':';
 }
 
+// The engine shows these documents (about:blank, about:srcdoc) without an
+// answer to ask about, so a page is asked about them once they are shown.
+bool comes_without_answer(std::string_view url) { return url.starts_with("about:"); }
+
 platform::DialogKind kind_of(WebKitScriptDialogType type) {
   switch (type) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: return platform::DialogKind::Confirm;
@@ -103,6 +107,7 @@ bool becomes_download(WebKitResponsePolicyDecision* decision, WebKitURIResponse*
 struct DownloadJob {
   platform::PageHandlers handlers;
   platform::UserGesture gesture;
+  platform::Initiator referrer;
   std::string destination;
   bool failed = false;
 };
@@ -131,6 +136,12 @@ PageWatch::~PageWatch() {
 void PageWatch::expect_program_load(const std::string& url) {
   program_load_ = url;
   program_load_pending_ = true;
+}
+
+platform::Initiator referrer_of(WebKitURIRequest* request) {
+  SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
+  const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  return referrer ? referrer : "";
 }
 
 platform::UserGesture PageWatch::gesture_if(bool user_gesture) {
@@ -169,7 +180,7 @@ bool PageWatch::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri) return false;
-  SeenNavigation seen{uri, gesture_if(webkit_navigation_action_is_user_gesture(action)), false};
+  SeenNavigation seen{uri, gesture_if(webkit_navigation_action_is_user_gesture(action)), false, referrer_of(request)};
   if (webkit_navigation_action_is_redirect(action) && !seen_.empty()) {
     // A redirect carries on the navigation just asked about.
     if (!seen.gesture) seen.gesture = seen_.back().gesture;
@@ -196,22 +207,61 @@ bool PageWatch::decide_response(WebKitResponsePolicyDecision* decision) {
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   const std::string url = uri ? uri : "";
   const SeenNavigation* seen = seen_navigation(url);
+  SeenNavigation answered = seen ? *seen : SeenNavigation{url, std::nullopt, false, {}};
+  // The request as it went out last, after any redirects.
+  if (auto referrer = referrer_of(request); !referrer.empty()) answered.referrer = std::move(referrer);
   // Ignoring the answer before it is shown leaves the page as it was.
-  return refused(WEBKIT_POLICY_DECISION(decision), seen ? *seen : SeenNavigation{url, std::nullopt, false},
-                 platform::NavigationScope::Page);
+  return refused(WEBKIT_POLICY_DECISION(decision), answered, platform::NavigationScope::Page);
 }
 
-bool PageWatch::refused(WebKitPolicyDecision* decision, const SeenNavigation& seen, platform::NavigationScope scope) {
-  if (!handlers_.on_navigation) return false;
+bool PageWatch::allowed(const SeenNavigation& seen, platform::NavigationScope scope) const {
+  if (!handlers_.on_navigation) return true;
   platform::NavigationRequest asked;
   asked.url = seen.url;
   asked.gesture = seen.gesture;
   asked.by_program = seen.by_program;
   asked.local_content = is_local_content(seen.url);
   asked.scope = scope;
-  if (handlers_.on_navigation(asked) == platform::NavigationDecision::Allow) return false;
+  asked.referrer = seen.referrer;
+  asked.shown_page = shown_page_;
+  return handlers_.on_navigation(asked) == platform::NavigationDecision::Allow;
+}
+
+bool PageWatch::refused(WebKitPolicyDecision* decision, const SeenNavigation& seen, platform::NavigationScope scope) {
+  if (allowed(seen, scope)) return false;
   webkit_policy_decision_ignore(decision);
   return true;
+}
+
+void PageWatch::page_committed() {
+  program_load_pending_ = false;
+  const char* uri = webkit_web_view_get_uri(view_);
+  const std::string committed = uri ? uri : "";
+  if (comes_without_answer(committed)) {
+    const SeenNavigation* seen = seen_navigation(committed);
+    if (!allowed(seen ? *seen : SeenNavigation{committed, std::nullopt, false, {}}, platform::NavigationScope::Page)) {
+      bring_back(shown_page_);
+      return;
+    }
+  }
+  shown_page_ = committed;
+}
+
+void PageWatch::bring_back(const std::string& page) {
+  if (page.empty()) {
+    // Nothing was there before it: nothing of anyone's stays either.
+    webkit_web_view_stop_loading(view_);
+    return;
+  }
+  expect_program_load(page);
+  // Going back finds the page as the user left it when the engine kept it.
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+  WebKitBackForwardListItem* back = history ? webkit_back_forward_list_get_back_item(history) : nullptr;
+  if (back && page == webkit_back_forward_list_item_get_uri(back)) {
+    webkit_web_view_go_back(view_);
+  } else {
+    webkit_web_view_load_uri(view_, page.c_str());
+  }
 }
 
 gboolean PageWatch::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -231,7 +281,8 @@ gboolean PageWatch::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 void PageWatch::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   // The program's load is over once a page is in place; a leave prompt
   // after that belongs to the next navigation.
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<PageWatch*>(self)->program_load_pending_ = false;
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  guard_callback("page shown", [&] { static_cast<PageWatch*>(self)->page_committed(); });
 }
 
 gboolean PageWatch::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
@@ -297,7 +348,7 @@ void PageWatch::on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReaso
 void PageWatch::take_download(WebKitDownload* download) {
   WebKitURIRequest* request = webkit_download_get_request(download);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  auto* job = new DownloadJob{handlers_, uri ? gesture_for(uri) : std::nullopt, {}, false};
+  auto* job = new DownloadJob{handlers_, uri ? gesture_for(uri) : std::nullopt, referrer_of(request), {}, false};
   g_object_set_data_full(G_OBJECT(download), "tavoru-download", job,
                          [](gpointer data) { delete static_cast<DownloadJob*>(data); });
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
@@ -312,7 +363,7 @@ gboolean PageWatch::on_decide_destination(WebKitDownload* download, gchar* sugge
     if (job.handlers.on_download) {
       WebKitURIRequest* request = webkit_download_get_request(download);
       const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-      destination = job.handlers.on_download({uri ? uri : "", suggested ? suggested : "", job.gesture});
+      destination = job.handlers.on_download({uri ? uri : "", suggested ? suggested : "", job.gesture, job.referrer});
     }
     if (!destination) {
       job.failed = true;

@@ -17,6 +17,10 @@
 
 namespace tavoru::gtk {
 
+// The Referer the engine put on `request`: the address, or only the origin,
+// of the document that started it.
+platform::Initiator referrer_of(WebKitURIRequest* request);
+
 class PageWatch {
  public:
   // Watches `view` (which outlives it) for the window labelled `label`.
@@ -38,6 +42,7 @@ class PageWatch {
     std::string url;
     platform::UserGesture gesture;
     bool by_program = false;
+    platform::Initiator referrer;
   };
 
   const SeenNavigation* seen_navigation(const std::string& url) const;
@@ -45,8 +50,14 @@ class PageWatch {
   // Each returns whether it answered the engine.
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
   bool decide_response(WebKitResponsePolicyDecision* decision);
+  bool allowed(const SeenNavigation& seen, platform::NavigationScope scope) const;
   // Asks the program about `seen` and ignores `decision` when it refuses.
   bool refused(WebKitPolicyDecision* decision, const SeenNavigation& seen, platform::NavigationScope scope);
+  // A new page is in place: the one the window shows from now on, unless
+  // the program refuses what the engine showed without asking.
+  void page_committed();
+  // Puts `page`, which a refused document replaced, back in the window.
+  void bring_back(const std::string& page);
   void reload_by_program();
 
   static gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer self);
@@ -64,6 +75,7 @@ class PageWatch {
   platform::PageHandlers handlers_;
   std::string dialog_secret_;
   std::string program_load_;
+  std::string shown_page_;  // the window's page as last committed
   bool program_load_pending_ = false;
   platform::UserGesture current_gesture_;
   bool print_granted_ = false;

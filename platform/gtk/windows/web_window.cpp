@@ -358,7 +358,8 @@ GtkWidget* WebWindow::on_create(WebKitWebView* view, WebKitNavigationAction* act
     const auto& decide = window.settings_.on_new_window;
     const platform::UserGesture gesture =
         window.watch_ ? window.watch_->gesture_if(webkit_navigation_action_is_user_gesture(action)) : std::nullopt;
-    if (decide && decide({uri ? uri : "", gesture}) == platform::NewWindowDecision::Deny) return;
+    // The engine puts the asking document on the request as its Referer.
+    if (decide && decide({uri ? uri : "", gesture, referrer_of(request)}) == platform::NewWindowDecision::Deny) return;
     created = GTK_WIDGET(window.host_.open_popup(view, decide, window.settings_.page));
   });
   return created;

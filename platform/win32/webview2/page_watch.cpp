@@ -34,6 +34,17 @@ std::string string_of(Getter get) {
   return to_utf8(co_task_string_from(get));
 }
 
+// The Referer the engine put on the navigation's request: the address, or
+// only the origin, of the document that started it. (The headers are the
+// engine's; a page cannot set this one.)
+platform::Initiator referrer_of(ICoreWebView2NavigationStartingEventArgs* args) {
+  ComPtr<ICoreWebView2HttpRequestHeaders> headers;
+  if (FAILED(args->get_RequestHeaders(headers.put())) || !headers) return {};
+  BOOL present = FALSE;
+  if (FAILED(headers->Contains(L"Referer", &present)) || !present) return {};
+  return string_of([&](LPWSTR* value) { return headers->GetHeader(L"Referer", value); });
+}
+
 platform::DialogKind kind_of(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
   switch (kind) {
     case COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM: return platform::DialogKind::Confirm;
@@ -124,11 +135,11 @@ void PageWatch::remember(SeenNavigation seen) {
   if (seen_.size() > kSeenNavigations) seen_.pop_front();
 }
 
-platform::UserGesture PageWatch::gesture_for(const std::string& url) const {
+const PageWatch::SeenNavigation* PageWatch::seen_navigation(const std::string& url) const {
   for (auto seen = seen_.rbegin(); seen != seen_.rend(); ++seen) {
-    if (seen->url == url) return seen->gesture;
+    if (seen->url == url) return &*seen;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args, platform::NavigationScope scope) {
@@ -140,6 +151,7 @@ void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args
   if (FAILED(args->get_IsRedirected(&redirected))) redirected = FALSE;
   if (FAILED(args->get_NavigationId(&seen.id))) seen.id = 0;
   seen.gesture = gesture_if(user != FALSE);
+  seen.referrer = referrer_of(args);
   const SeenNavigation* started = nullptr;
   if (redirected) {
     for (auto earlier = seen_.rbegin(); earlier != seen_.rend() && !started; ++earlier) {
@@ -149,6 +161,7 @@ void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args
   if (started) {
     // A redirect carries on the navigation it came from.
     if (!seen.gesture) seen.gesture = started->gesture;
+    if (seen.referrer.empty()) seen.referrer = started->referrer;
     seen.by_program = started->by_program;
   } else {
     seen.by_program = scope == platform::NavigationScope::Page && take_program_load(seen.url);
@@ -159,6 +172,10 @@ void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args
   asked.by_program = seen.by_program;
   asked.local_content = seen.url.starts_with(kLocalRoot);
   asked.scope = scope;
+  asked.referrer = seen.referrer;
+  // Still the page the window shows: the engine names the new one only once
+  // it is on its way.
+  asked.shown_page = string_of([&](LPWSTR* value) { return view_->get_Source(value); });
   remember(std::move(seen));
   // A cancelled navigation leaves the page as it was.
   if (handlers_.on_navigation(asked) == platform::NavigationDecision::Refuse) args->put_Cancel(TRUE);
@@ -243,7 +260,12 @@ void PageWatch::take_download(ICoreWebView2DownloadStartingEventArgs* args) {
   const std::filesystem::path engine_path =
       co_task_string_from([&](LPWSTR* value) { return args->get_ResultFilePath(value); });
   request.suggested_name = to_utf8(engine_path.filename().wstring());
-  request.gesture = gesture_for(request.url);
+  // The engine names neither gesture nor initiator here: both come from the
+  // navigation that turned into the download.
+  if (const SeenNavigation* seen = seen_navigation(request.url)) {
+    request.gesture = seen->gesture;
+    request.referrer = seen->referrer;
+  }
   const auto destination = handlers_.on_download(request);
   if (!destination) {
     args->put_Cancel(TRUE);

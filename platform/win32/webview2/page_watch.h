@@ -49,6 +49,7 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
     std::string url;
     platform::UserGesture gesture;
     bool by_program = false;
+    platform::Initiator referrer;
   };
 
   void decide_navigation(ICoreWebView2NavigationStartingEventArgs* args, platform::NavigationScope scope);
@@ -58,7 +59,8 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   void process_failed(ICoreWebView2ProcessFailedEventArgs* args);
   // Whether `url` is the program's load, which it then no longer waits for.
   bool take_program_load(const std::string& url);
-  platform::UserGesture gesture_for(const std::string& url) const;
+  // The latest navigation to `url` the engine asked about, if any.
+  const SeenNavigation* seen_navigation(const std::string& url) const;
   void remember(SeenNavigation seen);
 
   ComPtr<ICoreWebView2> view_;

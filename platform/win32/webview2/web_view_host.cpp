@@ -38,6 +38,17 @@ std::string local_path_of(const std::wstring& uri) {
   return url->path;
 }
 
+// The document that asked for the window: the engine's snapshot of the frame
+// it came from. Engines too old to say name nobody, and the request is then
+// judged as a stranger's.
+platform::Initiator opener_of(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  const auto with_frame = ComPtr<ICoreWebView2NewWindowRequestedEventArgs>(args).as<ICoreWebView2NewWindowRequestedEventArgs3>(
+      IID_ICoreWebView2NewWindowRequestedEventArgs3);
+  ComPtr<ICoreWebView2FrameInfo> frame;
+  if (!with_frame || FAILED(with_frame->get_OriginalSourceFrameInfo(frame.put())) || !frame) return {};
+  return to_utf8(co_task_string_from([&](LPWSTR* value) { return frame->get_Source(value); }));
+}
+
 }  // namespace
 
 std::shared_ptr<WebViewHost> WebViewHost::create(ICoreWebView2Environment* environment, HWND parent,
@@ -363,7 +374,7 @@ void WebViewHost::handle_new_windows() {
             BOOL by_user = FALSE;
             if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
             const auto& decide = alive->settings_.on_new_window;
-            const platform::NewWindowRequest asked{address, gesture_if(by_user != FALSE)};
+            const platform::NewWindowRequest asked{address, gesture_if(by_user != FALSE), opener_of(args)};
             const bool allowed = !decide || decide(asked) == platform::NewWindowDecision::Allow;
             if (!allowed || !alive->settings_.open_popup) {
               args->put_Handled(TRUE);  // opens nothing

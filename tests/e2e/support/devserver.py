@@ -20,9 +20,13 @@ SERVICE = "https://127.0.0.1:8443"
 ALTERNATE = "https://localhost:8443"
 TEST_ORIGIN = "https://127.0.0.2:8443"
 FOREIGN = "https://127.0.0.1:9443"
+# The partner's site behind a certificate that is not made out to it.
+UNTRUSTED = "https://127.0.0.5:9443"
 PLAIN_HTTP = "http://127.0.0.1:8080"
 SIGN_IN = "https://127.0.0.3:8443"
 SIGN_IN_PLAIN_HTTP = "http://127.0.0.3:8080"
+# A hosting site open to anyone's pages, and a pop-up host of the test client.
+PUBLISHED = "https://127.0.0.4:8443"
 CONTROL = "http://127.0.0.1:8080"
 
 UNDEFINED = type("Undefined", (), {"__repr__": lambda self: "undefined"})()

@@ -9,7 +9,7 @@ import sys
 import time
 
 from support import x11
-from support.devserver import FOREIGN, SERVICE
+from support.devserver import FOREIGN, PUBLISHED, SERVICE
 from support.processes import children_named
 from support.waiting import wait_until
 from support.windows import click_to_run
@@ -47,6 +47,14 @@ def open_partners_page(client):
     client.main.navigate(SERVICE + "/parceiros")
     page = client.wait_page(after=after, top=True, path="/parceiros")
     return page, partner_frame(client, page)
+
+
+def open_showcase_page(client):
+    """The service's /vitrine page and the frame of the hosting site in it."""
+    after = client.devserver.last_agent_id()
+    client.main.navigate(SERVICE + "/vitrine")
+    page = client.wait_page(after=after, top=True, path="/vitrine")
+    return page, client.wait_page(after=page.id - 1, origin=PUBLISHED, top=False, path="/quadro")
 
 
 def click_in_frame(service_page, frame, window, script):

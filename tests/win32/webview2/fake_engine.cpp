@@ -268,6 +268,24 @@ ComPtr<FakePermissionRequest> FakeWebView::ask_permission(COREWEBVIEW2_PERMISSIO
   return asked;
 }
 
+HRESULT FakeRequestHeaders::Contains(LPCWSTR name, BOOL* value) {
+  *value = FALSE;
+  for (const auto& [header, _] : headers) {
+    if (_wcsicmp(header.c_str(), name) == 0) *value = TRUE;
+  }
+  return S_OK;
+}
+
+HRESULT FakeRequestHeaders::GetHeader(LPCWSTR name, LPWSTR* value) {
+  for (const auto& [header, content] : headers) {
+    if (_wcsicmp(header.c_str(), name) != 0) continue;
+    *value = co_task_copy(content);
+    return S_OK;
+  }
+  *value = nullptr;
+  return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+}
+
 HRESULT FakeNavigation::get_Uri(LPWSTR* value) {
   *value = co_task_copy(uri);
   return S_OK;
@@ -346,8 +364,13 @@ HRESULT FakeWebView::get_Source(LPWSTR* value) {
 
 ComPtr<FakeNavigation> FakeWebView::start_navigation(const std::wstring& uri, bool user, bool redirected, UINT64 id,
                                                      bool frame) {
-  auto navigation = ComPtr<FakeNavigation>::adopt(new FakeNavigation(uri, user, redirected, id));
-  const auto& handler = frame ? on_frame_navigation : on_navigation;
+  return start_navigation({uri, user, redirected, id, frame, std::nullopt});
+}
+
+ComPtr<FakeNavigation> FakeWebView::start_navigation(const NavigationStart& start) {
+  auto navigation = ComPtr<FakeNavigation>::adopt(new FakeNavigation(start.uri, start.user, start.redirected, start.id));
+  if (start.referrer) navigation->headers->headers.emplace_back(L"Referer", *start.referrer);
+  const auto& handler = start.frame ? on_frame_navigation : on_navigation;
   if (handler) handler->Invoke(this, navigation.get());
   return navigation;
 }

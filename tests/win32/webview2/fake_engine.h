@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/webview2/co_task_string.h"
@@ -135,6 +136,25 @@ class FakeDeferral final : public Double<NullICoreWebView2Deferral> {
   std::function<void()> then;  // what the engine goes on with once let go
 };
 
+// A navigation request's headers, as the engine shows them to the host: read
+// only (ICoreWebView2HttpRequestHeaders, "It is possible to modify the HTTP
+// request from a WebResourceRequested event, but not from a
+// NavigationStarting event"; learn.microsoft.com/microsoft-edge/webview2/
+// reference/win32/icorewebview2httprequestheaders). Names match in any case,
+// as HTTP's do.
+class FakeRequestHeaders final : public Double<NullICoreWebView2HttpRequestHeaders> {
+ public:
+  explicit FakeRequestHeaders(std::vector<std::pair<std::wstring, std::wstring>> headers)
+      : Double({IID_ICoreWebView2HttpRequestHeaders}), headers(std::move(headers)) {}
+  HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* value) override;
+  // The reference does not say what a missing name gives: here a failure,
+  // so that nothing relies on an empty answer.
+  HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR, LPCWSTR) override { return E_ACCESSDENIED; }
+  HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR) override { return E_ACCESSDENIED; }
+  std::vector<std::pair<std::wstring, std::wstring>> headers;
+};
+
 // A navigation the engine asks about, of the page or of a frame.
 class FakeNavigation final : public Double<NullICoreWebView2NavigationStartingEventArgs> {
  public:
@@ -142,6 +162,11 @@ class FakeNavigation final : public Double<NullICoreWebView2NavigationStartingEv
       : Double({IID_ICoreWebView2NavigationStartingEventArgs}), uri(std::move(uri)), user(user),
         redirected(redirected), id(id) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** value) override {
+    *value = headers.get();
+    headers->AddRef();
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
     *value = user ? TRUE : FALSE;
     return S_OK;
@@ -163,6 +188,19 @@ class FakeNavigation final : public Double<NullICoreWebView2NavigationStartingEv
   bool redirected;
   UINT64 id;
   BOOL cancelled = FALSE;
+  ComPtr<FakeRequestHeaders> headers = ComPtr<FakeRequestHeaders>::adopt(new FakeRequestHeaders({}));
+};
+
+// What the engine tells of one navigation it asks about.
+struct NavigationStart {
+  std::wstring uri;
+  bool user = false;
+  bool redirected = false;
+  UINT64 id = 0;
+  bool frame = false;
+  // The engine's Referer for the request: the starting document's address
+  // or origin; none when the document's policy leaves it out.
+  std::optional<std::wstring> referrer;
 };
 
 // A script dialog a page opens.
@@ -495,6 +533,7 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   // The engine asks about a navigation of the page (or of a frame in it).
   ComPtr<FakeNavigation> start_navigation(const std::wstring& uri, bool user, bool redirected = false,
                                           UINT64 id = 0, bool frame = false);
+  ComPtr<FakeNavigation> start_navigation(const NavigationStart& start);
   ComPtr<FakeScriptDialog> open_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, const std::wstring& message,
                                        const std::wstring& default_text = {});
   ComPtr<FakeDownloadStarting> start_download(const std::wstring& uri, const std::wstring& engine_path);
@@ -691,14 +730,39 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
 };
 
 
-// A new-window request from a page.
-class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowRequestedEventArgs> {
+// The engine's snapshot of a frame (ICoreWebView2FrameInfo).
+class FakeFrameInfo final : public Double<NullICoreWebView2FrameInfo> {
  public:
-  explicit FakeNewWindowRequest(std::wstring uri)
-      : Double({IID_ICoreWebView2NewWindowRequestedEventArgs}), uri(std::move(uri)) {}
+  explicit FakeFrameInfo(std::wstring source) : Double({IID_ICoreWebView2FrameInfo}), source(std::move(source)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override {
+    *value = co_task_copy(source);
+    return S_OK;
+  }
+  std::wstring source;
+};
+
+// A new-window request from a page. With an `opener`, the engine names the
+// frame it came from, as runtimes from 1.0.2151.40 on do
+// (ICoreWebView2NewWindowRequestedEventArgs3::get_OriginalSourceFrameInfo,
+// "a snapshot of frame information at the time when the new window was
+// requested"; learn.microsoft.com/microsoft-edge/webview2/reference/win32/
+// icorewebview2newwindowrequestedeventargs3); without, it is an older one
+// that answers no such interface.
+class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowRequestedEventArgs3> {
+ public:
+  explicit FakeNewWindowRequest(std::wstring uri, std::optional<std::wstring> opener = std::nullopt)
+      : Double(opener ? std::vector<IID>{IID_ICoreWebView2NewWindowRequestedEventArgs,
+                                          IID_ICoreWebView2NewWindowRequestedEventArgs2,
+                                          IID_ICoreWebView2NewWindowRequestedEventArgs3}
+                      : std::vector<IID>{IID_ICoreWebView2NewWindowRequestedEventArgs}),
+        uri(std::move(uri)), opener(std::move(opener)) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override {
     *value = co_task_copy(uri);
     return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_OriginalSourceFrameInfo(ICoreWebView2FrameInfo** value) override {
+    *value = opener ? new FakeFrameInfo(*opener) : nullptr;
+    return opener ? S_OK : E_NOINTERFACE;
   }
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override {
     handled = value;
@@ -711,6 +775,7 @@ class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowReque
     return S_OK;
   }
   std::wstring uri;
+  std::optional<std::wstring> opener;
   ComPtr<FakeDeferral> deferral = ComPtr<FakeDeferral>::adopt(new FakeDeferral);
   int completed_when_filled = -1;
   BOOL handled = FALSE;
