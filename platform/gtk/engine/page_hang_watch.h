@@ -12,8 +12,10 @@
 // over, all day long, so a probe goes out only every few seconds while the
 // view is on screen and less often while its window is hidden (a hidden
 // page's hang is then noticed later); the silence of a probe on its way is
-// judged at the short period. Ending the process ends every page it holds; each page's watch then
-// hears of it as of a crash (see ending_hung_process).
+// judged at the short period.
+//
+// Ending the process ends every page it holds; each page's watch then hears
+// of it as of a crash (see ending_hung_process).
 
 #include <webkit2/webkit2.h>
 
