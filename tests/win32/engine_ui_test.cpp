@@ -50,6 +50,9 @@ const std::vector<std::wstring> kPageMenu = {L"back", L"reload", L"saveAs", L"pr
 // KeyPressedEventArgs2::put_IsBrowserAcceleratorKeyEnabled; a permission
 // request left at COREWEBVIEW2_PERMISSION_STATE_DEFAULT gets the engine's own
 // prompt (ICoreWebView2PermissionRequestedEventArgs::put_State).
+// Pages, under learn.microsoft.com/microsoft-edge/webview2/reference/win32/: icorewebview2settings, icorewebview2settings3,
+// icorewebview2_11, icorewebview2acceleratorkeypressedeventargs2,
+// icorewebview2permissionrequestedeventargs.
 TEST_F(EngineUiTest, EachWindowGetsTheMenuAndKeysOfTheLinuxClientAndNoPermissionPrompt) {
   struct Case {
     const char* what;
@@ -91,7 +94,8 @@ TEST_F(EngineUiTest, EachWindowGetsTheMenuAndKeysOfTheLinuxClientAndNoPermission
 // has no switch for its browser keys or its menu items; every key still
 // comes through the controller's AcceleratorKeyPressed first, where a
 // handled key goes no further (ICoreWebView2AcceleratorKeyPressedEventArgs::
-// put_Handled).
+// put_Handled). Pages, under learn.microsoft.com/microsoft-edge/webview2/reference/win32/: icorewebview2settings3,
+// icorewebview2_11, icorewebview2acceleratorkeypressedeventargs.
 TEST_F(EngineUiTest, AnOlderRuntimeShowsNoMenuAndHasTheBrowserKeysSwallowed) {
   environment_->runtime_lacks = {IID_ICoreWebView2Settings3, IID_ICoreWebView2_11,
                                  IID_ICoreWebView2AcceleratorKeyPressedEventArgs2};
@@ -144,6 +148,7 @@ TEST_F(EngineUiTest, EngineKeysAreThoseTheEngineTakesForItsOwnFeatures) {
 // Without ICoreWebView2_4 (Microsoft's reference: added in 1.0.902.49) the
 // engine raises no DownloadStarting and shows its own download box: where
 // the program has rules for downloads, such a view is not used at all.
+// Page: learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2_4.
 TEST_F(EngineUiTest, AnOlderRuntimeThatCannotReportDownloadsShowsNoPageWhereDownloadsHaveRules) {
   environment_->runtime_lacks = {IID_ICoreWebView2_4};
   std::vector<HRESULT> failures;

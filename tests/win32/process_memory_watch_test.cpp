@@ -36,6 +36,8 @@ class ProcessMemoryWatchTest : public ::testing::Test {
     // The engine's processes for two views (Microsoft's reference,
     // COREWEBVIEW2_PROCESS_KIND): its browser, two page processes (one of
     // them a foreign frame's), its GPU process and a utility process.
+    // Pages: learn.microsoft.com/microsoft-edge/webview2/reference/win32/webview2-idl#corewebview2_process_kind,
+    // learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2processinfo.
     environment_->processes = {{4100, COREWEBVIEW2_PROCESS_KIND_BROWSER},
                                {4200, COREWEBVIEW2_PROCESS_KIND_RENDERER},
                                {4300, COREWEBVIEW2_PROCESS_KIND_RENDERER},
@@ -77,7 +79,8 @@ TEST_F(ProcessMemoryWatchTest, TheProcessesAreWeighedAgainEachIntervalWhileTheWa
 TEST_F(ProcessMemoryWatchTest, NothingIsWatchedWithoutALimitOrOnARuntimeThatCannotListItsProcesses) {
   EXPECT_FALSE(start(limits(0, std::chrono::milliseconds(20)))) << "the engine's own limits";
 
-  // GetProcessInfos came with ICoreWebView2Environment8.
+  // GetProcessInfos came with ICoreWebView2Environment8
+  // (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2environment8).
   for (const IID& newer :
        {IID_ICoreWebView2Environment8, IID_ICoreWebView2Environment9, IID_ICoreWebView2Environment10}) {
     environment_->lack(newer);

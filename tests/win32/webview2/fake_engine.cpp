@@ -2,6 +2,28 @@
 
 #include <algorithm>
 
+// The doubles below follow Microsoft's WebView2 Win32 reference, page by
+// page (under learn.microsoft.com/microsoft-edge/webview2/reference/win32/):
+//   icorewebview2webmessagereceivedeventargs (get_Source, get_WebMessageAsJson)
+//   icorewebview2framecreatedeventargs (get_Frame)
+//   icorewebview2webresourcerequest, icorewebview2webresourcerequestedeventargs
+//     (get_Uri, get_Request, put_Response)
+//   icorewebview2settings (get_Settings), icorewebview2 (Navigate,
+//     ExecuteScript, AddScriptToExecuteOnDocumentCreated, get_Source)
+//   icorewebview2processinfo, icorewebview2processinfocollection,
+//     icorewebview2environment8 (GetProcessInfos)
+//   icorewebview2environment (CreateWebResourceResponse)
+//   icorewebview2newwindowrequestedeventargs (put_NewWindow)
+//   icorewebview2httprequestheaders (Contains, GetHeader)
+//   icorewebview2navigationstartingeventargs (get_Uri, get_RequestHeaders)
+//   icorewebview2scriptdialogopeningeventargs (get_Message, get_DefaultText,
+//     get_Uri, GetDeferral)
+//   icorewebview2downloadoperation, icorewebview2downloadstartingeventargs
+//   icorewebview2processfailedeventargs2 (get_ProcessFailedKind, get_Reason)
+//   icorewebview2navigationcompletedeventargs2 (get_IsSuccess,
+//     get_WebErrorStatus, get_HttpStatusCode)
+//   icorewebview2contextmenuitem, icorewebview2contextmenuitemcollection
+
 namespace tavoru::win32::webview2::testing {
 
 namespace {
@@ -334,7 +356,8 @@ HRESULT FakeDownloadStarting::get_ResultFilePath(LPWSTR* value) {
 namespace {
 
 // A failed process as the engine reports it, with why it failed (Microsoft's
-// reference, ICoreWebView2ProcessFailedEventArgs2::get_Reason).
+// reference, ICoreWebView2ProcessFailedEventArgs2::get_Reason;
+// learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2processfailedeventargs2).
 class FakeProcessFailed final : public Double<NullICoreWebView2ProcessFailedEventArgs2> {
  public:
   FakeProcessFailed(COREWEBVIEW2_PROCESS_FAILED_KIND kind, COREWEBVIEW2_PROCESS_FAILED_REASON reason)
