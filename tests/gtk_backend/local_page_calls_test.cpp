@@ -14,6 +14,7 @@
 #include "assets/local_content.h"
 #include "base/product_version.h"
 #include "platform/gtk/module/backend_run.h"
+#include "probed_window.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ constexpr const char* kProbe = R"js(
 
 struct Probe {
   std::vector<RecordedCall> calls;
-  std::shared_ptr<platform::Window> window;
-  platform::App* app = nullptr;
 };
 
 TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
@@ -60,24 +59,8 @@ TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
       app.exit(0);
     }
   };
-  program.setup = [&probe](platform::App& app) {
-    probe.app = &app;
-    platform::WindowSettings settings;
-    settings.label = "main";
-    settings.url = "tavoru://localhost/qualquer/caminho";
-    settings.title = "Tavoru";
-    auto built = app.build_window(std::move(settings));
-    if (!built) return built.status();
-    probe.window = built.value();
-    g_timeout_add(100, [](gpointer data) -> gboolean {
-      static_cast<Probe*>(data)->window->eval(kProbe).drop();
-      return G_SOURCE_CONTINUE;
-    }, &probe);
-    g_timeout_add_seconds(30, [](gpointer data) -> gboolean {
-      static_cast<Probe*>(data)->app->exit(1);
-      return G_SOURCE_REMOVE;
-    }, &probe);
-    return base::Status::success();
+  program.setup = [](platform::App& app) {
+    return backend_testing::open_probed_window(app, "tavoru://localhost/qualquer/caminho", kProbe);
   };
 
   const base::Result<int> ended = gtk::run_backend(std::move(program), {"local_page_calls_test"}, nullptr);

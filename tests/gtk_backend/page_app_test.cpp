@@ -12,6 +12,7 @@
 #include "assets/local_content.h"
 #include "base/product_version.h"
 #include "platform/gtk/module/backend_run.h"
+#include "probed_window.h"
 #include "platform/page/popup_label.h"
 
 namespace {
@@ -32,8 +33,6 @@ constexpr const char* kProbe = R"js(
 struct Probe {
   std::vector<std::string> commands;
   std::string result;
-  std::shared_ptr<platform::Window> window;
-  platform::App* app = nullptr;
 };
 
 TEST(PageApp, TheAppObjectHoldsTheProgramsMethodsAndCallsTheirCommands) {
@@ -52,24 +51,8 @@ TEST(PageApp, TheAppObjectHoldsTheProgramsMethodsAndCallsTheirCommands) {
     }
     call.reply({true, "\"" + std::to_string(probe.commands.size()) + "\""});
   };
-  program.setup = [&probe](platform::App& app) {
-    probe.app = &app;
-    platform::WindowSettings settings;
-    settings.label = "main";
-    settings.url = "tavoru://localhost/";
-    settings.title = "Tavoru";
-    auto built = app.build_window(std::move(settings));
-    if (!built) return built.status();
-    probe.window = built.value();
-    g_timeout_add(100, [](gpointer data) -> gboolean {
-      static_cast<Probe*>(data)->window->eval(kProbe).drop();
-      return G_SOURCE_CONTINUE;
-    }, &probe);
-    g_timeout_add_seconds(30, [](gpointer data) -> gboolean {
-      static_cast<Probe*>(data)->app->exit(1);
-      return G_SOURCE_REMOVE;
-    }, &probe);
-    return base::Status::success();
+  program.setup = [](platform::App& app) {
+    return backend_testing::open_probed_window(app, "tavoru://localhost/", kProbe);
   };
 
   const base::Result<int> ended = gtk::run_backend(std::move(program), {"page_app_test"}, nullptr);
