@@ -24,7 +24,7 @@ FirstFrameStage::FirstFrameStage(WebKitWebView* view, GtkContainer* home, LastFr
   gtk_container_add(GTK_CONTAINER(stage_), GTK_WIDGET(view_));
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect_after(view_, "draw", G_CALLBACK(on_drawn), this);
-  give_up_source_ = g_timeout_add(kGiveUpMs, on_timer, this);
+  give_up_source_ = g_timeout_add(kGiveUpMs, on_give_up, this);
   gtk_widget_show(stage_);
 }
 
@@ -61,21 +61,25 @@ void FirstFrameStage::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpo
 
 gboolean FirstFrameStage::on_drawn(GtkWidget*, cairo_t*, gpointer self) {
   auto& stage = *static_cast<FirstFrameStage*>(self);
-  if (stage.loaded_ && !stage.settle_source_) stage.settle_source_ = g_timeout_add(kSettleMs, on_timer, self);
+  if (stage.loaded_ && !stage.settle_source_) stage.settle_source_ = g_timeout_add(kSettleMs, on_settled, self);
   return FALSE;
 }
 
-gboolean FirstFrameStage::on_timer(gpointer self) {
+// Each source ends with its call; finish() must not remove it again.
+gboolean FirstFrameStage::on_settled(gpointer self) {
   guard_callback("first frame drawn", [&] {
     auto& stage = *static_cast<FirstFrameStage*>(self);
-    // This source ends with this call; finish() must not remove it again.
-    if (stage.settle_source_ && g_main_current_source() &&
-        g_source_get_id(g_main_current_source()) == stage.settle_source_) {
-      stage.settle_source_ = 0;
-      stage.drawn_ = true;
-    } else {
-      stage.give_up_source_ = 0;
-    }
+    stage.settle_source_ = 0;
+    stage.drawn_ = true;
+    stage.finish();
+  });
+  return G_SOURCE_REMOVE;
+}
+
+gboolean FirstFrameStage::on_give_up(gpointer self) {
+  guard_callback("first frame given up", [&] {
+    auto& stage = *static_cast<FirstFrameStage*>(self);
+    stage.give_up_source_ = 0;
     stage.finish();
   });
   return G_SOURCE_REMOVE;

@@ -32,7 +32,8 @@ class FirstFrameStage {
  private:
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_drawn(GtkWidget*, cairo_t*, gpointer self);
-  static gboolean on_timer(gpointer self);
+  static gboolean on_settled(gpointer self);
+  static gboolean on_give_up(gpointer self);
   void stop_timers();
 
   WebKitWebView* view_;
