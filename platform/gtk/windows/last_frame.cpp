@@ -3,6 +3,7 @@
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 
+#include <functional>
 #include <utility>
 
 #include "platform/gtk/support/callback_guard.h"
@@ -28,6 +29,16 @@ cairo_surface_t* window_pixmap(GdkWindow* native) {
   return nullptr;
 }
 
+// The window's pixmap with `paint` drawn into it; null as window_pixmap().
+cairo_surface_t* painted_pixmap(GdkWindow* native, const std::function<void(cairo_t*)>& paint) {
+  cairo_surface_t* pixmap = window_pixmap(native);
+  if (!pixmap) return nullptr;
+  cairo_t* cr = cairo_create(pixmap);
+  paint(cr);
+  cairo_destroy(cr);
+  return pixmap;
+}
+
 }  // namespace
 
 LastFrame::~LastFrame() {
@@ -38,35 +49,27 @@ LastFrame::~LastFrame() {
 void LastFrame::keep_current() {
   GdkWindow* native = x11_window(window_);
   if (!native || !gtk_widget_get_mapped(GTK_WIDGET(window_))) return;
-  cairo_surface_t* pixmap = window_pixmap(native);
-  if (!pixmap) return;
-  cairo_t* cr = cairo_create(pixmap);
-  gtk_widget_draw(GTK_WIDGET(window_), cr);
-  cairo_destroy(cr);
-  set_background(pixmap);
-  cairo_surface_destroy(pixmap);
+  set_background(painted_pixmap(native, [this](cairo_t* cr) { gtk_widget_draw(GTK_WIDGET(window_), cr); }));
 }
 
 void LastFrame::keep(cairo_surface_t* drawn) {
   GdkWindow* native = x11_window(window_);
   if (!native || !drawn) return;
-  cairo_surface_t* pixmap = window_pixmap(native);
-  if (!pixmap) return;
-  cairo_t* cr = cairo_create(pixmap);
-  cairo_set_source_surface(cr, drawn, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  set_background(pixmap);
-  cairo_surface_destroy(pixmap);
+  set_background(painted_pixmap(native, [drawn](cairo_t* cr) {
+    cairo_set_source_surface(cr, drawn, 0, 0);
+    cairo_paint(cr);
+  }));
 }
 
 void LastFrame::set_background(cairo_surface_t* pixmap) {
+  if (!pixmap) return;
   cairo_surface_flush(pixmap);
   GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
   // The server holds the pixmap for as long as it is the background: the
   // surface, and with it the client's handle, can go now.
   XSetWindowBackgroundPixmap(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native),
                              cairo_xlib_surface_get_drawable(pixmap));
+  cairo_surface_destroy(pixmap);
   kept_ = true;
 }
 

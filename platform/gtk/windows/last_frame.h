@@ -30,7 +30,8 @@ class LastFrame {
  private:
   static gboolean on_drawn(GtkWidget*, cairo_t*, gpointer self);
   static gboolean on_idle(gpointer self);
-  void set_background(cairo_surface_t* frame);
+  // Takes `pixmap` (null: nothing kept).
+  void set_background(cairo_surface_t* pixmap);
   void clear_background();
 
   GtkWindow* window_;
