@@ -19,6 +19,9 @@ struct AttachCase {
   Expected owner;
 };
 
+// The owner is read back as Windows reports it ("GetWindow function", GW_OWNER,
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-getwindow);
+// the shell windows are the doubles in fake_shell.h.
 TEST(DesktopAttachment, OwnerIsTheIconHostElseProgmanElseNone) {
   const AttachCase cases[] = {
       {"icon view inside Progman", true, IconView::InProgman, Expected::Progman},

@@ -15,6 +15,14 @@ namespace tavoru::win32::testing {
 // Wine has no desktop shell windows: the test makes its own Progman, WorkerW
 // and SHELLDLL_DefView windows. These are visible to every process on the
 // desktop, so these tests run alone (see the resource lock in CMake).
+// The windows are found the way the shell's are: by class name, top level
+// first ("EnumWindows function",
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-enumwindows;
+// "FindWindowExW function",
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-findwindowexw).
+// Microsoft does not document Progman's 0x052C request; the double answers it
+// at once, as SendMessageTimeoutW waits for
+// (https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-sendmessagetimeoutw).
 enum class IconView { InProgman, InWorker, InWorkerMadeOnRequest, Nowhere };
 
 struct FakeShell {
@@ -84,8 +92,9 @@ struct FakeShell {
 
 // The shell on a thread of its own, as the real one lives in a process of its
 // own: when it ends, the windows it owned are left without an owner rather
-// than destroyed with it ("DestroyWindow function": owned windows of other
-// threads are not destroyed).
+// than destroyed with it ("DestroyWindow function",
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-destroywindow:
+// owned windows of other threads are not destroyed).
 class ShellThread {
  public:
   explicit ShellThread(IconView icons) {

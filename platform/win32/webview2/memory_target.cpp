@@ -7,11 +7,8 @@ namespace tavoru::win32::webview2 {
 namespace {
 
 HRESULT set_memory_target(ICoreWebView2& view, COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL level) {
-  ComPtr<ICoreWebView2_19> targeted;
-  if (FAILED(view.QueryInterface(IID_ICoreWebView2_19, reinterpret_cast<void**>(targeted.put()))) || !targeted) {
-    return S_OK;
-  }
-  return targeted->put_MemoryUsageTargetLevel(level);
+  const auto targeted = ComPtr<ICoreWebView2>(&view).as<ICoreWebView2_19>(IID_ICoreWebView2_19);
+  return targeted ? targeted->put_MemoryUsageTargetLevel(level) : S_OK;
 }
 
 }  // namespace
