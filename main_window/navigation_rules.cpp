@@ -26,10 +26,11 @@ std::optional<std::string> origin_of(const std::string& address) {
 // or the sign-in page shown now going on with its sign-in (its forms, its
 // redirects). A frame of another origin inside either is neither.
 bool may_send_to_sign_in(const platform::NavigationRequest& request) {
-  if (is_service_document(request.referrer)) return true;
   const auto sender = origin_of(request.referrer);
+  if (!sender) return false;
+  if (is_service_origin(*sender)) return true;
   const auto shown = base::parse_url(request.shown_page);
-  return sender && shown && is_sign_in_page(*shown) && shown->origin() == *sender;
+  return shown && is_sign_in_page(*shown) && shown->origin() == *sender;
 }
 
 }  // namespace
