@@ -87,14 +87,32 @@ def tree_counters(root_pid):
     return cpu, switches
 
 
+def whole_process_counts(root_pid):
+    """{pid: context switches} as a reader of each process's own
+    /proc/<pid>/status sees them, which counts only its main thread."""
+    switches = {}
+    for pid, _ in process_tree(root_pid):
+        try:
+            lines = (pathlib.Path("/proc") / str(pid) / "status").read_text().splitlines()
+        except OSError:
+            continue
+        switches[pid] = sum(int(line.split()[1]) for line in lines
+                            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+    return switches
+
+
 def quiet_sample(root_pid, seconds):
     cpu_before, switches_before = tree_counters(root_pid)
+    main_before = whole_process_counts(root_pid)
     time.sleep(seconds)
     cpu_after, switches_after = tree_counters(root_pid)
+    main_after = whole_process_counts(root_pid)
     # Per thread: one that ended meanwhile takes its count with it, one that
     # began counts from zero.
     switched = sum(count - switches_before.get(task, 0) for task, count in switches_after.items())
-    return {"cpu_percent": 100 * (cpu_after - cpu_before) / seconds, "switches_per_second": switched / seconds}
+    main_switched = sum(count - main_before.get(pid, 0) for pid, count in main_after.items())
+    return {"cpu_percent": 100 * (cpu_after - cpu_before) / seconds, "switches_per_second": switched / seconds,
+            "main_thread_switches_per_second": main_switched / seconds}
 
 
 def describe_parts(parts):
@@ -262,6 +280,7 @@ def report_shows(shows):
 def report_hidden(label, hidden):
     quiet = hidden["quiet"]
     print(f"  {label:<32} CPU {quiet['cpu_percent']:5.2f} %   context switches {quiet['switches_per_second']:6.1f}/s"
+          f" (main threads only {quiet['main_thread_switches_per_second']:5.1f}/s)"
           f"   PSS {mib(hidden['pss']):6.1f} MiB   USS {mib(hidden['uss']):6.1f} MiB")
     print(f"  {'':<32} MiB: {describe_parts(hidden['parts'])}")
     if "ticks" in hidden:
@@ -297,6 +316,7 @@ def report_targets(label, shows, hiddens, bare, browser_pss):
     print(f"  USS hidden a minute, whole client, median: {uss:6.1f} MiB (for information: PSS also falls as other "
           f"programs map the same libraries)")
     switches = statistics.median(hidden["quiet"]["switches_per_second"] for hidden in hiddens)
+    main_switches = statistics.median(hidden["quiet"]["main_thread_switches_per_second"] for hidden in hiddens)
     print(f"  PSS hidden a minute, whole client, median: {pss:6.1f} MiB target <= {PSS_TARGET_MIB} MiB "
           f"{verdict(pss <= PSS_TARGET_MIB)}   ({pss / mib(browser_pss):.2f} of the browser's)")
     print(f"  context switches idle, process tree:       {switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
@@ -304,6 +324,11 @@ def report_targets(label, shows, hiddens, bare, browser_pss):
     bare_switches = bare["quiet"]["switches_per_second"]
     print(f"  the same without the widget window:        {bare_switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
           f"{verdict(bare_switches <= SWITCHES_TARGET)}")
+    # A whole-process reader (top, ps, a process's own /proc/<pid>/status)
+    # sees each process's main thread only; for comparison with such figures.
+    bare_main = bare["quiet"]["main_thread_switches_per_second"]
+    print(f"  as a whole-process reader counts them (main threads only, for information): "
+          f"{main_switches:.1f}/s, without the widget window {bare_main:.1f}/s")
     working = all(kept_working(hidden) for hidden in [*hiddens, bare])
     print(f"  hidden page kept working:                  {'yes' if working else 'no':>6}                      "
           f"{verdict(working)}")
