@@ -65,6 +65,20 @@ def test_a_spinning_frame_leaves_the_widgets_drawing_and_the_main_page_comes_bac
     assert answers_within(widgets, 3)
 
 
+def test_a_widget_page_that_spins_after_drawing_every_second_is_ended_and_comes_back(client):
+    # The widget page redraws its clock every second, and each fresh picture
+    # of it shows its thread running; once it spins, the pictures stop and
+    # the silence is judged as for any page.
+    widgets = widgets_on(client)
+    wait_window(client, WIDGETS_TITLE)
+    time.sleep(3)
+    after = client.devserver.last_agent_id()
+    spin(widgets)
+    assert not answers_within(widgets, 3), "the spinning widget page still answered"
+    back = client.wait_page(after=after, path="/mesa/", timeout=COMES_BACK_WITHIN)
+    assert answers_within(back, 3)
+
+
 def test_a_page_that_keeps_spinning_is_given_up_after_three_reloads(client, notifications):
     page, _frame = open_partners_page(client)
     for _ in range(3):

@@ -37,11 +37,17 @@ PageHangWatch::~PageHangWatch() {
   if (probe_) g_cancellable_cancel(probe_.get());
 }
 
-void PageHangWatch::schedule() {
+void PageHangWatch::page_answered() {
+  // A silence already being judged is the probe's to end.
+  if (silent_since_ || probe_) return;
+  schedule(Restart::Always);
+}
+
+void PageHangWatch::schedule(Restart restart) {
   const auto period = silent_since_                                 ? kCheckEvery
                       : gtk_widget_get_mapped(GTK_WIDGET(view_)) ? kProbeShownEvery
                                                                    : kProbeHiddenEvery;
-  if (timer_ && period == period_) return;
+  if (timer_ && period == period_ && restart == Restart::IfPeriodChanged) return;
   if (timer_) g_source_remove(timer_);
   period_ = period;
   timer_ = g_timeout_add_seconds(static_cast<guint>(period.count()), on_check, this);

@@ -12,7 +12,11 @@
 // over, all day long, so a probe goes out only every few seconds while the
 // view is on screen and less often while its window is hidden (a hidden
 // page's hang is then noticed later); the silence of a probe on its way is
-// judged at the short period.
+// judged at the short period. A page that has just answered something
+// else from its own thread (a picture of itself, say) has shown that it
+// runs: the next probe then waits a full period from that answer, so a page
+// that keeps answering is not probed at all, and one that stops is probed as
+// soon as it would have been.
 //
 // Ending the process ends every page it holds; each page's watch then hears
 // of it as of a crash (see ending_hung_process).
@@ -42,13 +46,18 @@ class PageHangWatch {
   PageHangWatch(const PageHangWatch&) = delete;
   PageHangWatch& operator=(const PageHangWatch&) = delete;
 
+  // The page's own thread answered a request of the UI process just now.
+  void page_answered();
+
  private:
   using Clock = std::chrono::steady_clock;
 
   void check();
+  enum class Restart { IfPeriodChanged, Always };
   // The next check, at the period that fits: soon while the page is silent,
-  // later while it answers, by whether the view is on screen.
-  void schedule();
+  // later while it answers, by whether the view is on screen. The timer
+  // that runs is kept unless its period changes or `Always` starts it anew.
+  void schedule(Restart restart = Restart::IfPeriodChanged);
   void send_probe();
   void heard_back();
   void end_process();

@@ -133,6 +133,10 @@ PageWatch::~PageWatch() {
   g_signal_handlers_disconnect_by_data(view_, this);
 }
 
+void PageWatch::page_answered() {
+  if (hang_watch_) hang_watch_->page_answered();
+}
+
 void PageWatch::expect_program_load(const std::string& url) {
   program_load_ = url;
   program_load_pending_ = true;

@@ -36,6 +36,8 @@ class PageWatch {
   platform::UserGesture gesture_if(bool user_gesture);
   // Hands a download started from this view to the program.
   void take_download(WebKitDownload* download);
+  // The page's own thread answered a request just now (see PageHangWatch).
+  void page_answered();
 
  private:
   struct SeenNavigation {

@@ -1,5 +1,7 @@
 #include "platform/gtk/windows/fresh_page_drawing.h"
 
+#include <utility>
+
 #include "platform/gtk/support/callback_guard.h"
 
 namespace tavoru::gtk {
@@ -17,7 +19,8 @@ bool engine_may_draw_without_compositing(WebKitWebView* view) {
          WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
 }
 
-FreshPageDrawing::FreshPageDrawing(WebKitWebView* view) : view_(view), cancellable_(g_cancellable_new()) {
+FreshPageDrawing::FreshPageDrawing(WebKitWebView* view, std::function<void()> on_picture)
+    : view_(view), on_picture_(std::move(on_picture)), cancellable_(g_cancellable_new()) {
   g_signal_connect(view_, "draw", G_CALLBACK(on_draw), this);
   g_signal_connect_after(view_, "realize", G_CALLBACK(on_realize), this);
   g_signal_connect(view_, "unrealize", G_CALLBACK(on_unrealize), this);
@@ -69,6 +72,7 @@ void FreshPageDrawing::take_picture(cairo_surface_t* picture) {
   gtk_widget_queue_draw(GTK_WIDGET(view_));
   showing_picture_ = false;
   if (changed_while_in_flight_) request_picture();
+  if (picture_ && on_picture_) on_picture_();
 }
 
 void FreshPageDrawing::on_realize(GtkWidget*, gpointer self) {

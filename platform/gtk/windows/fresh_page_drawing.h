@@ -21,6 +21,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/gtk/support/gobject_ptr.h"
@@ -36,7 +37,9 @@ bool engine_may_draw_without_compositing(WebKitWebView* view);
 class FreshPageDrawing {
  public:
   // Takes over the drawing of `view` for as long as this object lives.
-  explicit FreshPageDrawing(WebKitWebView* view);
+  // `on_picture` hears of each picture the page's process painted: its
+  // thread was running then.
+  FreshPageDrawing(WebKitWebView* view, std::function<void()> on_picture);
   ~FreshPageDrawing();
   FreshPageDrawing(const FreshPageDrawing&) = delete;
   FreshPageDrawing& operator=(const FreshPageDrawing&) = delete;
@@ -61,6 +64,7 @@ class FreshPageDrawing {
   static void on_picture(GObject* view, GAsyncResult* result, gpointer self);
 
   WebKitWebView* view_;
+  std::function<void()> on_picture_;
   GdkWindow* watched_ = nullptr;  // the view's own window, while realized
   GObjectPtr<GCancellable> cancellable_;
   Picture picture_;

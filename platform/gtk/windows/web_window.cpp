@@ -87,7 +87,13 @@ void WebWindow::build() {
     g_signal_connect(widget, "draw", G_CALLBACK(on_draw_transparent), nullptr);
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
-    if (engine_may_draw_without_compositing(view_)) fresh_drawing_ = std::make_unique<FreshPageDrawing>(view_);
+    if (engine_may_draw_without_compositing(view_)) {
+      // A picture is an answer from the page's thread: the hang watch need
+      // not ask while pictures come.
+      fresh_drawing_ = std::make_unique<FreshPageDrawing>(view_, [this] {
+        if (watch_) watch_->page_answered();
+      });
+    }
   }
 
   const int width = pixels(settings_.inner_size.width);
