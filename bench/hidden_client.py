@@ -212,6 +212,8 @@ def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True)
         client.main.eval(TIMER)
         time.sleep(max(0, started + QUIET_AFTER_START - time.time()))
         timer_start = client.main.eval(TICKS)
+        # The pages' control agents, which only the bench has, keep still.
+        devserver.hold_polls(QUIET_SECONDS + 1)
         quiet = quiet_sample(client.pid, QUIET_SECONDS)
         time.sleep(max(0, started + PSS_AFTER_START - time.time()))
         total, parts = tree_pss(client.pid)
@@ -241,6 +243,7 @@ def measure_browser(browser, devserver, scratch):
     try:
         devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
         time.sleep(max(0, launched.spawned + QUIET_AFTER_START - time.time()))
+        devserver.hold_polls(QUIET_SECONDS + 1)
         quiet = quiet_sample(launched.pid, QUIET_SECONDS)
         time.sleep(max(0, launched.spawned + PSS_AFTER_START - time.time()))
         total, parts = tree_pss(launched.pid)

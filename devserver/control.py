@@ -47,6 +47,7 @@ class Control:
         self._requests = []
         self._events = []
         self._unreachable = set()
+        self._polls_held_until = 0.0
 
     # ------------------------------------------------------------ outages
 
@@ -75,7 +76,8 @@ class Control:
                 self._lock.notify_all()
 
     def next_order(self, agent_id):
-        """The agent's next order, None after POLL_SECONDS, KeyError if unknown."""
+        """The agent's next order, None after POLL_SECONDS (or once polls are no
+        longer held), KeyError if unknown."""
         with self._lock:
             agent = self._agents.get(agent_id)
             if agent is None or agent.gone:
@@ -88,10 +90,13 @@ class Control:
             # and an order handed to it would be lost.
             self._lock.notify_all()
             current = lambda: agent.polls == poll
-            agent.last_contact = time.monotonic()
+            started = agent.last_contact = time.monotonic()
             try:
-                self._lock.wait_for(lambda: (agent.orders and current()) or agent.gone or not current(),
-                                    POLL_SECONDS)
+                while not ((agent.orders and current()) or agent.gone or not current()):
+                    remaining = max(started + POLL_SECONDS, self._polls_held_until) - time.monotonic()
+                    if remaining <= 0:
+                        break
+                    self._lock.wait(remaining)
                 return agent.orders.popleft() if agent.orders and current() else None
             finally:
                 agent.polling -= 1
@@ -113,6 +118,14 @@ class Control:
             self._lock.notify_all()
 
     # ------------------------------------------------------------ test side
+
+    def hold_polls(self, seconds):
+        """Polls waiting now or starting meanwhile end no sooner than `seconds`
+        from now unless an order comes: the agents make no requests of their
+        own meanwhile, for measuring a client left alone."""
+        with self._lock:
+            self._polls_held_until = time.monotonic() + seconds
+            self._lock.notify_all()
 
     def agents(self):
         with self._lock:

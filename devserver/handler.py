@@ -194,6 +194,9 @@ def make_handler(site, secure, control, control_mode):
                 request = self.body_json() or {}
                 control.set_unreachable(str(request.get("site")), bool(request.get("unreachable")))
                 return self.send(204)
+            if path == "/e2e/hold-polls" and self.command == "POST":
+                control.hold_polls(float((self.body_json() or {}).get("seconds", 0)))
+                return self.send(204)
             if path == "/e2e/agents":
                 return self.send_json(control.agents())
             if path == "/e2e/order" and self.command == "POST":

@@ -97,6 +97,11 @@ class DevServer:
         """While set, the site's listeners reset every connection unanswered."""
         self._call("/e2e/unreachable", {"site": site, "unreachable": unreachable})
 
+    def hold_polls(self, seconds):
+        """For `seconds`, the pages' agents make no requests unless given an
+        order (their polls are held open)."""
+        self._call("/e2e/hold-polls", {"seconds": seconds})
+
     def request_mark(self):
         return len(self._call("/e2e/requests"))
 

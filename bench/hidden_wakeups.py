@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Where a hidden client's wake-ups go: context switches per process and
+thread over a quiet spell.
+
+  hidden_wakeups.py CLIENT_BINARY CERT_DIR PAGE SECONDS [HOLD_SECONDS]
+
+PAGE: "ticking" (the widget window with the demo's widget page, which
+redraws its clock every second), "still" (the same page with its timers
+cleared, a page that does not change) or "none" (no widget window).
+The client starts hidden; the spell begins 25 s after the start. The
+pages' control agents, which only the bench has, keep still during the
+spell (with TAVORU_BENCH_AGENTS=poll they poll as in the tests). With
+HOLD_SECONDS, the client is then left running that long, and the process
+tree, the display and the session bus are written to hold.json in the
+current folder, for a tracer to look at from outside.
+"""
+
+import collections
+import json
+import os
+import pathlib
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "bench"))
+
+import desktop_support as ds  # noqa: E402
+from support.devserver import DevServer  # noqa: E402
+from support.notifications import NotificationServer  # noqa: E402
+
+from hidden_client import QUIET_AFTER_START, HiddenClient, whole_process_counts  # noqa: E402
+from processes import process_tree  # noqa: E402
+
+# Clears every timer of the page: its clock no longer redraws.
+STILL = """
+const last = setTimeout(() => {}, 0);
+for (let id = 0; id <= last; id++) { clearTimeout(id); clearInterval(id); }
+return last;
+"""
+
+
+def threads(root_pid):
+    """{(pid, role, tid, thread name): context switches} over the tree."""
+    counts = {}
+    for pid, role in process_tree(root_pid):
+        base = pathlib.Path("/proc") / str(pid) / "task"
+        try:
+            for task in base.iterdir():
+                name = (task / "comm").read_text().strip()
+                total = 0
+                for line in (task / "status").read_text().splitlines():
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+                counts[(pid, role, int(task.name), name)] = total
+        except OSError:
+            continue
+    return counts
+
+
+def main(binary, cert_dir, page, seconds, hold=0):
+    seconds, hold = float(seconds), float(hold)
+    with tempfile.TemporaryDirectory(prefix="tavoru-wakeups-") as folder:
+        scratch = pathlib.Path(folder)
+        devserver = DevServer(cert_dir, scratch / "devserver.log")
+        devserver.start()
+        # The desktop the bench gives: a notification server and a tray.
+        notifier = NotificationServer(sys.executable, scratch / "notifications.jsonl")
+        watcher = ds.start_watcher()
+        client = HiddenClient(binary, devserver, scratch / "client", widgets=page != "none")
+        try:
+            if page == "still":
+                print("cleared timers up to", client.widgets.eval(STILL), flush=True)
+            time.sleep(max(0, client.launched.spawned + QUIET_AFTER_START - time.time()))
+            if os.environ.get("TAVORU_BENCH_AGENTS") != "poll":
+                devserver.hold_polls(seconds + 1)
+            before = threads(client.pid)
+            whole_before = whole_process_counts(client.pid)
+            time.sleep(seconds)
+            after = threads(client.pid)
+            whole_after = whole_process_counts(client.pid)
+            per_process = collections.Counter()
+            rows = []
+            for key, count in after.items():
+                rate = (count - before.get(key, 0)) / seconds
+                per_process[(key[0], key[1])] += rate
+                if rate > 0:
+                    rows.append((rate, key))
+            print(f"{page}: {sum(per_process.values()):.1f}/s over threads, "
+                  f"{sum(whole_after[p] - whole_before.get(p, 0) for p in whole_after) / seconds:.1f}/s "
+                  f"over main threads only, in {seconds:.0f} s")
+            for (pid, role), rate in sorted(per_process.items(), key=lambda item: -item[1]):
+                print(f"  {role:<24} {pid:>7} {rate:6.2f}/s")
+                for rate_, key in sorted(rows, reverse=True):
+                    if key[0] == pid:
+                        print(f"      {key[3]:<22} {key[2]:>7} {rate_:6.2f}/s")
+            sys.stdout.flush()
+            if hold:
+                pathlib.Path("hold.json").write_text(json.dumps({
+                    "tree": process_tree(client.pid),
+                    "display": os.environ.get("DISPLAY"),
+                    "bus": os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
+                    "widgets": client.widgets.id if client.widgets else None,
+                }))
+                time.sleep(hold)
+                pathlib.Path("hold.json").unlink()
+        finally:
+            client.stop()
+            ds.stop_watcher(watcher)
+            notifier.stop()
+            devserver.stop()
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:6])
