@@ -4,6 +4,8 @@ thread over a quiet spell.
 
   hidden_wakeups.py CLIENT_BINARY CERT_DIR PAGE SECONDS [HOLD_SECONDS]
 
+(bench/hidden_wakeups.sh runs it.)
+
 PAGE: "ticking" (the widget window with the demo's widget page, which
 redraws its clock every second), "still" (the same page with its timers
 cleared, a page that does not change) or "none" (no widget window).
