@@ -113,9 +113,11 @@ void WebViewHost::configure() {
       controller2->put_DefaultBackgroundColor(kTransparent);
     }
   }
-  limit_engine_ui(*webview_.get(), *controller_.get(), {settings_.context_menu, settings_.browser_keys});
   ComPtr<ICoreWebView2Settings> view_settings;
-  if (SUCCEEDED(webview_->get_Settings(view_settings.put())) && view_settings) {
+  if (FAILED(webview_->get_Settings(view_settings.put()))) view_settings.reset();
+  limit_engine_ui(*webview_.get(), view_settings.get(), *controller_.get(),
+                  {settings_.context_menu, settings_.browser_keys});
+  if (view_settings) {
     view_settings->put_IsWebMessageEnabled(TRUE);
     view_settings->put_IsStatusBarEnabled(FALSE);
     view_settings->put_AreDevToolsEnabled(FALSE);
