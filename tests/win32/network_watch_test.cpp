@@ -119,8 +119,10 @@ TEST(NetworkWatch, ChangesFromAnotherThreadReachTheHandlerOnTheWatchingThreadAnd
   std::atomic<int> elsewhere{0};
   std::atomic<int> late{0};
   auto watch = NetworkWatch::start(static_cast<IConnectionPointContainer*>(&list), [&] {
-    ++calls;
     if (GetCurrentThreadId() != watching_thread) ++elsewhere;
+    // The call the watch's end waits for takes its time: a handler still
+    // running when the end has returned is late too.
+    if (++calls == 20) Sleep(100);
     if (ended) ++late;
   });
   ASSERT_TRUE(watch.ok()) << watch.error();
