@@ -14,10 +14,10 @@
 #include "platform/win32/backend_app.h"
 #include "platform/win32/system/process_context.h"
 #include "platform/win32/system/system_error.h"
+#include "platform/win32/system/wide_text.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/environment_options.h"
 #include "platform/win32/webview2/memory_arguments.h"
-#include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32 {
 

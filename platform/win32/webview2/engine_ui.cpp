@@ -1,8 +1,8 @@
 #include "platform/win32/webview2/engine_ui.h"
 
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
-#include "platform/win32/system/com_ptr.h"
 
 namespace tavoru::win32::webview2 {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "base/url.h"
 #include "platform/page/dialog_tag.h"
+#include "platform/win32/system/wide_text.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
 #include "platform/win32/webview2/controller_request.h"
@@ -16,7 +17,6 @@
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
-#include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32::webview2 {
 
