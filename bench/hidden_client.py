@@ -115,6 +115,11 @@ def quiet_sample(root_pid, seconds):
             "main_thread_switches_per_second": main_switched / seconds}
 
 
+def fresh_folder(scratch, name):
+    """A folder of its own for one start (builds compared may share a folder name)."""
+    return pathlib.Path(tempfile.mkdtemp(prefix=f"{name}-", dir=scratch))
+
+
 def describe_parts(parts):
     return ", ".join(f"{name} {mib(kib):.1f}" for name, kib in parts)
 
@@ -177,7 +182,7 @@ def probe_show(probe, client, argv):
 def measure_shows(binary, probe, devserver, scratch, run):
     """The three shows of one start of the client."""
     shows = []
-    client = HiddenClient(binary, devserver, scratch / f"show-{run + 1}-{pathlib.Path(binary).parent.name}")
+    client = HiddenClient(binary, devserver, fresh_folder(scratch, f"show-{run + 1}"))
     try:
         time.sleep(SETTLE_SECONDS)
         actions = client.actions()
@@ -205,8 +210,7 @@ def measure_shows(binary, probe, devserver, scratch, run):
 
 
 def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True):
-    client = HiddenClient(binary, devserver, scratch / f"hidden-{run + 1}-{widgets}-{pathlib.Path(binary).parent.name}",
-                          widgets)
+    client = HiddenClient(binary, devserver, fresh_folder(scratch, f"hidden-{run + 1}-{widgets}"), widgets)
     started = client.launched.spawned
     try:
         client.main.eval(TIMER)
