@@ -303,15 +303,16 @@ def report_targets(label, shows, hiddens, bare, browser_pss):
               f"{verdict(median <= PAINTED_TARGET_MS)}")
         print(f"  shows with another frame before the page:  {undrawn:3d}/{len(shows):<3d}  target {UNDRAWN_TARGET}"
               f"          {verdict(undrawn <= UNDRAWN_TARGET)}")
-    pss = statistics.median(mib(hidden["pss"]) for hidden in hiddens)
-    uss = statistics.median(mib(hidden["uss"]) for hidden in hiddens)
-    print(f"  USS hidden a minute, whole client, median: {uss:6.1f} MiB (for information: PSS also falls as other "
-          f"programs map the same libraries)")
-    switches = statistics.median(hidden["quiet"]["switches_per_second"] for hidden in hiddens)
-    print(f"  PSS hidden a minute, whole client, median: {pss:6.1f} MiB target <= {PSS_TARGET_MIB} MiB "
-          f"{verdict(pss <= PSS_TARGET_MIB)}   ({pss / mib(browser_pss):.2f} of the browser's)")
-    print(f"  context switches idle, process tree:       {switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
-          f"{verdict(switches <= SWITCHES_TARGET)}")
+    if hiddens:
+        pss = statistics.median(mib(hidden["pss"]) for hidden in hiddens)
+        uss = statistics.median(mib(hidden["uss"]) for hidden in hiddens)
+        print(f"  USS hidden a minute, whole client, median: {uss:6.1f} MiB (for information: PSS also falls as other "
+              f"programs map the same libraries)")
+        switches = statistics.median(hidden["quiet"]["switches_per_second"] for hidden in hiddens)
+        print(f"  PSS hidden a minute, whole client, median: {pss:6.1f} MiB target <= {PSS_TARGET_MIB} MiB "
+              f"{verdict(pss <= PSS_TARGET_MIB)}   ({pss / mib(browser_pss):.2f} of the browser's)")
+        print(f"  context switches idle, process tree:       {switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
+              f"{verdict(switches <= SWITCHES_TARGET)}")
     bare_switches = bare["quiet"]["switches_per_second"]
     print(f"  the same without the widget window:        {bare_switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
           f"{verdict(bare_switches <= SWITCHES_TARGET)}")

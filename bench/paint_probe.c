@@ -1,13 +1,16 @@
 /* Times how a hidden window comes back: runs COMMAND (a later start, a tray
  * click) and watches the top-level window of process PID titled TITLE on the
- * X display, sampling its pixels as fast as the server gives them, until it
- * has been mapped for SETTLE_MS. The last frame is the page as drawn; the
- * report says when the window was first viewable, when it first showed that
- * last frame, and how many other frames it showed in between (uniform ones,
- * a blank window, counted apart; a first frame may also be what lay beneath). Times are milliseconds from the spawn of
- * COMMAND. Prints one line of JSON. With PAINT_PROBE_FRAMES naming a folder,
- * each frame that differs from the one before is written there as a PPM
- * image, to look at.
+ * X display. The window is found before COMMAND runs and its maps (its own
+ * and its frame's) come as events, so "mapped" is when the probe heard that
+ * the server had made it viewable; from then on the probe samples the
+ * window's pixels as fast as the server gives them, until it has been mapped
+ * for SETTLE_MS. The last frame is the page as drawn; the report says when the
+ * window was first viewable, when a sample (timed at its reply) first showed
+ * that last frame, and how many other frames it showed in between (uniform
+ * ones, a blank window, counted apart; a first frame may also be what lay
+ * beneath). Times are milliseconds from the spawn of COMMAND. Prints one line
+ * of JSON. With PAINT_PROBE_FRAMES naming a folder, each frame that differs
+ * from the one before is written there as a PPM image, to look at.
  *
  *   paint_probe PID TITLE SETTLE_MS COMMAND [ARGUMENTS...]
  */
@@ -20,6 +23,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -84,23 +88,34 @@ static int viewable(Display *display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-/* The viewable client window (not the window manager's frame) of PID titled
- * TITLE. An unmapped one may be another: GDK gives its client leader window
- * the program's name too. */
+/* The client window (not the window manager's frame) of PID titled TITLE,
+ * mapped or not. GDK gives its client leader window the program's name too:
+ * that one takes no output. */
 static Window find_window(Display *display, Window parent, long pid, const char *title) {
   Window root, up, *children = NULL;
   unsigned int count = 0;
   if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
   Window found = 0;
   for (unsigned int i = 0; i < count && !found; i++) {
+    XWindowAttributes attributes;
     if (window_pid(display, children[i]) == pid && has_title(display, children[i], title) &&
-        viewable(display, children[i]))
+        XGetWindowAttributes(display, children[i], &attributes) && attributes.class == InputOutput)
       found = children[i];
     else
       found = find_window(display, children[i], pid, title);
   }
   if (children) XFree(children);
   return found;
+}
+
+/* Waits up to TIMEOUT_MS for the next event; 1 when one came. */
+static int next_event(Display *display, XEvent *event, double timeout_ms) {
+  if (!XPending(display)) {
+    struct pollfd ready = {.fd = ConnectionNumber(display), .events = POLLIN};
+    if (poll(&ready, 1, (int)(timeout_ms > 0 ? timeout_ms : 0)) <= 0 || !XPending(display)) return 0;
+  }
+  XNextEvent(display, event);
+  return 1;
 }
 
 static void save_frame(const char *folder, int index, double at, const XImage *image) {
@@ -154,7 +169,7 @@ int main(int argc, char **argv) {
   }
   XSetErrorHandler(ignore_errors);
   Window root = DefaultRootWindow(display);
-  Window window = 0;
+  Window window;
 
   /* Made before the command runs, so that the first sample comes as soon
    * as the window is viewable. */
@@ -173,8 +188,19 @@ int main(int argc, char **argv) {
   XSync(display, False);
   shmctl(shm.shmid, IPC_RMID, NULL); /* gone with the last detach */
 
+  /* The window is found before the command runs and watched for maps (its
+   * own and its frame's), so that the map is seen when the server makes it,
+   * not when a search of the window tree next comes round. */
+  window = find_window(display, root, pid, title);
+  if (!window) {
+    fprintf(stderr, "%s: no window of %ld titled %s\n", argv[0], pid, title);
+    return 1;
+  }
+  XSelectInput(display, root, SubstructureNotifyMask);
+  XSelectInput(display, window, StructureNotifyMask);
+  XSync(display, False);
   /* Viewable before the command has run: there is no showing to time. */
-  const int already = find_window(display, root, pid, title) != 0;
+  const int already = viewable(display, window);
 
   const double start = now_ms();
   const pid_t child = fork();
@@ -186,26 +212,23 @@ int main(int argc, char **argv) {
   int count = 0;
   const double deadline = start + 10000;
   const char *frames = getenv("PAINT_PROBE_FRAMES");
-  for (;;) {
+  while (mapped < 0) {
     const double t = now_ms();
     if (exited < 0 && waitpid(child, NULL, WNOHANG) == child) exited = t - start;
-    if (t > deadline || (mapped >= 0 && t - start - mapped > settle) || count == kMaxSamples) break;
-    if (!window) {
-      window = find_window(display, root, pid, title);
-      if (!window) {
-        usleep(200);
-        continue;
-      }
-    }
+    if (t > deadline) break;
+    XEvent event;
+    /* A short wait: the command's end is seen by polling. */
+    if (!next_event(display, &event, 2) || event.type != MapNotify) continue;
+    const double seen = now_ms();
+    if (viewable(display, window)) mapped = seen - start;
+  }
+  while (mapped >= 0) {
+    const double t = now_ms();
+    if (exited < 0 && waitpid(child, NULL, WNOHANG) == child) exited = t - start;
+    if (t > deadline || t - start - mapped > settle || count == kMaxSamples) break;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
-      usleep(200);
-      continue;
-    }
-    /* Read after the window was found: a search of the tree can take long
-     * while the server is busy mapping it. */
-    if (mapped < 0) mapped = now_ms() - start;
-    if (attributes.width > image->width || attributes.height > image->height || attributes.depth != 24) continue;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) break;
+    if (attributes.width > image->width || attributes.height > image->height || attributes.depth != 24) break;
     /* The segment was made for the whole screen: this frame takes its start. */
     image->width = attributes.width;
     image->height = attributes.height;

@@ -8,6 +8,7 @@
 #include "commands/identity_values.h"
 #include "commands/navigation.h"
 #include "commands/notification.h"
+#include "commands/page_reply.h"
 #include "commands/widget_commands.h"
 
 namespace tavoru::commands {
@@ -17,7 +18,7 @@ namespace {
 constexpr std::array<PageCommand, 9> kPageCommands = {{
     {"abrir_tavoru", kServicePages, handle_abrir_tavoru},
     {"atualizar_app", kServicePages, handle_atualizar_app},
-    {"atualizar_widgets", kServicePages, handle_atualizar_widgets},
+    {"atualizar_widgets", kServicePages, handle_atualizar_widgets, null_reply},
     {"avisar", kServicePages, handle_avisar},
     {"ligar_widget", kServicePages, handle_ligar_widget},
     {"versao_app", kServicePages, nullptr, versao_app_reply},
@@ -38,7 +39,7 @@ const PageCommand* find_page_command(std::string_view name) {
 std::vector<platform::FixedReply> fixed_page_replies() {
   std::vector<platform::FixedReply> replies;
   for (const PageCommand& command : kPageCommands) {
-    if (command.fixed) replies.push_back({std::string(command.name), command.fixed()});
+    if (command.fixed) replies.push_back({std::string(command.name), command.fixed(), command.handle != nullptr});
   }
   return replies;
 }
@@ -56,10 +57,10 @@ std::vector<platform::PageAppMethod> page_app_methods() {
 bool handle_page_command(platform::App& app, const platform::PageCall& call) {
   const PageCommand* command = find_page_command(call.command);
   if (!command) return false;
-  if (command->fixed) {
-    call.reply(command->fixed());
-  } else {
+  if (command->handle) {
     command->handle(app, call);
+  } else {
+    call.reply(command->fixed());
   }
   return true;
 }

@@ -15,8 +15,10 @@ using CommandHandler = void (*)(platform::App& app, const platform::PageCall& ca
 // arguments.
 using FixedAnswer = platform::PageReply (*)();
 
-// One name a page may call: who may call it and what answers it, either
-// `handle` or, for a command whose answer never changes, `fixed`.
+// One name a page may call: who may call it and what answers it: `handle`;
+// or, for a command whose answer never changes, `fixed`; or both, for a
+// command that does something but whose answer never waits on it (the page
+// may get `fixed` at once while `handle` still does the work).
 struct PageCommand {
   std::string_view name;
   std::span<const CallerContext> callers;
@@ -33,7 +35,8 @@ std::span<const PageCommand> page_commands();
 const PageCommand* find_page_command(std::string_view name);
 
 // The commands whose answer never changes, with that answer: a backend may
-// give these to admitted callers without a round trip.
+// give these to admitted callers without a round trip (and still delivers
+// those that do something).
 std::vector<platform::FixedReply> fixed_page_replies();
 
 // The page's `tavoru.app` methods: app:<method> for each command so named.

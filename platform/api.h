@@ -348,10 +348,13 @@ struct PageAppMethod {
   std::string command;
 };
 
-// A command and the answer it always gets.
+// A command and the answer it always gets. With `delivered_too`, the
+// command also does something: a backend that answers it in the page still
+// delivers the call, whose own reply then goes nowhere.
 struct FixedReply {
   std::string command;
   PageReply reply;
+  bool delivered_too = false;
 };
 
 // What a backend checks before it reads a call's body, so that a page cannot
@@ -369,7 +372,8 @@ struct PageCallIntake {
   // inside the page's own process may give these answers there, without a
   // round trip, to exactly the callers `screen` admits (and within
   // `max_body_bytes`). Any call it does not answer itself is delivered as
-  // usual, and the program gives it the same answer.
+  // usual, and the program gives it the same answer; so is one it answers
+  // whose reply is `delivered_too`.
   std::vector<FixedReply> fixed_replies;
 };
 

@@ -14,10 +14,10 @@
 #include "platform/win32/backend_app.h"
 #include "platform/win32/system/process_context.h"
 #include "platform/win32/system/system_error.h"
+#include "platform/win32/system/wide_text.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/environment_options.h"
 #include "platform/win32/webview2/memory_arguments.h"
-#include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32 {
 
@@ -119,10 +119,10 @@ base::Result<int> Backend::run(platform::Program program) {
   // Every environment of the run alike: the first, and those that replace it
   // after its browser process ended or a view could not be made.
   const auto make_environment = [create = factory.value(), folder = folder.value(), options](
-                                    std::function<void(HRESULT, webview2::ComPtr<ICoreWebView2Environment>)> made) {
+                                    std::function<void(HRESULT, ComPtr<ICoreWebView2Environment>)> made) {
     const auto handler = webview2::make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
         [made = std::move(made)](HRESULT result, ICoreWebView2Environment* environment) {
-          made(result, webview2::ComPtr<ICoreWebView2Environment>(environment));
+          made(result, ComPtr<ICoreWebView2Environment>(environment));
           return S_OK;
         });
     return create(folder, options.get(), handler.get());
@@ -135,7 +135,7 @@ base::Result<int> Backend::run(platform::Program program) {
     PostQuitMessage(1);
   };
   const HRESULT started = make_environment(
-      [weak_state, make_environment, end_run](HRESULT result, webview2::ComPtr<ICoreWebView2Environment> environment) {
+      [weak_state, make_environment, end_run](HRESULT result, ComPtr<ICoreWebView2Environment> environment) {
         const auto alive = weak_state.lock();
         if (!alive || alive->over || alive->app) return;
         const platform::Program& program = *alive->program;

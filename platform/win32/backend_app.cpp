@@ -39,7 +39,7 @@ std::string new_dialog_secret() {
 }  // namespace
 
 BackendApp::BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-                       webview2::ComPtr<ICoreWebView2Environment> environment, EngineHooks engine)
+                       ComPtr<ICoreWebView2Environment> environment, EngineHooks engine)
     : program_(program),
       arguments_(std::move(arguments)),
       environment_(std::move(environment)),
@@ -74,19 +74,19 @@ BackendWindow::Owner BackendApp::owner_for_windows() {
   owner.dialog_origins = program_.dialog_origins;
   owner.page_app = program_.page_app;
   owner.on_call = [this](webview2::FrameCall call, const std::string& label) { deliver(std::move(call), label); };
-  owner.open_popup = [this](webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
+  owner.open_popup = [this](ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                             const platform::NewWindowHandler& decide, const platform::PageHandlers& page) {
     open_popup(std::move(request), decide, page);
   };
   owner.on_destroyed = [this](const std::string& label) { windows_.erase(label); };
-  owner.renew_environment = [this](const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then) {
+  owner.renew_environment = [this](const ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then) {
     renew_environment(stale, std::move(then));
   };
   owner.first_retry = engine_.first_retry;
   return owner;
 }
 
-void BackendApp::renew_environment(const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then) {
+void BackendApp::renew_environment(const ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then) {
   // Windows that lost the same engine share the one made for the first of them.
   if (!engine_.new_environment || environment_.get() != stale.get()) {
     then(S_OK, environment_);
@@ -95,7 +95,7 @@ void BackendApp::renew_environment(const webview2::ComPtr<ICoreWebView2Environme
   renewal_waiters_.push_back(std::move(then));
   if (renewal_waiters_.size() > 1) return;  // one is on its way
   std::weak_ptr<BackendApp*> weak = self_;
-  const auto made = [weak](HRESULT result, webview2::ComPtr<ICoreWebView2Environment> environment) {
+  const auto made = [weak](HRESULT result, ComPtr<ICoreWebView2Environment> environment) {
     const auto alive = weak.lock();
     if (!alive) return;
     BackendApp& app = **alive;
@@ -126,7 +126,7 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
 
 // The pop-up's view must exist before the request is answered, so the
 // request waits (deferred) until then; it keeps window.opener.
-void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
+void BackendApp::open_popup(ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                             const platform::NewWindowHandler& decide, const platform::PageHandlers& page) {
   const std::string label =
       page::free_popup_label(popups_opened_, [this](std::string_view taken) { return windows_.contains(taken); });
@@ -137,7 +137,7 @@ void BackendApp::open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEven
   settings.centered = true;
   settings.on_new_window = decide;
   settings.page = page;
-  webview2::ComPtr<ICoreWebView2Deferral> deferral;
+  ComPtr<ICoreWebView2Deferral> deferral;
   if (FAILED(request->GetDeferral(deferral.put()))) deferral.reset();
   // The request is answered once: with the pop-up's view, or, when none can
   // be made, as handled (the page's window.open() gets no window).

@@ -24,7 +24,7 @@ namespace tavoru::win32 {
 
 // What the application asks of the run that made it, about the engine.
 struct EngineHooks {
-  using Made = std::function<void(HRESULT, webview2::ComPtr<ICoreWebView2Environment>)>;
+  using Made = std::function<void(HRESULT, ComPtr<ICoreWebView2Environment>)>;
   // Starts making a new environment like the first; `made` gets it, or the
   // failure. Empty: views are made again on the environment there is.
   std::function<HRESULT(Made made)> new_environment;
@@ -40,7 +40,7 @@ struct EngineHooks {
 class BackendApp : public platform::App {
  public:
   BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-             webview2::ComPtr<ICoreWebView2Environment> environment, EngineHooks engine = {});
+             ComPtr<ICoreWebView2Environment> environment, EngineHooks engine = {});
   ~BackendApp() override;
 
   const std::vector<std::string>& arguments() const override { return arguments_; }
@@ -68,15 +68,15 @@ class BackendApp : public platform::App {
 
  private:
   BackendWindow::Owner owner_for_windows();
-  void open_popup(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
+  void open_popup(ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                   const platform::NewWindowHandler& decide, const platform::PageHandlers& page);
   void deliver(webview2::FrameCall call, const std::string& label);
   // One new environment in place of `stale` for every view that asks.
-  void renew_environment(const webview2::ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then);
+  void renew_environment(const ComPtr<ICoreWebView2Environment>& stale, EngineHooks::Made then);
 
   const platform::Program& program_;
   std::vector<std::string> arguments_;
-  webview2::ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2Environment> environment_;
   // Before the windows: the last of a window may stop a listener.
   std::map<platform::NetworkListener, std::function<void()>> network_handlers_;
   std::uint64_t network_listeners_made_ = 0;

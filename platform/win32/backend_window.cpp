@@ -144,7 +144,7 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
       alive->owner_.on_call(std::move(call), alive->settings_.label);
     }
   };
-  view.open_popup = [weak](webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request) {
+  view.open_popup = [weak](ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request) {
     if (const auto alive = weak.lock(); alive && alive->owner_.open_popup) {
       alive->owner_.open_popup(std::move(request), alive->settings_.on_new_window, alive->settings_.page);
     }
@@ -262,7 +262,7 @@ void BackendWindow::engine_lost() {
 void BackendWindow::renew_view() {
   if (closing_ || !window_ || !view_) return;
   std::weak_ptr<BackendWindow> weak = weak_from_this();
-  auto restart = [weak](HRESULT result, webview2::ComPtr<ICoreWebView2Environment> environment) {
+  auto restart = [weak](HRESULT result, ComPtr<ICoreWebView2Environment> environment) {
     const auto alive = weak.lock();
     if (!alive || alive->closing_ || !alive->window_) return;
     if (FAILED(result) || !environment) {

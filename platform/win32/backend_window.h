@@ -21,14 +21,14 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
  public:
   // What the window needs from the application that owns it.
   struct Owner {
-    webview2::ComPtr<ICoreWebView2Environment> environment;
+    ComPtr<ICoreWebView2Environment> environment;
     std::function<void(webview2::FrameCall call, const std::string& label)> on_call;
     platform::LocalContent local_content;
     webview2::DialogSetup dialogs;
     std::vector<std::string> dialog_origins;
     std::vector<platform::PageAppMethod> page_app;
     // Opens an allowed pop-up for a page of this window, under the same rules.
-    std::function<void(webview2::ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
+    std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                        const platform::NewWindowHandler& decide, const platform::PageHandlers& page)>
         open_popup;
     std::function<void(const std::string& label)> on_destroyed;
@@ -42,8 +42,8 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
     // A view made again (a failed creation, the engine's end) asks for an
     // environment other than `stale`, the one it was on; `then` gets it, or
     // the failure. Empty: the same environment again.
-    std::function<void(const webview2::ComPtr<ICoreWebView2Environment>& stale,
-                       std::function<void(HRESULT, webview2::ComPtr<ICoreWebView2Environment>)> then)>
+    std::function<void(const ComPtr<ICoreWebView2Environment>& stale,
+                       std::function<void(HRESULT, ComPtr<ICoreWebView2Environment>)> then)>
         renew_environment;
     std::function<void(HRESULT)> on_start_failed;
     // The pop-up's view could not be made (before the window goes).

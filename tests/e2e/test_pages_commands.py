@@ -84,19 +84,20 @@ def test_identity_of_the_application(client):
 
 def test_answers_that_never_change_need_no_round_trip(client):
     # With the UI process stopped, the service's page still gets the answers
-    # that never change, in its own process; anything the program has to do
-    # waits for it.
+    # that never change, in its own process, also that of the widget refresh,
+    # which never waits on the refresh; anything else waits for the program.
     page = client.main
     assert page.invoke("versao_app") == (FULFILLED, VERSION)
     os.kill(client.pid, signal.SIGSTOP)
     try:
         assert page.invoke("versao_app") == (FULFILLED, VERSION)
         assert page.invoke("app:identifier", {"qualquer": 1}) == (FULFILLED, "app.tavoru.windows")
+        assert page.invoke("atualizar_widgets") == (FULFILLED, None)
         assert page.eval("""
-          window.e2eWidgets = tavoru.invoke('atualizar_widgets');
-          return await Promise.race([window.e2eWidgets, new Promise((done) => setTimeout(() => done('waiting'), 500))]);
+          window.e2eNotice = tavoru.invoke('avisar', {titulo: 'Oi', corpo: 'depois'});
+          return await Promise.race([window.e2eNotice, new Promise((done) => setTimeout(() => done('waiting'), 500))]);
         """) == "waiting"
     finally:
         os.kill(client.pid, signal.SIGCONT)
-    assert page.eval("return await window.e2eWidgets") is None
+    assert page.eval("return await window.e2eNotice") is None
     assert client.running()

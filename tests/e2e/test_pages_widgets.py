@@ -1,6 +1,9 @@
 """`ligar_widget` checks the code, stores it and opens the widget window on the
 service's widget page; `atualizar_widgets` makes that page refresh."""
 
+import os
+import signal
+
 from support import x11
 from support.waiting import stays_false, wait_until
 from support.windows import WIDGETS_TITLE, windows_titled, wait_window
@@ -43,6 +46,21 @@ def test_refresh_calls_the_widget_page_hook(client, devserver):
     wait_until(lambda: len([e for e in devserver.events_since(events) if e["kind"] == "tudoTavoru"]) == 2, 10)
     page.eval("window.tudoTavoru = 'não é função'; return null")
     assert client.main.invoke("atualizar_widgets") == ("fulfilled", None)
+
+
+def test_a_refresh_answered_while_the_program_is_busy_is_done_once_it_is_back(client, devserver):
+    after = devserver.last_agent_id()
+    client.main.invoke("ligar_widget", {"t": CODE})
+    widget_page(client, CODE, after)
+    events = devserver.event_mark()
+    os.kill(client.pid, signal.SIGSTOP)
+    try:
+        assert client.main.invoke("atualizar_widgets") == ("fulfilled", None)
+        assert stays_false(lambda: devserver.events_since(events), 1.0)
+    finally:
+        os.kill(client.pid, signal.SIGCONT)
+    assert devserver.wait_event(events, kind="tudoTavoru")["t"] == CODE
+    assert stays_false(lambda: len(devserver.events_since(events)) > 1, 1.0)
 
 
 def test_refresh_without_a_widget_window_opens_nothing(client, devserver):

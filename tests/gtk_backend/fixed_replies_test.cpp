@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -24,6 +25,17 @@ platform::PageCallIntake service_intake() {
   };
   intake.fixed_replies = {{"versao_app", {true, "\"2.0.11\""}}, {"app:name", {true, "\"Tavoru\""}}};
   return intake;
+}
+
+TEST(FixedReplies, ThoseThatDoSomethingAreMarkedToGoOutToo) {
+  platform::PageCallIntake intake = service_intake();
+  intake.fixed_replies.push_back({"atualizar_widgets", {true, "null"}, true});
+  const gtk::DocumentFixedReplies admitted = gtk::fixed_replies_for(intake, "main", "https://servico.example/");
+  EXPECT_EQ(admitted.bodies.at("atualizar_widgets"), R"({"ok":true,"value":null})");
+  EXPECT_EQ(admitted.delivered_too, (std::set<std::string>{"atualizar_widgets"}));
+  const gtk::DocumentFixedReplies refused = gtk::fixed_replies_for(intake, "main", "https://outro.example/");
+  EXPECT_TRUE(refused.bodies.empty());
+  EXPECT_TRUE(refused.delivered_too.empty());
 }
 
 TEST(FixedReplies, OnlyWhatTheIntakeAdmitsForTheDocumentsWindowAndOrigin) {

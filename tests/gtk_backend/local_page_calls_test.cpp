@@ -40,18 +40,14 @@ constexpr const char* kProbe = R"js(
   }
 )js";
 
-struct Probe {
-  std::vector<RecordedCall> calls;
-};
-
 TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
-  Probe probe;
+  std::vector<RecordedCall> calls;
   platform::Program program;
   program.identity = {"Tavoru", std::string(base::kVersionText), "app.tavoru.windows.backend-test"};
   program.language = "pt-BR";
   program.local_content = assets::lookup_local_content;
-  program.on_page_call = [&probe](platform::App& app, platform::PageCall call) {
-    probe.calls.push_back({call.command, call.arguments.json, call.window_label, call.caller});
+  program.on_page_call = [&calls](platform::App& app, platform::PageCall call) {
+    calls.push_back({call.command, call.arguments.json, call.window_label, call.caller});
     if (call.command == "versao_app") {
       call.reply({true, "\"" + std::string(base::kVersionText) + "\""});
     } else {
@@ -67,15 +63,15 @@ TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
   ASSERT_TRUE(ended) << "needs a display";
   ASSERT_EQ(*ended, 0) << "the page's calls did not arrive in time";
 
-  ASSERT_EQ(probe.calls.size(), 2u);
-  for (const auto& call : probe.calls) {
+  ASSERT_EQ(calls.size(), 2u);
+  for (const auto& call : calls) {
     EXPECT_TRUE(call.caller.local_content) << call.command << " from " << call.caller.origin;
     EXPECT_EQ(call.window_label, "main");
   }
-  EXPECT_EQ(probe.calls[0].command, "versao_app");
-  EXPECT_EQ(probe.calls[1].command, "resultado");
+  EXPECT_EQ(calls[0].command, "versao_app");
+  EXPECT_EQ(calls[1].command, "resultado");
   // The start page itself, served for a path it has no entry of its own for.
-  EXPECT_EQ(probe.calls[1].arguments,
+  EXPECT_EQ(calls[1].arguments,
             "{\"value\":\"" + std::string(base::kVersionText) +
                 "\",\"title\":\"Tavoru\",\"text\":\"Abrindo o Tavoru\xE2\x80\xA6\","
                 "\"background\":\"rgb(11, 12, 14)\",\"fills\":true,\"language\":\"pt-BR\"}");

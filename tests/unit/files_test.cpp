@@ -7,33 +7,19 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/fake/fake_platform.h"
+#include "tests/fake/file_bytes.h"
 
 namespace tavoru::files {
 namespace {
 
 namespace fs = std::filesystem;
-
-void put_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
+using fake::bytes_of;
+using fake::names_in;
+using fake::put_bytes;
 
 class Files : public ::testing::Test {
  protected:

@@ -65,17 +65,27 @@ TEST_F(PageCommands, EachCommandAnswersExactlyOnce) {
 }
 
 TEST_F(PageCommands, FixedRepliesAreTheAnswersTheCommandsGiveWhateverTheArguments) {
-  std::vector<std::string> names;
+  std::vector<std::string> answered_only, delivered_too;
   for (const platform::FixedReply& fixed : fixed_page_replies()) {
-    names.push_back(fixed.command);
+    (fixed.delivered_too ? delivered_too : answered_only).push_back(fixed.command);
     for (const char* json : {"{}", R"({"versao":"9.9.9","t":"x"})", "null"}) {
       EXPECT_EQ(reply_of(fixed.command, json), (fixed.reply.ok ? "ok " : "error ") + fixed.reply.json)
           << fixed.command << " " << json;
     }
   }
-  // Only commands that read and change nothing may be answered in the page.
-  EXPECT_EQ(names, (std::vector<std::string>{"versao_app", "app:name", "app:version", "app:identifier"}));
-  EXPECT_TRUE(nothing_done());
+  // A command answered in the page without reaching the program must read
+  // and change nothing; one that does something must still reach it.
+  EXPECT_EQ(answered_only, (std::vector<std::string>{"versao_app", "app:name", "app:version", "app:identifier"}));
+  EXPECT_EQ(delivered_too, (std::vector<std::string>{"atualizar_widgets"}));
+}
+
+// The page's answer to a refresh never waits on it, so the page may have it
+// at once; the program still does the refresh when the call arrives.
+TEST_F(PageCommands, ARefreshAnsweredInThePageIsStillDoneWhenDelivered) {
+  ASSERT_EQ(reply_of("ligar_widget", R"({"t":")" + kCode + R"("})"), "ok null");
+  app.calls.clear();
+  EXPECT_EQ(reply_of("atualizar_widgets", "{}"), "ok null");
+  EXPECT_EQ(app.calls, std::vector<std::string>{"window widgets eval"});
 }
 
 // Pages read the identity through tavoru.app.name() and its siblings, which

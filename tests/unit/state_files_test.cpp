@@ -4,27 +4,18 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/files/files.h"
 #include "tests/fake/fake_platform.h"
+#include "tests/fake/file_bytes.h"
 
 namespace tavoru::state {
 namespace {
 
 namespace fs = std::filesystem;
-
-void put_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fake::bytes_of;
+using fake::put_bytes;
 
 class StateFiles : public ::testing::Test {
  protected:

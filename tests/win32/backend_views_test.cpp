@@ -19,7 +19,6 @@
 namespace tavoru::win32 {
 namespace {
 
-using webview2::ComPtr;
 using webview2::testing::FakeController;
 using webview2::testing::FakeEnvironment;
 using webview2::testing::FakeNewWindowRequest;

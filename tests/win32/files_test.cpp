@@ -6,37 +6,23 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "test_support.h"
+#include "tests/fake/file_bytes.h"
 
 namespace tavoru::files {
 namespace {
 
 namespace fs = std::filesystem;
+using fake::bytes_of;
+using fake::names_in;
+using fake::put_bytes;
 using win32::testing::program_folder;
 using win32::testing::RunningProgram;
 using win32::testing::unique_identifier;
-
-void put_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
 
 class Files : public ::testing::Test {
  protected:

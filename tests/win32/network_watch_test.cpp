@@ -5,7 +5,12 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
+
+#include "test_support.h"
 
 namespace tavoru::win32 {
 namespace {
@@ -74,6 +79,7 @@ TEST(NetworkWatch, EachChangeThatLeavesInternetConnectivityCallsTheHandlerAndNot
   auto watch = NetworkWatch::start(static_cast<IConnectionPointContainer*>(&list), [&] { ++calls; });
   ASSERT_TRUE(watch.ok()) << watch.error();
   ASSERT_NE(list.events, nullptr);
+  const auto dispatch = [] { testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(20)); };
 
   const std::pair<NLM_CONNECTIVITY, int> changes[] = {
       {NLM_CONNECTIVITY_DISCONNECTED, 0},
@@ -85,6 +91,7 @@ TEST(NetworkWatch, EachChangeThatLeavesInternetConnectivityCallsTheHandlerAndNot
   for (const auto& [connectivity, expected] : changes) {
     calls = 0;
     EXPECT_EQ(list.events->ConnectivityChanged(connectivity), S_OK);
+    dispatch();
     EXPECT_EQ(calls, expected) << connectivity;
   }
 
@@ -92,7 +99,56 @@ TEST(NetworkWatch, EachChangeThatLeavesInternetConnectivityCallsTheHandlerAndNot
   EXPECT_TRUE(list.unadvised);
   calls = 0;
   list.events->ConnectivityChanged(NLM_CONNECTIVITY_IPV4_INTERNET);
+  dispatch();
   EXPECT_EQ(calls, 0);
+  list.events->Release();
+}
+
+// A subscriber outside a single-threaded apartment is called on the list's
+// own threads: "Calls to methods of objects in the multithreaded apartment
+// can be run on any thread in the apartment. There is no serialization of
+// calls" (Multithreaded Apartments,
+// https://learn.microsoft.com/en-us/windows/win32/com/multithreaded-apartments).
+// So changes keep coming from another thread while the watch ends, and the
+// list may call the subscriber after Unadvise, as the fake above does.
+TEST(NetworkWatch, ChangesFromAnotherThreadReachTheHandlerOnTheWatchingThreadAndNoneOnceTheWatchHasEnded) {
+  FakeNetworkList list;
+  const DWORD watching_thread = GetCurrentThreadId();
+  std::atomic<bool> ended{false};
+  std::atomic<int> calls{0};
+  std::atomic<int> elsewhere{0};
+  std::atomic<int> late{0};
+  auto watch = NetworkWatch::start(static_cast<IConnectionPointContainer*>(&list), [&] {
+    if (GetCurrentThreadId() != watching_thread) ++elsewhere;
+    // The call the watch's end waits for takes its time: a handler still
+    // running when the end has returned is late too.
+    if (++calls == 20) Sleep(100);
+    if (ended) ++late;
+  });
+  ASSERT_TRUE(watch.ok()) << watch.error();
+  ASSERT_NE(list.events, nullptr);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> raised{0};
+  std::thread network([&] {
+    while (!stop) {
+      list.events->ConnectivityChanged(NLM_CONNECTIVITY_IPV4_INTERNET);
+      ++raised;
+      Sleep(1);
+    }
+  });
+  EXPECT_TRUE(testing::pump_messages_until([&] { return calls >= 20; }, std::chrono::seconds(10)));
+  watch.value().reset();
+  ended = true;
+  const int raised_at_end = raised;
+  testing::pump_messages_until([&] { return raised >= raised_at_end + 50; }, std::chrono::seconds(10));
+  stop = true;
+  network.join();
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(50));
+
+  EXPECT_GE(calls, 20);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(late, 0);
   list.events->Release();
 }
 

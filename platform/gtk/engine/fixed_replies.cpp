@@ -29,7 +29,9 @@ DocumentFixedReplies fixed_replies_for(const platform::PageCallIntake& intake, s
   if (call.caller.origin.empty()) return replies;
   for (const platform::FixedReply& fixed : intake.fixed_replies) {
     call.command = fixed.command;
-    if (!intake.screen(call)) replies.bodies.emplace(fixed.command, reply_body(fixed.reply));
+    if (intake.screen(call)) continue;
+    replies.bodies.emplace(fixed.command, reply_body(fixed.reply));
+    if (fixed.delivered_too) replies.delivered_too.insert(fixed.command);
   }
   return replies;
 }

@@ -5,6 +5,7 @@
 // admits for that document's window and origin.
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@ namespace tavoru::gtk {
 struct DocumentFixedReplies {
   std::string origin;                         // the document's origin, as the engine serializes it
   std::map<std::string, std::string> bodies;  // command -> reply body, as the page's script reads it
+  std::set<std::string> delivered_too;        // those of `bodies` whose calls still go to the program
 };
 
 // For the top document at `uri` in the window labelled `window_label`. Empty

@@ -33,7 +33,8 @@ constexpr const char* kFixedRepliesName = "tavoruFixedReplies";
 // the limit, where a message would arrive whole. A call goes out as one
 // string (page_channel_message.h). A command with a fixed
 // reply that the program admits for this document is answered here, without
-// a round trip; the table holds only while the document has the origin it was
+// a round trip (one that also does something still goes out, its reply
+// unread); the table holds only while the document has the origin it was
 // made for.
 std::string world_script(std::size_t max_body_bytes) {
   return std::string(R"js((() => {
@@ -54,11 +55,13 @@ std::string world_script(std::size_t max_body_bytes) {
     const answer = (text) => document.dispatchEvent(
       new CustomEvent(')js" + std::string(kReplyEvent) + R"js(', { detail: JSON.stringify([call.id, text]) }));
     const fixed = self.)js" + kFixedRepliesName + R"js(;
+    const message = token + '\n' + self.origin + '\n' + name + '\n' + call.args;
     if (fixed && fixed.origin === self.origin && hasOwn.call(fixed.bodies, call.command)) {
       answer(fixed.bodies[call.command]);
+      if (hasOwn.call(fixed.deliveredToo, call.command)) channel.postMessage(message).catch(() => {});
       return;
     }
-    channel.postMessage(token + '\n' + self.origin + '\n' + name + '\n' + call.args).then(
+    channel.postMessage(message).then(
       answer,
       (error) => answer(JSON.stringify({ ok: false, error: String(error && error.message ? error.message : error) })));
   });
@@ -97,13 +100,21 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     for (const auto& [command, body] : fixed.bodies) {
       g_variant_builder_add(&bodies, "{sv}", command.c_str(), g_variant_new_string(body.c_str()));
     }
+    GVariantBuilder delivered_too;
+    g_variant_builder_init(&delivered_too, G_VARIANT_TYPE_VARDICT);
+    for (const auto& command : fixed.delivered_too) {
+      // The engine passes numbers, strings and dictionaries on, no booleans.
+      g_variant_builder_add(&delivered_too, "{sv}", command.c_str(), g_variant_new_int32(1));
+    }
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&arguments, "{sv}", "token", g_variant_new_string(channel.token.c_str()));
     g_variant_builder_add(&arguments, "{sv}", "origin", g_variant_new_string(fixed.origin.c_str()));
     g_variant_builder_add(&arguments, "{sv}", "bodies", g_variant_builder_end(&bodies));
+    g_variant_builder_add(&arguments, "{sv}", "deliveredToo", g_variant_builder_end(&delivered_too));
     const std::string script = std::string("self.") + kTokenName + " = token; self." + kFixedRepliesName +
-                               " = Object.freeze({ origin, bodies: Object.freeze(bodies) });";
+                               " = Object.freeze({ origin, bodies: Object.freeze(bodies), deliveredToo: "
+                               "Object.freeze(deliveredToo) });";
     webkit_web_view_call_async_javascript_function(view, script.data(), static_cast<gssize>(script.size()),
                                                    g_variant_builder_end(&arguments), kWorld, nullptr, nullptr,
                                                    nullptr, nullptr);

@@ -103,10 +103,12 @@ void WebWindow::build() {
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
   }
 
-  // A program window that starts hidden gets its page drawn offscreen first.
-  const bool hidden_page = kind_ == Kind::Program && !settings_.visible && !settings_.url.empty() &&
-                           !settings_.always_on_bottom && settings_.resizable;
-  if (kind_ == Kind::Program && !settings_.always_on_bottom) last_frame_ = std::make_unique<LastFrame>(window_);
+  // A program window keeps its last frame while hidden; one that starts
+  // hidden gets its page drawn offscreen first, and that drawing is the frame
+  // it keeps until shown.
+  const bool keeps_last_frame = kind_ == Kind::Program && !settings_.always_on_bottom;
+  const bool hidden_page = keeps_last_frame && !settings_.visible && !settings_.url.empty() && settings_.resizable;
+  if (keeps_last_frame) last_frame_ = std::make_unique<LastFrame>(window_);
   if (hidden_page) {
     first_frame_ = std::make_unique<FirstFrameStage>(view_, GTK_CONTAINER(window_), *last_frame_, width, height);
   } else {

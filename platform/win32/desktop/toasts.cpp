@@ -15,26 +15,6 @@ namespace {
 
 using namespace toast_abi;
 
-// Holds one reference to a COM object.
-template <typename T>
-class Held {
- public:
-  Held() = default;
-  ~Held() {
-    if (object_ != nullptr) object_->Release();
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* get() const { return object_; }
-  T* operator->() const { return object_; }
-  T** put() { return &object_; }
-  void** put_void() { return reinterpret_cast<void**>(&object_); }
-  T* release() { return std::exchange(object_, nullptr); }
-
- private:
-  T* object_ = nullptr;
-};
-
 class WindowsString {
  public:
   explicit WindowsString(std::wstring_view text) {
@@ -98,21 +78,21 @@ std::wstring toast_xml(std::string_view title, std::string_view body) {
   return xml;
 }
 
-Toasts::Toasts(RuntimeClasses classes, IToastNotifier* notifier)
-    : classes_(std::move(classes)), notifier_(notifier) {}
+Toasts::Toasts(RuntimeClasses classes, ComPtr<IToastNotifier> notifier)
+    : classes_(std::move(classes)), notifier_(std::move(notifier)) {}
 
-Toasts::~Toasts() { notifier_->Release(); }
+Toasts::~Toasts() = default;
 
 base::Result<std::unique_ptr<Toasts>> Toasts::create(const std::wstring& app_id, RuntimeClasses classes) {
   using Made = base::Result<std::unique_ptr<Toasts>>;
-  Held<IToastNotificationManagerStatics> manager;
+  ComPtr<IToastNotificationManagerStatics> manager;
   HRESULT result = classes.factory(kToastManagerClass, IToastNotificationManagerStatics::iid, manager.put_void());
   if (FAILED(result)) return Made::failure(failed("no toast notifications", result).error());
-  Held<IToastNotifier> notifier;
+  ComPtr<IToastNotifier> notifier;
   const WindowsString id(app_id);
   result = manager->CreateToastNotifierWithId(id.get(), notifier.put());
   if (FAILED(result)) return Made::failure(failed("no toasts for this program", result).error());
-  return std::unique_ptr<Toasts>(new Toasts(std::move(classes), notifier.release()));
+  return std::unique_ptr<Toasts>(new Toasts(std::move(classes), std::move(notifier)));
 }
 
 base::Status Toasts::show(const std::string& title, const std::string& body) {
@@ -123,23 +103,23 @@ base::Status Toasts::show(const std::string& title, const std::string& body) {
   if (FAILED(result)) return failed("the system does not show toasts for this program", result);
   if (setting != NotificationSetting::Enabled) return base::Status::failure("toasts are turned off for this program");
 
-  Held<IInspectable> document;
+  ComPtr<IInspectable> document;
   result = classes_.activate(kXmlDocumentClass, document.put());
   if (FAILED(result)) return failed("no XML document for the toast", result);
-  Held<IXmlDocumentIO> loader;
+  ComPtr<IXmlDocumentIO> loader;
   result = document->QueryInterface(IXmlDocumentIO::iid, loader.put_void());
   if (FAILED(result)) return failed("no XML document for the toast", result);
   const WindowsString xml(toast_xml(title, body));
   result = loader->LoadXml(xml.get());
   if (FAILED(result)) return failed("the toast's content was refused", result);
-  Held<IXmlDocument> content;
+  ComPtr<IXmlDocument> content;
   result = document->QueryInterface(IXmlDocument::iid, content.put_void());
   if (FAILED(result)) return failed("no XML document for the toast", result);
 
-  Held<IToastNotificationFactory> factory;
+  ComPtr<IToastNotificationFactory> factory;
   result = classes_.factory(kToastClass, IToastNotificationFactory::iid, factory.put_void());
   if (FAILED(result)) return failed("no toast notifications", result);
-  Held<IToastNotification> toast;
+  ComPtr<IToastNotification> toast;
   result = factory->CreateToastNotification(content.get(), toast.put());
   if (FAILED(result)) return failed("the toast could not be made", result);
   result = notifier_->Show(toast.get());

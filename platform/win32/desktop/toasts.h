@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "platform/win32/system/com_ptr.h"
 
 namespace tavoru::win32 {
 
@@ -48,10 +49,10 @@ class Toasts {
   base::Status show(const std::string& title, const std::string& body);
 
  private:
-  Toasts(RuntimeClasses classes, toast_abi::IToastNotifier* notifier);
+  Toasts(RuntimeClasses classes, ComPtr<toast_abi::IToastNotifier> notifier);
 
   RuntimeClasses classes_;
-  toast_abi::IToastNotifier* notifier_;
+  ComPtr<toast_abi::IToastNotifier> notifier_;
 };
 
 }  // namespace tavoru::win32

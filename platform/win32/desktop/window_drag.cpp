@@ -17,6 +17,17 @@ thread_local HHOOK t_hook = nullptr;
 
 bool alt_held() { return GetAsyncKeyState(VK_MENU) < 0; }
 
+// The hook sees every pointer event of the session, nearly all of them moves
+// with no drag under way: those pass on without a look at the drags.
+bool may_take(WPARAM message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: return true;
+    case WM_MOUSEMOVE: return std::ranges::any_of(t_drags, &WindowDrag::dragging);
+    default: return false;
+  }
+}
+
 }  // namespace
 
 WindowDrag::WindowDrag(HWND window, std::function<void()> dropped) : window_(window), dropped_(std::move(dropped)) {}
@@ -38,7 +49,7 @@ WindowDrag::~WindowDrag() {
 }
 
 LRESULT CALLBACK WindowDrag::on_hook(int code, WPARAM message, LPARAM data) {
-  if (code == HC_ACTION) {
+  if (code == HC_ACTION && may_take(message)) {
     try {
       const POINT pointer = reinterpret_cast<const MSLLHOOKSTRUCT*>(data)->pt;
       const auto drags = t_drags;  // a drop handler may end a drag

@@ -6,8 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/com_object.h"
-#include "platform/win32/webview2/com_ptr.h"
 
 namespace tavoru::win32::webview2 {
 

@@ -3,7 +3,7 @@
 // Asks the engine for a view's controller, with what must be there from the
 // view's first frame.
 
-#include "platform/win32/webview2/com_ptr.h"
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/webview2_sdk.h"
 
 namespace tavoru::win32::webview2 {

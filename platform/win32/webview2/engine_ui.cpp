@@ -1,8 +1,8 @@
 #include "platform/win32/webview2/engine_ui.h"
 
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
-#include "platform/win32/webview2/com_ptr.h"
 
 namespace tavoru::win32::webview2 {
 namespace {
@@ -124,13 +124,12 @@ bool bypasses_rules(std::wstring_view menu_item) {
   return menu_item == L"print" || menu_item.starts_with(L"save");
 }
 
-void limit_engine_ui(ICoreWebView2& view, ICoreWebView2Controller& controller, EngineUi allowed) {
+void limit_engine_ui(ICoreWebView2& view, ICoreWebView2Settings* settings, ICoreWebView2Controller& controller,
+                     EngineUi allowed) {
   deny_permissions(view);
-  ComPtr<ICoreWebView2Settings> settings;
-  if (FAILED(view.get_Settings(settings.put()))) settings.reset();
   const bool menu = allowed.context_menu && limit_context_menu(view);
   if (settings) settings->put_AreDefaultContextMenusEnabled(menu ? TRUE : FALSE);
-  const auto settings3 = settings.as<ICoreWebView2Settings3>(IID_ICoreWebView2Settings3);
+  const auto settings3 = ComPtr<ICoreWebView2Settings>(settings).as<ICoreWebView2Settings3>(IID_ICoreWebView2Settings3);
   if (!allowed.browser_keys && settings3 && SUCCEEDED(settings3->put_AreBrowserAcceleratorKeysEnabled(FALSE))) return;
   filter_browser_keys(controller, allowed.browser_keys);
 }

@@ -22,7 +22,9 @@ struct EngineUi {
   bool browser_keys = false;  // zoom and reload
 };
 
-void limit_engine_ui(ICoreWebView2& view, ICoreWebView2Controller& controller, EngineUi allowed);
+// `settings` are the view's own, or null where it gave none.
+void limit_engine_ui(ICoreWebView2& view, ICoreWebView2Settings* settings, ICoreWebView2Controller& controller,
+                     EngineUi allowed);
 
 struct KeyChord {
   UINT key = 0;  // a virtual-key code

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win32/webview2/com_ptr.h"
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/webview2_sdk.h"
 
 namespace tavoru::win32::webview2 {

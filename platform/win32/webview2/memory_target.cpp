@@ -1,6 +1,6 @@
 #include "platform/win32/webview2/memory_target.h"
 
-#include "platform/win32/webview2/com_ptr.h"
+#include "platform/win32/system/com_ptr.h"
 
 namespace tavoru::win32::webview2 {
 

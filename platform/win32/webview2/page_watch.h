@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/api.h"
-#include "platform/win32/webview2/com_ptr.h"
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/script_dialog.h"
 #include "platform/win32/webview2/webview2_sdk.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/api.h"
-#include "platform/win32/webview2/com_ptr.h"
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/webview2_sdk.h"
 
 namespace tavoru::win32::webview2 {

@@ -8,6 +8,7 @@
 
 #include "base/url.h"
 #include "platform/page/dialog_tag.h"
+#include "platform/win32/system/wide_text.h"
 #include "platform/win32/webview2/callback.h"
 #include "platform/win32/webview2/co_task_string.h"
 #include "platform/win32/webview2/controller_request.h"
@@ -16,7 +17,6 @@
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
-#include "platform/win32/system/wide_text.h"
 
 namespace tavoru::win32::webview2 {
 
@@ -113,9 +113,11 @@ void WebViewHost::configure() {
       controller2->put_DefaultBackgroundColor(kTransparent);
     }
   }
-  limit_engine_ui(*webview_.get(), *controller_.get(), {settings_.context_menu, settings_.browser_keys});
   ComPtr<ICoreWebView2Settings> view_settings;
-  if (SUCCEEDED(webview_->get_Settings(view_settings.put())) && view_settings) {
+  if (FAILED(webview_->get_Settings(view_settings.put()))) view_settings.reset();
+  limit_engine_ui(*webview_.get(), view_settings.get(), *controller_.get(),
+                  {settings_.context_menu, settings_.browser_keys});
+  if (view_settings) {
     view_settings->put_IsWebMessageEnabled(TRUE);
     view_settings->put_IsStatusBarEnabled(FALSE);
     view_settings->put_AreDevToolsEnabled(FALSE);

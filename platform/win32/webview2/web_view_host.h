@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/api.h"
-#include "platform/win32/webview2/com_ptr.h"
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/page_message.h"
 #include "platform/win32/webview2/page_watch.h"
 #include "platform/win32/webview2/webview2_sdk.h"

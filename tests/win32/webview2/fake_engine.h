@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/system/com_ptr.h"
 #include "platform/win32/webview2/co_task_string.h"
-#include "platform/win32/webview2/com_ptr.h"
 #include "webview2_null_doubles.h"
 
 namespace tavoru::win32::webview2::testing {

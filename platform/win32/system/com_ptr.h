@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace tavoru::win32::webview2 {
+namespace tavoru::win32 {
 
 template <class T>
 class ComPtr {
@@ -41,6 +41,8 @@ class ComPtr {
     reset();
     return &pointer_;
   }
+  // The same for functions that hand back any interface they are asked for.
+  void** put_void() { return reinterpret_cast<void**>(put()); }
 
   // The object's other interface `U`, or null when it has none.
   template <class U>
@@ -54,4 +56,4 @@ class ComPtr {
   T* pointer_ = nullptr;
 };
 
-}  // namespace tavoru::win32::webview2
+}  // namespace tavoru::win32
