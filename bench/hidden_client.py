@@ -15,7 +15,8 @@ and how many other frames (blank ones apart) it showed before.
 
 Staying hidden: HIDDEN_RUNS more starts, each left alone; over a quiet half-minute the CPU
 time and the context switches of its whole process tree, then, a minute
-after the start, PSS per process; and afterwards, that the hidden page's
+after the start, PSS per process and each process's private memory by
+what its mappings hold (bench/processes.py); and afterwards, that the hidden page's
 timer kept firing, that `avisar` from it still raises a notice and that
 `atualizar_widgets` still refreshes the widgets. One more start without a
 widget window gives the hidden client's own wake-ups (the widget page
@@ -43,7 +44,7 @@ from support.devserver import SERVICE, DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
 
 from compare import WIDGET_CODE, Launched, browser_argv, mib  # noqa: E402
-from processes import process_tree, tree_pss, tree_uss  # noqa: E402
+from processes import memory_by_kind, process_tree, tree_pss, tree_uss  # noqa: E402
 
 SETTLE_SECONDS = 5  # after both pages loaded, before the first show
 HIDDEN_SECONDS = 8  # hidden between two shows
@@ -222,6 +223,7 @@ def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True)
         time.sleep(max(0, started + PSS_AFTER_START - time.time()))
         total, parts = tree_pss(client.pid)
         private = tree_uss(client.pid)
+        held = [(name, memory_by_kind(pid)) for pid, name in process_tree(client.pid)]
         timer_end = client.main.eval(TICKS)
         ticks = (timer_end[0] - timer_start[0], timer_end[1] - timer_start[1])
         seen = notifications.view()
@@ -233,8 +235,8 @@ def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True)
             client.main.invoke("atualizar_widgets")
             refreshed = bool(devserver.wait_event(events, timeout=10, kind="tudoTavoru"))
         still_hidden = client.main_window(True) is None
-        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts, "ticks": ticks, "noticed": noticed,
-                "refreshed": refreshed, "hidden": still_hidden}
+        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts, "held": held, "ticks": ticks,
+                "noticed": noticed, "refreshed": refreshed, "hidden": still_hidden}
     finally:
         client.stop()
 
@@ -284,12 +286,21 @@ def report_shows(shows):
             print(f"  {action:<12} page drawn, median {statistics.median(rows):6.1f} ms over {len(rows)}")
 
 
+def describe_held(kinds):
+    """One process's USS by what its mappings hold, largest first (MiB)."""
+    rows = sorted(((kind, uss) for kind, (_, uss) in kinds.items() if uss >= 512), key=lambda row: -row[1])
+    return ", ".join(f"{kind} {mib(uss):.1f}" for kind, uss in rows)
+
+
 def report_hidden(label, hidden):
     quiet = hidden["quiet"]
     print(f"  {label:<32} CPU {quiet['cpu_percent']:5.2f} %   context switches {quiet['switches_per_second']:6.1f}/s"
           f" (main threads only {quiet['main_thread_switches_per_second']:5.1f}/s)"
           f"   PSS {mib(hidden['pss']):6.1f} MiB   USS {mib(hidden['uss']):6.1f} MiB")
     print(f"  {'':<32} MiB: {describe_parts(hidden['parts'])}")
+    for name, kinds in hidden.get("held", []):
+        uss = sum(private for _, private in kinds.values())
+        print(f"  {'':<32} {name} USS {mib(uss):.1f} MiB: {describe_held(kinds)}")
     if "ticks" in hidden:
         ticks, seconds = hidden["ticks"]
         print(f"  {'':<32} hidden page: its 1 s timer fired {ticks} times in {seconds:.1f} s; avisar raised its notice: "

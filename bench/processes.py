@@ -72,6 +72,47 @@ def uss_kib(pid):
     return total
 
 
+# What a mapping of /proc/PID/smaps holds, by its path: the first kind whose
+# test matches names it. Libraries' private pages are mostly their relocated
+# data, which every process that loads them pays for again.
+MAPPING_KINDS = [
+    ("GL (Mesa, LLVM)", lambda path: "/dri/" in path or "libLLVM" in path or "libgallium" in path),
+    ("speech voices", lambda path: "libflite" in path),
+    ("engine libraries", lambda path: "libwebkit2gtk" in path or "libjavascriptcoregtk" in path),
+    ("other libraries", lambda path: ".so" in path),
+    ("malloc heap", lambda path: path == "[heap]"),
+    ("shared buffers", lambda path: path.startswith(("/memfd:", "/dev/shm", "/SYSV"))),
+    ("anonymous", lambda path: path == "" or path.startswith(("[anon", "[stack"))),
+    ("other files", lambda path: True),
+]
+
+
+def memory_by_kind(pid):
+    """{kind: (PSS KiB, USS KiB)} over the mappings of one process; empty once it is gone."""
+    totals = {}
+    kind = None
+    try:
+        lines = (pathlib.Path("/proc") / str(pid) / "smaps").read_text().splitlines()
+    except OSError:
+        return totals
+    for line in lines:
+        head, _, rest = line.partition(" ")
+        if "-" in head and ":" not in head:
+            fields = rest.split(None, 4)
+            path = fields[4].strip() if len(fields) > 4 else ""
+            kind = next(name for name, matches in MAPPING_KINDS if matches(path))
+            continue
+        if kind is None or not head.endswith(":"):
+            continue
+        pss, uss = totals.get(kind, (0, 0))
+        if head == "Pss:":
+            pss += int(rest.split()[0])
+        elif head in ("Private_Clean:", "Private_Dirty:"):
+            uss += int(rest.split()[0])
+        totals[kind] = (pss, uss)
+    return totals
+
+
 def tree_uss(root_pid):
     """Total USS in KiB over the process tree."""
     return sum(uss_kib(pid) for pid, _ in process_tree(root_pid))
