@@ -24,6 +24,7 @@ redraws its clock every second). BROWSER --app on the same page, shown, is
 measured the same way for comparison.
 """
 
+import contextlib
 import json
 import os
 import pathlib
@@ -354,6 +355,22 @@ def report_targets(label, shows, hiddens, bare, browser_pss):
           f"{verdict(working)}")
 
 
+@contextlib.contextmanager
+def bench_desktop(cert_dir, scratch):
+    """What the bench's desktop gives a client: the devserver, a notification
+    server and a tray. Yields (devserver, notification server)."""
+    devserver = DevServer(cert_dir, scratch / "devserver.log")
+    devserver.start()
+    notifier = NotificationServer(sys.executable, scratch / "notifications.jsonl")
+    watcher = ds.start_watcher()
+    try:
+        yield devserver, notifier
+    finally:
+        ds.stop_watcher(watcher)
+        notifier.stop()
+        devserver.stop()
+
+
 def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
     """BINARIES: one client, or several separated by commas, measured in turn
     (to compare two builds side by side)."""
@@ -364,13 +381,9 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
     bare = {}
     with tempfile.TemporaryDirectory(prefix="tavoru-hidden-") as folder:
         scratch = pathlib.Path(folder)
-        devserver = DevServer(cert_dir, scratch / "devserver.log")
-        devserver.start()
-        notifier = NotificationServer(sys.executable, scratch / "notifications.jsonl")
-        watcher = ds.start_watcher()
-        # The pointer away from the windows: a hover would change the frame.
-        subprocess.run(["xdotool", "mousemove", "0", "0"], check=False)
-        try:
+        with bench_desktop(cert_dir, scratch) as (devserver, notifier):
+            # The pointer away from the windows: a hover would change the frame.
+            subprocess.run(["xdotool", "mousemove", "0", "0"], check=False)
             for run in range(runs):
                 for binary in binaries[run % len(binaries):] + binaries[:run % len(binaries)]:
                     if len(binaries) > 1:
@@ -384,10 +397,6 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
             for binary in binaries:
                 bare[binary] = measure_hidden(binary, devserver, notifier, scratch, 0, widgets=False)
             other = measure_browser(browser, devserver, scratch)
-        finally:
-            ds.stop_watcher(watcher)
-            notifier.stop()
-            devserver.stop()
 
     name = pathlib.Path(browser).name
     for binary in binaries:

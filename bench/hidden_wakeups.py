@@ -29,11 +29,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 sys.path.insert(0, str(ROOT / "bench"))
 
-import desktop_support as ds  # noqa: E402
-from support.devserver import DevServer  # noqa: E402
-from support.notifications import NotificationServer  # noqa: E402
 
-from hidden_client import QUIET_AFTER_START, HiddenClient, whole_process_counts  # noqa: E402
+from hidden_client import QUIET_AFTER_START, HiddenClient, bench_desktop, whole_process_counts  # noqa: E402
 from processes import process_tree  # noqa: E402
 
 # Clears every timer of the page: its clock no longer redraws.
@@ -64,13 +61,9 @@ def threads(root_pid):
 
 def main(binary, cert_dir, page, seconds, hold=0):
     seconds, hold = float(seconds), float(hold)
-    with tempfile.TemporaryDirectory(prefix="tavoru-wakeups-") as folder:
+    with tempfile.TemporaryDirectory(prefix="tavoru-wakeups-") as folder, \
+            bench_desktop(cert_dir, pathlib.Path(folder)) as (devserver, _):
         scratch = pathlib.Path(folder)
-        devserver = DevServer(cert_dir, scratch / "devserver.log")
-        devserver.start()
-        # The desktop the bench gives: a notification server and a tray.
-        notifier = NotificationServer(sys.executable, scratch / "notifications.jsonl")
-        watcher = ds.start_watcher()
         client = HiddenClient(binary, devserver, scratch / "client", widgets=page != "none")
         try:
             if page == "still":
@@ -110,9 +103,6 @@ def main(binary, cert_dir, page, seconds, hold=0):
                 pathlib.Path("hold.json").unlink()
         finally:
             client.stop()
-            ds.stop_watcher(watcher)
-            notifier.stop()
-            devserver.stop()
 
 
 if __name__ == "__main__":
