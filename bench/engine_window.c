@@ -11,24 +11,14 @@
 
 #include <webkit2/webkit2.h>
 
-static gboolean has_render_node(void) {
-  GDir *dir = g_dir_open("/dev/dri", 0, NULL);
-  gboolean found = FALSE;
-  const char *name;
-  while (dir && !found && (name = g_dir_read_name(dir))) found = g_str_has_prefix(name, "renderD");
-  if (dir) g_dir_close(dir);
-  return found;
-}
+#include "draw_as_the_client.h"
 
 int main(int argc, char **argv) {
   if (argc != 4) {
     g_printerr("usage: %s ADDRESS PROFILE CERTIFICATE\n", argv[0]);
     return 2;
   }
-  if (!has_render_node()) {
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
-  }
+  draw_as_the_client();
   gtk_init(&argc, &argv);
 
   char *data = g_build_filename(argv[2], "data", NULL);

@@ -45,7 +45,7 @@ from support.devserver import SERVICE, DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
 
 from compare import WIDGET_CODE, Launched, browser_argv, mib  # noqa: E402
-from processes import memory_by_kind, process_tree, tree_pss, tree_uss  # noqa: E402
+from processes import context_switches, memory_by_kind, process_tree, tree_pss, tree_uss  # noqa: E402
 
 SETTLE_SECONDS = 5  # after both pages loaded, before the first show
 HIDDEN_SECONDS = 8  # hidden between two shows
@@ -79,11 +79,7 @@ def tree_counters(root_pid):
             fields = stat[stat.rindex(")") + 2:].split()
             cpu += (int(fields[11]) + int(fields[12])) / tick
             for task in (base / "task").iterdir():
-                count = 0
-                for line in (task / "status").read_text().splitlines():
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        count += int(line.split()[1])
-                switches[(pid, task.name)] = count
+                switches[(pid, task.name)] = context_switches(task / "status")
         except (OSError, ValueError):
             continue
     return cpu, switches
@@ -95,11 +91,9 @@ def whole_process_counts(root_pid):
     switches = {}
     for pid, _ in process_tree(root_pid):
         try:
-            lines = (pathlib.Path("/proc") / str(pid) / "status").read_text().splitlines()
+            switches[pid] = context_switches(pathlib.Path("/proc") / str(pid) / "status")
         except OSError:
             continue
-        switches[pid] = sum(int(line.split()[1]) for line in lines
-                            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
     return switches
 
 

@@ -31,7 +31,7 @@ sys.path.insert(0, str(ROOT / "bench"))
 
 
 from hidden_client import QUIET_AFTER_START, HiddenClient, bench_desktop, whole_process_counts  # noqa: E402
-from processes import process_tree  # noqa: E402
+from processes import context_switches, process_tree  # noqa: E402
 
 # Clears every timer of the page: its clock no longer redraws.
 STILL = """
@@ -49,11 +49,7 @@ def threads(root_pid):
         try:
             for task in base.iterdir():
                 name = (task / "comm").read_text().strip()
-                total = 0
-                for line in (task / "status").read_text().splitlines():
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-                counts[(pid, role, int(task.name), name)] = total
+                counts[(pid, role, int(task.name), name)] = context_switches(task / "status")
         except OSError:
             continue
     return counts

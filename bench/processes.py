@@ -48,6 +48,13 @@ def _role(pid, name):
     return f"{name} {kind}" if kind else name
 
 
+def context_switches(status_file):
+    """Voluntary and involuntary context switches in a /proc status file (a
+    process's own counts its main thread only, a task's its thread)."""
+    return sum(int(line.split()[1]) for line in status_file.read_text().splitlines()
+               if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+
+
 def pss_kib(pid):
     """Proportional set size of one process in KiB; 0 once it is gone."""
     try:

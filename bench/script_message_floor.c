@@ -14,6 +14,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "draw_as_the_client.h"
+
 static const char *const kPage =
     "<!doctype html><script>\n"
     "const calls = %d;\n"
@@ -39,15 +41,6 @@ static const char *const kPage =
     "})();\n"
     "</script>";
 
-static gboolean has_render_node(void) {
-  GDir *dir = g_dir_open("/dev/dri", 0, NULL);
-  gboolean found = FALSE;
-  const char *name;
-  while (dir && !found && (name = g_dir_read_name(dir))) found = g_str_has_prefix(name, "renderD");
-  if (dir) g_dir_close(dir);
-  return found;
-}
-
 static gboolean on_floor(WebKitUserContentManager *content, JSCValue *value, WebKitScriptMessageReply *reply,
                          gpointer data) {
   (void)content;
@@ -67,10 +60,7 @@ static void on_done(WebKitUserContentManager *content, WebKitJavascriptResult *r
 
 int main(int argc, char **argv) {
   const int calls = argc > 1 ? atoi(argv[1]) : 300;
-  if (!has_render_node()) {
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
-  }
+  draw_as_the_client();
   gtk_init(&argc, &argv);
   WebKitUserContentManager *content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-with-reply-received::floor", G_CALLBACK(on_floor), NULL);

@@ -27,7 +27,6 @@ class FirstFrameStage {
 
   // Moves the view home now, drawn or not (the window is about to be shown).
   void finish();
-  bool finished() const { return stage_ == nullptr; }
 
  private:
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
