@@ -19,8 +19,8 @@ after the start, PSS per process and each process's private memory by
 what its mappings hold (bench/processes.py); and afterwards, that the hidden page's
 timer kept firing, that `avisar` from it still raises a notice and that
 `atualizar_widgets` still refreshes the widgets. One more start without a
-widget window gives the hidden client's own wake-ups (the widget page
-redraws its clock every second). BROWSER --app on the same page, shown, is
+widget window gives the hidden client's own wake-ups, the widget window's
+apart. BROWSER --app on the same page, shown, is
 measured the same way for comparison.
 """
 
@@ -386,8 +386,7 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
             for run in range(hidden_runs):
                 for binary in binaries[run % len(binaries):] + binaries[:run % len(binaries)]:
                     hiddens[binary].append(measure_hidden(binary, devserver, notifier, scratch, run))
-            # The widget page redraws its clock every second; without it, the
-            # hidden client's own wake-ups.
+            # Without the widget window, the hidden client's own wake-ups.
             for binary in binaries:
                 bare[binary] = measure_hidden(binary, devserver, notifier, scratch, 0, widgets=False)
             other = measure_browser(browser, devserver, scratch)

@@ -6,10 +6,14 @@ thread over a quiet spell.
 
 (bench/hidden_wakeups.sh runs it.)
 
-PAGE: "ticking" (the widget window with the demo's widget page, which
-redraws its clock every second), "still" (the same page with its timers
-cleared, a page that does not change) or "none" (no widget window).
-The client starts hidden; the spell begins 25 s after the start. The
+PAGE: "demo" (the widget window with the demo's widget page as it is:
+its clock wakes when a minute begins and changes then), "ticking" (the
+same page with a clock that shows the seconds, so that it redraws every
+second), "still" (the same page with its timers cleared, a page that does
+not change) or "none" (no widget window).
+The client starts hidden; the spell begins 25 s after the start, or
+TAVORU_BENCH_QUIET_AFTER seconds (a later spell misses the engine's first
+full collections of a page's heap, which fall some 20-60 s in). The
 pages' control agents, which only the bench has, keep still during the
 spell (with TAVORU_BENCH_AGENTS=poll they poll as in the tests). With
 HOLD_SECONDS, the client is then left running that long, and the process
@@ -40,6 +44,14 @@ for (let id = 0; id <= last; id++) { clearTimeout(id); clearInterval(id); }
 return last;
 """
 
+# In place of the page's clock, one that shows the seconds: the page changes,
+# and so redraws, every second.
+TICKING = STILL.replace("return last;", "") + """
+const clock = document.getElementById("hora");
+const seconds = new Intl.DateTimeFormat("pt-BR", { timeStyle: "medium" });
+return setInterval(() => { clock.textContent = seconds.format(new Date()); }, 1000);
+"""
+
 
 def threads(root_pid):
     """{(pid, role, tid, thread name): context switches} over the tree."""
@@ -64,7 +76,10 @@ def main(binary, cert_dir, page, seconds, hold=0):
         try:
             if page == "still":
                 print("cleared timers up to", client.widgets.eval(STILL), flush=True)
-            time.sleep(max(0, client.launched.spawned + QUIET_AFTER_START - time.time()))
+            elif page == "ticking":
+                print("clock with seconds, timer", client.widgets.eval(TICKING), flush=True)
+            quiet_after = float(os.environ.get("TAVORU_BENCH_QUIET_AFTER", QUIET_AFTER_START))
+            time.sleep(max(0, client.launched.spawned + quiet_after - time.time()))
             if os.environ.get("TAVORU_BENCH_AGENTS") != "poll":
                 devserver.hold_polls(seconds + 1)
             before = threads(client.pid)

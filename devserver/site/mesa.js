@@ -1,11 +1,21 @@
 const codigo = new URLSearchParams(location.search).get("t") || "";
 const diaDaSemana = new Intl.DateTimeFormat("pt-BR", { weekday: "long", day: "numeric", month: "long" });
+const horaEMinuto = new Intl.DateTimeFormat("pt-BR", { hour: "2-digit", minute: "2-digit" });
 
+// Rewriting a text, even with the same words, has the page laid out and
+// drawn again.
+function escrever(id, texto) {
+  const elemento = document.getElementById(id);
+  if (elemento.textContent !== texto) elemento.textContent = texto;
+}
+
+// The clock shows minutes, so it wakes when the next minute begins: a
+// timer every second would keep the page, and the desktop, busy all day.
 function atualizarRelogio() {
   const agora = new Date();
-  document.getElementById("hora").textContent =
-    agora.toLocaleTimeString("pt-BR", { hour: "2-digit", minute: "2-digit" });
-  document.getElementById("data").textContent = diaDaSemana.format(agora);
+  escrever("hora", horaEMinuto.format(agora));
+  escrever("data", diaDaSemana.format(agora));
+  setTimeout(atualizarRelogio, 60000 - (agora.getTime() % 60000));
 }
 
 function itemDeAgenda({ hora, titulo, local }) {
@@ -58,5 +68,4 @@ window.tudoTavoru = async () => {
 };
 
 atualizarRelogio();
-setInterval(atualizarRelogio, 1000);
 carregar("");

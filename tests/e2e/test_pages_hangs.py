@@ -19,6 +19,16 @@ SPIN = "setTimeout(() => { for (;;) {} }, 50); return null"
 COMES_BACK_WITHIN = 30
 
 
+# A clock with seconds in place of the page's own, which changes once a
+# minute: the page then draws anew every second.
+TICK_EVERY_SECOND = """
+const clock = document.getElementById("hora");
+let n = 0;
+setInterval(() => { clock.textContent = String(++n); }, 1000);
+return null
+"""
+
+
 def spin(frame):
     frame.eval(SPIN)
     time.sleep(0.5)
@@ -66,11 +76,12 @@ def test_a_spinning_frame_leaves_the_widgets_drawing_and_the_main_page_comes_bac
 
 
 def test_a_widget_page_that_spins_after_drawing_every_second_is_ended_and_comes_back(client):
-    # The widget page redraws its clock every second, and each fresh picture
-    # of it shows its thread running; once it spins, the pictures stop and
-    # the silence is judged as for any page.
+    # A widget page that draws anew every second sends a fresh picture each
+    # time, which shows its thread running; once it spins, the pictures stop
+    # and the silence is judged as for any page.
     widgets = widgets_on(client)
     wait_window(client, WIDGETS_TITLE)
+    widgets.eval(TICK_EVERY_SECOND)
     time.sleep(3)
     after = client.devserver.last_agent_id()
     spin(widgets)
