@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/gtk/engine/child_processes_cpu.h"
 #include "platform/gtk/support/callback_guard.h"
 
 namespace tavoru::gtk {
@@ -40,6 +41,7 @@ PageHangWatch::~PageHangWatch() {
 void PageHangWatch::page_answered() {
   // A silence already being judged is the probe's to end.
   if (silent_since_ || probe_) return;
+  last_answer_ = Clock::now();
   schedule(Restart::Always);
 }
 
@@ -61,7 +63,9 @@ void PageHangWatch::check() {
       return;
     }
   }
-  if (!probe_) send_probe();
+  if (probe_) return;
+  // A page the engine took for unresponsive is probed whatever its CPU.
+  if (silent_since_ || gate_.probe_now(Clock::now(), child_processes_main_thread_cpu(), last_answer_)) send_probe();
 }
 
 void PageHangWatch::send_probe() {
@@ -73,6 +77,7 @@ void PageHangWatch::send_probe() {
 
 void PageHangWatch::heard_back() {
   probe_.reset();
+  last_answer_ = Clock::now();
   if (webkit_web_view_get_is_web_process_responsive(view_)) silent_since_.reset();
   schedule();
 }

@@ -11,8 +11,10 @@
 // Each probe wakes the page's process and the UI process several times
 // over, all day long, so a probe goes out only every few seconds while the
 // view is on screen and less often while its window is hidden (a hidden
-// page's hang is then noticed later); the silence of a probe on its way is
-// judged at the short period. A page that has just answered something
+// page's hang is then noticed later), and only when the page processes'
+// threads have been busy since the last look or the page has not been
+// heard from for a long while (see ProbeGate); the silence of a probe on its
+// way is judged at the short period. A page that has just answered something
 // else from its own thread (a picture of itself, say) has shown that it
 // runs: the next probe then waits a full period from that answer, so a page
 // that keeps answering is not probed at all, and one that stops is probed as
@@ -29,6 +31,7 @@
 #include <optional>
 
 #include "platform/api.h"
+#include "platform/gtk/engine/probe_gate.h"
 #include "platform/gtk/support/gobject_ptr.h"
 
 namespace tavoru::gtk {
@@ -76,6 +79,8 @@ class PageHangWatch {
   std::chrono::seconds period_{0};  // of the timer that runs
   GObjectPtr<GCancellable> probe_;  // the probe on its way, if any
   std::optional<Clock::time_point> silent_since_;
+  Clock::time_point last_answer_ = Clock::now();
+  ProbeGate gate_;
 };
 
 // Whether the process being ended just now is a hung one that a watch ended:

@@ -1,0 +1,34 @@
+#include "platform/gtk/engine/thread_cpu_ticks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tavoru::gtk {
+namespace {
+
+TEST(ThreadCpuTicks, AddsUserAndSystemTimeWhateverTheName) {
+  struct Case {
+    const char* line;
+    std::optional<std::uint64_t> ticks;
+  } cases[] = {
+      {"4242 (WebKitWebProces) S 4200 4200 4200 0 -1 4194560 9000 0 12 0 731 96 0 0 20 0 24 0 500 1 2\n", 827},
+      {"17 (a (b) c) R 1 17 17 0 -1 0 0 0 0 0 5 7 0 0 20 0 1 0 9 1 1", 12},
+      {"17 (x) R 1 17 17 0 -1 0 0 0 0 0 5", std::nullopt},  // cut short
+      {"17 (x) R 1 17 17 0 -1 0 0 0 0 0 5 -7 0", std::nullopt},
+      {"17 x R 1 17 17 0 -1 0 0 0 0 0 5 7 0", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(thread_cpu_ticks(c.line), c.ticks) << c.line;
+}
+
+TEST(ThreadCpuTicks, ReadsTheChildrenList) {
+  EXPECT_EQ(child_pids("4242 4250 \n"), (std::vector<int>{4242, 4250}));
+  EXPECT_EQ(child_pids(""), std::vector<int>{});
+  EXPECT_EQ(child_pids("12 x 13"), std::vector<int>{12});
+}
+
+}  // namespace
+}  // namespace tavoru::gtk
