@@ -1,4 +1,5 @@
 #include "platform/gtk/engine/child_processes_cpu.h"
+#include "platform/gtk/engine/probe_gate.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace tavoru::gtk {
@@ -45,16 +47,24 @@ class ChildProcess {
   pid_t pid_;
 };
 
+std::chrono::nanoseconds total(const std::optional<ProcessCpuTimes>& times) {
+  std::chrono::nanoseconds sum{0};
+  if (times) {
+    for (const auto& [pid, time] : *times) sum += time;
+  }
+  return sum;
+}
+
 std::chrono::nanoseconds used_over(std::chrono::milliseconds span) {
   const auto before = child_processes_main_thread_cpu();
   std::this_thread::sleep_for(span);
   const auto after = child_processes_main_thread_cpu();
   EXPECT_TRUE(before && after);
-  return before && after ? *after - *before : 0ns;
+  return total(after) - total(before);
 }
 
 TEST(ChildProcessesCpu, CountsWhatChildrenAndTheirChildrenUsed) {
-  EXPECT_EQ(child_processes_main_thread_cpu(), 0ns) << "no children yet";
+  EXPECT_EQ(child_processes_main_thread_cpu(), ProcessCpuTimes{}) << "no children yet";
   {
     ChildProcess child(Child::Spins);
     EXPECT_GE(used_over(600ms), 300ms) << "a child spinning all along";
@@ -66,6 +76,7 @@ TEST(ChildProcessesCpu, CountsWhatChildrenAndTheirChildrenUsed) {
   {
     ChildProcess child(Child::SleepsWithASpinningChild);
     EXPECT_GE(used_over(600ms), 300ms) << "a sleeping child's spinning child";
+    EXPECT_EQ(child_processes_main_thread_cpu()->size(), 2u);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,11 +41,12 @@ std::optional<std::vector<int>> children_of(const std::string& process) {
 
 }  // namespace
 
-std::optional<std::chrono::nanoseconds> child_processes_main_thread_cpu() {
+std::optional<ProcessCpuTimes> child_processes_main_thread_cpu() {
   const long ticks_per_second = sysconf(_SC_CLK_TCK);
   auto pending = ticks_per_second > 0 ? children_of("self") : std::nullopt;
   if (!pending) return std::nullopt;
-  std::uint64_t ticks = 0;
+  const auto tick = std::chrono::nanoseconds(std::chrono::seconds(1)) / ticks_per_second;
+  ProcessCpuTimes times;
   // The engine's processes are a level or two down; a process that ended
   // meanwhile simply counts no more.
   constexpr int kDepth = 3;
@@ -52,14 +54,15 @@ std::optional<std::chrono::nanoseconds> child_processes_main_thread_cpu() {
     std::vector<int> next;
     for (const int pid : *pending) {
       const std::string process = std::to_string(pid);
-      if (const auto line = read_file("/proc/" + process + "/task/" + process + "/stat")) {
-        ticks += thread_cpu_ticks(*line).value_or(0);
+      const auto line = read_file("/proc/" + process + "/task/" + process + "/stat");
+      if (const auto ticks = line ? thread_cpu_ticks(*line) : std::nullopt) {
+        times[pid] = tick * static_cast<std::int64_t>(*ticks);
       }
       if (const auto children = children_of(process)) next.insert(next.end(), children->begin(), children->end());
     }
     pending = std::move(next);
   }
-  return std::chrono::nanoseconds(static_cast<std::int64_t>(ticks * (1'000'000'000 / ticks_per_second)));
+  return times;
 }
 
 }  // namespace tavoru::gtk

@@ -2,13 +2,14 @@
 
 // The CPU time the main threads of the processes this one started (the
 // engine's page and network processes, and whatever they started) have used
-// so far, read from /proc; nothing when /proc cannot tell.
+// so far, by pid, read from /proc; nothing when /proc cannot tell.
 
-#include <chrono>
 #include <optional>
+
+#include "platform/gtk/engine/probe_gate.h"
 
 namespace tavoru::gtk {
 
-std::optional<std::chrono::nanoseconds> child_processes_main_thread_cpu();
+std::optional<ProcessCpuTimes> child_processes_main_thread_cpu();
 
 }  // namespace tavoru::gtk

@@ -10,37 +10,51 @@
 // system calls so the rule can be checked.
 
 #include <chrono>
+#include <map>
 #include <optional>
 
 namespace tavoru::gtk {
 
+// The CPU time each process's main thread has used so far, by pid.
+using ProcessCpuTimes = std::map<int, std::chrono::nanoseconds>;
+
 class ProbeGate {
  public:
   using Clock = std::chrono::steady_clock;
-  // A spinning thread uses all of the time from the moment it starts; one
-  // that started late in the last interval shows in the next one.
-  static constexpr double kBusyShare = 0.3;
+  // A spinning thread uses all of the time from the moment it starts, where
+  // the page processes of pages at rest use well under 1 %: a spin shows
+  // unless it began a moment before the look, and then at the next one.
+  static constexpr double kBusyShare = 0.05;
   static constexpr std::chrono::seconds kProbeAnywayAfter{60};
 
-  // `cpu`: the CPU time the page processes' threads have used so far, if it
-  // could be read; `last_answer`: when the page last answered.
-  bool probe_now(Clock::time_point now, std::optional<std::chrono::nanoseconds> cpu, Clock::time_point last_answer) {
+  // `cpu`: the page processes' CPU times now, if they could be read;
+  // `last_answer`: when the page last answered.
+  bool probe_now(Clock::time_point now, std::optional<ProcessCpuTimes> cpu, Clock::time_point last_answer) {
     const bool busy = !cpu || !last_ || busy_since_last(now, *cpu);
-    last_ = cpu ? std::optional<Sample>({now, *cpu}) : std::nullopt;
+    if (cpu) {
+      last_ = Sample{now, std::move(*cpu)};
+    } else {
+      last_.reset();
+    }
     return busy || now - last_answer >= kProbeAnywayAfter;
   }
 
  private:
   struct Sample {
     Clock::time_point at;
-    std::chrono::nanoseconds cpu;
+    ProcessCpuTimes cpu;
   };
 
-  bool busy_since_last(Clock::time_point now, std::chrono::nanoseconds cpu) const {
-    // Less than before: a process went and another took its place.
-    if (cpu < last_->cpu) return true;
+  bool busy_since_last(Clock::time_point now, const ProcessCpuTimes& cpu) const {
+    std::chrono::nanoseconds used{0};
+    for (const auto& [pid, time] : cpu) {
+      // A process that started since (a page's new process, say) used all
+      // of its time since; one that ended counts no more.
+      const auto before = last_->cpu.find(pid);
+      used += before != last_->cpu.end() && before->second <= time ? time - before->second : time;
+    }
     const auto elapsed = std::chrono::duration<double>(now - last_->at);
-    return std::chrono::duration<double>(cpu - last_->cpu) >= kBusyShare * elapsed;
+    return std::chrono::duration<double>(used) >= kBusyShare * elapsed;
   }
 
   std::optional<Sample> last_;
