@@ -3,11 +3,14 @@ holds up neither the widgets nor, for long, the main window: the widget window
 keeps drawing, and the main page is ended and comes back as after a crash,
 under the same limit on reloads a minute."""
 
+import contextlib
+import os
+import signal
 import subprocess
 import time
 
 from support.devserver import SERVICE
-from support.hostile import answers_within, open_partners_page, partner_frame
+from support.hostile import answers_within, open_partners_page, partner_frame, web_processes
 from support.waiting import stays_false, wait_until
 from support.windows import WIDGETS_TITLE, wait_window
 
@@ -17,6 +20,10 @@ SPIN = "setTimeout(() => { for (;;) {} }, 50); return null"
 # The silence after which a page is taken for hung, the watch's period and a
 # reload's load, with room for a loaded machine.
 COMES_BACK_WITHIN = 30
+# A page whose process uses no CPU is probed once it has not answered for a
+# minute; then the same silence and reload.
+STOPPED_COMES_BACK_WITHIN = 60 + COMES_BACK_WITHIN
+SETTLE_AFTER_START = 15
 
 
 # A clock with seconds in place of the page's own, which changes once a
@@ -87,6 +94,24 @@ def test_a_widget_page_that_spins_after_drawing_every_second_is_ended_and_comes_
     spin(widgets)
     assert not answers_within(widgets, 3), "the spinning widget page still answered"
     back = client.wait_page(after=after, path="/mesa/", timeout=COMES_BACK_WITHIN)
+    assert answers_within(back, 3)
+
+
+def test_a_page_process_that_stops_without_using_the_cpu_is_ended_and_comes_back(client):
+    # Stopped, the process neither answers nor uses the CPU, as one waiting
+    # on something that never comes.
+    client.main_page()
+    # Past the start, while which the page processes are busy anyway.
+    time.sleep(SETTLE_AFTER_START)
+    (pid,) = wait_until(lambda: web_processes(client), 10, message="the main page's process")
+    after = client.devserver.last_agent_id()
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        back = client.wait_page(after=after, path="/", top=True, opener=False, timeout=STOPPED_COMES_BACK_WITHIN)
+    finally:
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGCONT)
+    assert pid not in web_processes(client)
     assert answers_within(back, 3)
 
 
