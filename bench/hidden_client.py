@@ -13,10 +13,11 @@ after the settled start, when it has never been shown). PAINT_PROBE
 it was mapped, when it first showed the frame it then kept (the page drawn),
 and how many other frames (blank ones apart) it showed before.
 
-Staying hidden: HIDDEN_RUNS more starts, each left alone; over a quiet half-minute the CPU
-time and the context switches of its whole process tree, then, a minute
-after the start, PSS per process and each process's private memory by
-what its mappings hold (bench/processes.py); and afterwards, that the hidden page's
+Staying hidden: HIDDEN_RUNS more starts, each left alone; a minute after
+the start, PSS per process and each process's private memory by what its
+mappings hold (bench/processes.py), then, over a quiet half-minute from 75 s,
+the CPU time and the context switches of its whole process tree; and
+afterwards, that the hidden page's
 timer kept firing, that `avisar` from it still raises a notice and that
 `atualizar_widgets` still refreshes the widgets. One more start without a
 widget window gives the hidden client's own wake-ups, the widget window's
@@ -50,7 +51,10 @@ from processes import context_switches, memory_by_kind, process_tree, tree_pss, 
 SETTLE_SECONDS = 5  # after both pages loaded, before the first show
 HIDDEN_SECONDS = 8  # hidden between two shows
 FRAME_SETTLE_MS = 1200  # the probe samples this long after the window mapped
-QUIET_AFTER_START = 25  # seconds from the start to the quiet half-minute
+# Seconds from the start to the quiet half-minute: past the engine's first
+# full collections of the pages' heaps, which fall some 20-60 s in and do
+# not come back while the pages rest.
+QUIET_AFTER_START = 75
 QUIET_SECONDS = 30
 PSS_AFTER_START = 60
 
@@ -210,15 +214,15 @@ def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True)
     started = client.launched.spawned
     try:
         client.main.eval(TIMER)
-        time.sleep(max(0, started + QUIET_AFTER_START - time.time()))
         timer_start = client.main.eval(TICKS)
-        # The pages' control agents, which only the bench has, keep still.
-        devserver.hold_polls(QUIET_SECONDS + 1)
-        quiet = quiet_sample(client.pid, QUIET_SECONDS)
         time.sleep(max(0, started + PSS_AFTER_START - time.time()))
         total, parts = tree_pss(client.pid)
         private = tree_uss(client.pid)
         held = [(name, memory_by_kind(pid)) for pid, name in process_tree(client.pid)]
+        time.sleep(max(0, started + QUIET_AFTER_START - time.time()))
+        # The pages' control agents, which only the bench has, keep still.
+        devserver.hold_polls(QUIET_SECONDS + 1)
+        quiet = quiet_sample(client.pid, QUIET_SECONDS)
         timer_end = client.main.eval(TICKS)
         ticks = (timer_end[0] - timer_start[0], timer_end[1] - timer_start[1])
         seen = notifications.view()
@@ -243,12 +247,12 @@ def measure_browser(browser, devserver, scratch):
     launched = Launched(argv, desktop.env, desktop.home, desktop.base / "output.log")
     try:
         devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
-        time.sleep(max(0, launched.spawned + QUIET_AFTER_START - time.time()))
-        devserver.hold_polls(QUIET_SECONDS + 1)
-        quiet = quiet_sample(launched.pid, QUIET_SECONDS)
         time.sleep(max(0, launched.spawned + PSS_AFTER_START - time.time()))
         total, parts = tree_pss(launched.pid)
         private = tree_uss(launched.pid)
+        time.sleep(max(0, launched.spawned + QUIET_AFTER_START - time.time()))
+        devserver.hold_polls(QUIET_SECONDS + 1)
+        quiet = quiet_sample(launched.pid, QUIET_SECONDS)
         return {"quiet": quiet, "pss": total, "uss": private, "parts": parts}
     finally:
         launched.stop()
@@ -396,8 +400,8 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
         print(f"\n=== {binary}")
         if shows[binary]:
             report_shows(shows[binary])
-        print(f"\nhidden for a minute (quiet {QUIET_SECONDS} s from {QUIET_AFTER_START} s after the start; "
-              f"PSS at {PSS_AFTER_START} s)")
+        print(f"\nhidden for a minute (PSS at {PSS_AFTER_START} s; "
+              f"quiet {QUIET_SECONDS} s from {QUIET_AFTER_START} s after the start)")
         for hidden in hiddens[binary]:
             report_hidden("client, hidden, widgets shown", hidden)
         report_hidden("client, hidden, no widget window", bare[binary])

@@ -11,9 +11,9 @@ its clock wakes when a minute begins and changes then), "ticking" (the
 same page with a clock that shows the seconds, so that it redraws every
 second), "still" (the same page with its timers cleared, a page that does
 not change) or "none" (no widget window).
-The client starts hidden; the spell begins 25 s after the start, or
-TAVORU_BENCH_QUIET_AFTER seconds (a later spell misses the engine's first
-full collections of a page's heap, which fall some 20-60 s in). The
+The client starts hidden; the spell begins 75 s after the start, past the
+engine's first full collections of the pages' heaps, or
+TAVORU_BENCH_QUIET_AFTER seconds (25 s meets them). The
 pages' control agents, which only the bench has, keep still during the
 spell (with TAVORU_BENCH_AGENTS=poll they poll as in the tests). With
 HOLD_SECONDS, the client is then left running that long, and the process
