@@ -8,8 +8,8 @@ thread over a quiet spell.
 
 PAGE: "demo" (the widget window with the demo's widget page as it is:
 its clock wakes when a minute begins and changes then), "ticking" (the
-same page with a clock that shows the seconds, so that it redraws every
-second), "still" (the same page with its timers cleared, a page that does
+same page with its timers cleared and a clock that counts the seconds, so
+that it redraws every second), "still" (the same page with its timers cleared, a page that does
 not change) or "none" (no widget window).
 The client starts hidden; the spell begins 75 s after the start, past the
 engine's first full collections of the pages' heaps, or
@@ -36,6 +36,7 @@ sys.path.insert(0, str(ROOT / "bench"))
 
 from hidden_client import QUIET_AFTER_START, HiddenClient, bench_desktop, whole_process_counts  # noqa: E402
 from processes import context_switches, process_tree  # noqa: E402
+from support.widget_clock import REDRAW_EVERY_SECOND  # noqa: E402
 
 # Clears every timer of the page: its clock no longer redraws.
 STILL = """
@@ -44,13 +45,8 @@ for (let id = 0; id <= last; id++) { clearTimeout(id); clearInterval(id); }
 return last;
 """
 
-# In place of the page's clock, one that shows the seconds: the page changes,
-# and so redraws, every second.
-TICKING = STILL.replace("return last;", "") + """
-const clock = document.getElementById("hora");
-const seconds = new Intl.DateTimeFormat("pt-BR", { timeStyle: "medium" });
-return setInterval(() => { clock.textContent = seconds.format(new Date()); }, 1000);
-"""
+# The page's own timers cleared, and a clock that counts the seconds.
+TICKING = STILL.replace("return last;", "") + REDRAW_EVERY_SECOND
 
 
 def threads(root_pid):
@@ -77,7 +73,8 @@ def main(binary, cert_dir, page, seconds, hold=0):
             if page == "still":
                 print("cleared timers up to", client.widgets.eval(STILL), flush=True)
             elif page == "ticking":
-                print("clock with seconds, timer", client.widgets.eval(TICKING), flush=True)
+                client.widgets.eval(TICKING)
+                print("the clock counts the seconds", flush=True)
             quiet_after = float(os.environ.get("TAVORU_BENCH_QUIET_AFTER", QUIET_AFTER_START))
             time.sleep(max(0, client.launched.spawned + quiet_after - time.time()))
             if os.environ.get("TAVORU_BENCH_AGENTS") != "poll":

@@ -12,6 +12,7 @@ import time
 from support.devserver import SERVICE
 from support.hostile import answers_within, open_partners_page, partner_frame, web_processes
 from support.waiting import stays_false, wait_until
+from support.widget_clock import REDRAW_EVERY_SECOND
 from support.windows import WIDGETS_TITLE, wait_window
 
 CODE = "demo01.0123456789abcdefABCDEF0123456789"
@@ -25,15 +26,6 @@ COMES_BACK_WITHIN = 30
 STOPPED_COMES_BACK_WITHIN = 60 + COMES_BACK_WITHIN
 SETTLE_AFTER_START = 15
 
-
-# A clock with seconds in place of the page's own, which changes once a
-# minute: the page then draws anew every second.
-TICK_EVERY_SECOND = """
-const clock = document.getElementById("hora");
-let n = 0;
-setInterval(() => { clock.textContent = String(++n); }, 1000);
-return null
-"""
 
 
 def spin(frame):
@@ -88,7 +80,7 @@ def test_a_widget_page_that_spins_after_drawing_every_second_is_ended_and_comes_
     # and the silence is judged as for any page.
     widgets = widgets_on(client)
     wait_window(client, WIDGETS_TITLE)
-    widgets.eval(TICK_EVERY_SECOND)
+    widgets.eval(REDRAW_EVERY_SECOND)
     time.sleep(3)
     after = client.devserver.last_agent_id()
     spin(widgets)

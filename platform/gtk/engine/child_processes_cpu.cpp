@@ -15,12 +15,10 @@ namespace tavoru::gtk {
 namespace {
 
 std::optional<std::string> read_file(const std::string& path) {
-  gchar* contents = nullptr;
+  g_autofree gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return std::nullopt;
-  std::string text(contents, length);
-  g_free(contents);
-  return text;
+  return std::string(contents, length);
 }
 
 // A process's children are listed per thread, under the thread that started

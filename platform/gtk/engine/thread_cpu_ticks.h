@@ -12,6 +12,27 @@
 #include <vector>
 
 namespace tavoru::gtk {
+namespace proc_fields {
+
+// The next field of `text`, up to a space or the line's end, taken off it.
+inline std::string_view next(std::string_view& text) {
+  text.remove_prefix(std::min(text.find_first_not_of(" \n"), text.size()));
+  const auto end = std::min(text.find_first_of(" \n"), text.size());
+  const std::string_view field = text.substr(0, end);
+  text.remove_prefix(end);
+  return field;
+}
+
+// `field` as a number, when it is one and nothing else.
+template <class Number>
+std::optional<Number> number(std::string_view field) {
+  Number value{};
+  const auto [at, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc{} || at != field.data() + field.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace proc_fields
 
 // The stat line is "pid (name) state ppid ..."; the name may hold spaces and
 // parentheses, so the fields are counted from the last ')'. Time used in user
@@ -20,38 +41,19 @@ inline std::optional<std::uint64_t> thread_cpu_ticks(std::string_view stat_line)
   const auto name_end = stat_line.rfind(')');
   if (name_end == std::string_view::npos) return std::nullopt;
   std::string_view rest = stat_line.substr(name_end + 1);
-  constexpr int kUserTimeField = 14;
-  constexpr int kFirstFieldAfterName = 3;
-  std::uint64_t total = 0;
-  int field = kFirstFieldAfterName - 1;
-  while (field < kUserTimeField + 1) {
-    const auto start = rest.find_first_not_of(' ');
-    if (start == std::string_view::npos) return std::nullopt;
-    rest.remove_prefix(start);
-    const auto end = std::min(rest.find(' '), rest.size());
-    const std::string_view value = rest.substr(0, end);
-    rest.remove_prefix(end);
-    if (++field < kUserTimeField) continue;
-    std::uint64_t ticks = 0;
-    const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), ticks);
-    if (error != std::errc{} || at != value.data() + value.size()) return std::nullopt;
-    total += ticks;
-  }
-  return total;
+  for (int field = 3; field < 14; ++field) proc_fields::next(rest);
+  const auto user = proc_fields::number<std::uint64_t>(proc_fields::next(rest));
+  const auto system = proc_fields::number<std::uint64_t>(proc_fields::next(rest));
+  if (!user || !system) return std::nullopt;
+  return *user + *system;
 }
 
 // A children file lists pids separated by spaces; anything else ends the list.
 inline std::vector<int> child_pids(std::string_view children) {
   std::vector<int> pids;
-  while (true) {
-    const auto start = children.find_first_not_of(" \n");
-    if (start == std::string_view::npos) break;
-    children.remove_prefix(start);
-    int pid = 0;
-    const auto [at, error] = std::from_chars(children.data(), children.data() + children.size(), pid);
-    if (error != std::errc{} || pid <= 0) break;
-    pids.push_back(pid);
-    children.remove_prefix(static_cast<std::size_t>(at - children.data()));
+  while (const auto pid = proc_fields::number<int>(proc_fields::next(children))) {
+    if (*pid <= 0) break;
+    pids.push_back(*pid);
   }
   return pids;
 }
