@@ -16,9 +16,7 @@ export PYTHONDONTWRITEBYTECODE=1
 
 "$root/scripts/install-deps.sh" bench
 "$root/scripts/demo.sh" --build-only
-# shellcheck disable=SC2046
-cc -O2 -Wall -Wextra -o "$root/BUILD-dev/bench-engine-window" "$root/bench/engine_window.c" \
-  $(pkg-config --cflags --libs webkit2gtk-4.1)
+"$root/bench/build_engine_window.sh"
 
 exec "$root/bench/isolated_session.sh" "$python" "$root/bench/compare.py" "$root/BUILD-dev/tavoru" \
   "$root/BUILD-dev/devserver" "$(command -v chromium)" "$runs" "$calls" "$root/BUILD-dev/bench-engine-window"

@@ -2,7 +2,7 @@
 """The client as it spends the day: started hidden at logon (with its widget
 window on the desktop), called up now and then, hidden again.
 
-  hidden_client.py CLIENT_BINARY[,CLIENT_BINARY...] CERT_DIR BROWSER PAINT_PROBE RUNS HIDDEN_RUNS
+  hidden_client.py CLIENT_BINARY[,CLIENT_BINARY...] CERT_DIR BROWSER PAINT_PROBE RUNS HIDDEN_RUNS ENGINE_WINDOW
 
 Showing: for each of RUNS starts of the client (--minimizado, a stored widget
 code), the main window is called up three times, by a later start, by the
@@ -21,7 +21,8 @@ afterwards, that the hidden page's
 timer kept firing, that `avisar` from it still raises a notice and that
 `atualizar_widgets` still refreshes the widgets. One more start without a
 widget window gives the hidden client's own wake-ups, the widget window's
-apart. BROWSER --app on the same page, shown, is
+apart. BROWSER --app on the same page, shown, and the engine alone with
+the client's two pages (ENGINE_WINDOW, bench/engine_window.c), shown, are
 measured the same way for comparison.
 """
 
@@ -45,7 +46,7 @@ from support.client import DesktopEnv  # noqa: E402
 from support.devserver import SERVICE, DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
 
-from compare import WIDGET_CODE, Launched, browser_argv, mib  # noqa: E402
+from compare import MAIN_PAGE, WIDGET_CODE, Launched, browser_argv, mib  # noqa: E402
 from processes import context_switches, memory_by_kind, process_tree, tree_pss, tree_uss  # noqa: E402
 
 SETTLE_SECONDS = 5  # after both pages loaded, before the first show
@@ -240,23 +241,34 @@ def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True)
         client.stop()
 
 
-def measure_browser(browser, devserver, scratch):
-    desktop = DesktopEnv(scratch / "browser")
+def measure_peer(argv, devserver, scratch, name):
+    """A program measured beside the client, shown: PSS a minute after its
+    start, then the quiet half-minute, as for the hidden client."""
+    desktop = DesktopEnv(scratch / name)
     mark = devserver.last_agent_id()
-    argv = [part.replace("{profile}", str(desktop.base / "profile")) for part in browser_argv(browser)]
+    argv = [part.replace("{profile}", str(desktop.base / "profile")) for part in argv]
     launched = Launched(argv, desktop.env, desktop.home, desktop.base / "output.log")
     try:
         devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
         time.sleep(max(0, launched.spawned + PSS_AFTER_START - time.time()))
         total, parts = tree_pss(launched.pid)
         private = tree_uss(launched.pid)
+        held = [(name, memory_by_kind(pid)) for pid, name in process_tree(launched.pid)]
         time.sleep(max(0, launched.spawned + QUIET_AFTER_START - time.time()))
         devserver.hold_polls(QUIET_SECONDS + 1)
         quiet = quiet_sample(launched.pid, QUIET_SECONDS)
-        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts}
+        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts, "held": held}
     finally:
         launched.stop()
         desktop.cleanup()
+
+
+def engine_argv(engine_window, cert_dir):
+    """The engine alone with the client's two pages, each in a window and a
+    page process of its own: the engine's own floor for what the client
+    keeps loaded."""
+    return [engine_window, MAIN_PAGE, "{profile}", str(pathlib.Path(cert_dir) / "cert.pem"),
+            SERVICE + "/mesa/?t=" + WIDGET_CODE]
 
 
 def verdict(met):
@@ -318,7 +330,7 @@ def kept_working(hidden):
             and hidden["hidden"])
 
 
-def report_targets(label, shows, hiddens, bare, browser_pss):
+def report_targets(label, shows, hiddens, bare, browser_pss, engine_pss):
     print(f"\ntargets, {label}")
     if shows:
         painted = [row["painted"] for row in shows if row.get("painted")]
@@ -337,6 +349,8 @@ def report_targets(label, shows, hiddens, bare, browser_pss):
         main_switches = statistics.median(hidden["quiet"]["main_thread_switches_per_second"] for hidden in hiddens)
         print(f"  PSS hidden a minute, whole client, median: {pss:6.1f} MiB target <= {PSS_TARGET_MIB} MiB "
               f"{verdict(pss <= PSS_TARGET_MIB)}   ({pss / mib(browser_pss):.2f} of the browser's)")
+        print(f"  the engine alone with the same two pages:  {mib(engine_pss):6.1f} MiB (the engine's own floor here; "
+              f"the client {pss - mib(engine_pss):+.1f} MiB)")
         print(f"  context switches idle, process tree:       {switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
               f"{verdict(switches <= SWITCHES_TARGET)}")
     bare_switches = bare["quiet"]["switches_per_second"]
@@ -369,7 +383,7 @@ def bench_desktop(cert_dir, scratch):
         devserver.stop()
 
 
-def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
+def main(binaries, cert_dir, browser, probe, runs, hidden_runs, engine_window):
     """BINARIES: one client, or several separated by commas, measured in turn
     (to compare two builds side by side)."""
     binaries = binaries.split(",")
@@ -393,7 +407,8 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
             # Without the widget window, the hidden client's own wake-ups.
             for binary in binaries:
                 bare[binary] = measure_hidden(binary, devserver, notifier, scratch, 0, widgets=False)
-            other = measure_browser(browser, devserver, scratch)
+            other = measure_peer(browser_argv(browser), devserver, scratch, "browser")
+            engine = measure_peer(engine_argv(engine_window, cert_dir), devserver, scratch, "engine")
 
     name = pathlib.Path(browser).name
     for binary in binaries:
@@ -407,9 +422,10 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs):
         report_hidden("client, hidden, no widget window", bare[binary])
     print()
     report_hidden(f"{name} --app, shown", other)
+    report_hidden("engine alone, both pages shown", engine)
     for binary in binaries:
-        report_targets(binary, shows[binary], hiddens[binary], bare[binary], other["pss"])
+        report_targets(binary, shows[binary], hiddens[binary], bare[binary], other["pss"], engine["pss"])
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:7])
+    main(*sys.argv[1:8])

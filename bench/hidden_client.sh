@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The client hidden all day: how fast a later start, a tray click or the tray
 # menu's "Abrir" shows the main window with its page drawn, and what the
-# hidden client costs (CPU, wake-ups, PSS) beside chromium --app. Prints the
+# hidden client costs (CPU, wake-ups, PSS) beside chromium --app and the
+# engine alone with the same two pages. Prints the
 # figures and the targets. See bench/hidden_client.py.
 # Usage: bench/hidden_client.sh [runs] [hidden runs] [other client...]
 #   (default 5 starts with 3 shows each, 2 starts left hidden; other clients,
@@ -21,6 +22,8 @@ export PYTHONDONTWRITEBYTECODE=1
 "$root/scripts/demo.sh" --build-only
 # shellcheck disable=SC2046
 cc -O2 -Wall -Wextra -o "$root/BUILD-dev/bench-paint-probe" "$root/bench/paint_probe.c" $(pkg-config --cflags --libs x11 xext)
+"$root/bench/build_engine_window.sh"
 
 exec "$root/bench/isolated_session.sh" "$python" "$root/bench/hidden_client.py" "$clients" \
-  "$root/BUILD-dev/devserver" "$(command -v chromium)" "$root/BUILD-dev/bench-paint-probe" "$runs" "$hidden_runs"
+  "$root/BUILD-dev/devserver" "$(command -v chromium)" "$root/BUILD-dev/bench-paint-probe" "$runs" "$hidden_runs" \
+  "$root/BUILD-dev/bench-engine-window"
