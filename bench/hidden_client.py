@@ -210,20 +210,28 @@ def measure_shows(binary, probe, devserver, scratch, run):
     return shows
 
 
+def weigh_then_sample(root_pid, started, devserver):
+    """PSS and USS of a process tree PSS_AFTER_START s after its start, and
+    each process's private memory by what its mappings hold; then CPU and
+    context switches over the quiet half-minute from QUIET_AFTER_START s."""
+    time.sleep(max(0, started + PSS_AFTER_START - time.time()))
+    total, parts = tree_pss(root_pid)
+    private = tree_uss(root_pid)
+    held = [(name, memory_by_kind(pid)) for pid, name in process_tree(root_pid)]
+    time.sleep(max(0, started + QUIET_AFTER_START - time.time()))
+    # The pages' control agents, which only the bench has, keep still.
+    devserver.hold_polls(QUIET_SECONDS + 1)
+    quiet = quiet_sample(root_pid, QUIET_SECONDS)
+    return {"quiet": quiet, "pss": total, "uss": private, "parts": parts, "held": held}
+
+
 def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True):
     client = HiddenClient(binary, devserver, fresh_folder(scratch, f"hidden-{run + 1}-{widgets}"), widgets)
     started = client.launched.spawned
     try:
         client.main.eval(TIMER)
         timer_start = client.main.eval(TICKS)
-        time.sleep(max(0, started + PSS_AFTER_START - time.time()))
-        total, parts = tree_pss(client.pid)
-        private = tree_uss(client.pid)
-        held = [(name, memory_by_kind(pid)) for pid, name in process_tree(client.pid)]
-        time.sleep(max(0, started + QUIET_AFTER_START - time.time()))
-        # The pages' control agents, which only the bench has, keep still.
-        devserver.hold_polls(QUIET_SECONDS + 1)
-        quiet = quiet_sample(client.pid, QUIET_SECONDS)
+        figures = weigh_then_sample(client.pid, started, devserver)
         timer_end = client.main.eval(TICKS)
         ticks = (timer_end[0] - timer_start[0], timer_end[1] - timer_start[1])
         seen = notifications.view()
@@ -235,8 +243,7 @@ def measure_hidden(binary, devserver, notifications, scratch, run, widgets=True)
             client.main.invoke("atualizar_widgets")
             refreshed = bool(devserver.wait_event(events, timeout=10, kind="tudoTavoru"))
         still_hidden = client.main_window(True) is None
-        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts, "held": held, "ticks": ticks,
-                "noticed": noticed, "refreshed": refreshed, "hidden": still_hidden}
+        return {**figures, "ticks": ticks, "noticed": noticed, "refreshed": refreshed, "hidden": still_hidden}
     finally:
         client.stop()
 
@@ -250,14 +257,7 @@ def measure_peer(argv, devserver, scratch, name):
     launched = Launched(argv, desktop.env, desktop.home, desktop.base / "output.log")
     try:
         devserver.wait_page(after=mark, timeout=60, origin=SERVICE, path="/", top=True, opener=False)
-        time.sleep(max(0, launched.spawned + PSS_AFTER_START - time.time()))
-        total, parts = tree_pss(launched.pid)
-        private = tree_uss(launched.pid)
-        held = [(name, memory_by_kind(pid)) for pid, name in process_tree(launched.pid)]
-        time.sleep(max(0, launched.spawned + QUIET_AFTER_START - time.time()))
-        devserver.hold_polls(QUIET_SECONDS + 1)
-        quiet = quiet_sample(launched.pid, QUIET_SECONDS)
-        return {"quiet": quiet, "pss": total, "uss": private, "parts": parts, "held": held}
+        return weigh_then_sample(launched.pid, launched.spawned, devserver)
     finally:
         launched.stop()
         desktop.cleanup()

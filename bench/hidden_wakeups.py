@@ -39,14 +39,14 @@ from processes import context_switches, process_tree  # noqa: E402
 from support.widget_clock import REDRAW_EVERY_SECOND  # noqa: E402
 
 # Clears every timer of the page: its clock no longer redraws.
-STILL = """
+CLEAR_TIMERS = """
 const last = setTimeout(() => {}, 0);
 for (let id = 0; id <= last; id++) { clearTimeout(id); clearInterval(id); }
-return last;
 """
+STILL = CLEAR_TIMERS + "return last;"
 
 # The page's own timers cleared, and a clock that counts the seconds.
-TICKING = STILL.replace("return last;", "") + REDRAW_EVERY_SECOND
+TICKING = CLEAR_TIMERS + REDRAW_EVERY_SECOND
 
 
 def threads(root_pid):

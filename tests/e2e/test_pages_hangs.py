@@ -27,7 +27,6 @@ STOPPED_COMES_BACK_WITHIN = 60 + COMES_BACK_WITHIN
 SETTLE_AFTER_START = 15
 
 
-
 def spin(frame):
     frame.eval(SPIN)
     time.sleep(0.5)

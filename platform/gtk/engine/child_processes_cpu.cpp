@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gtk/engine/thread_cpu_ticks.h"
+#include "platform/gtk/engine/proc_file_fields.h"
 
 namespace tavoru::gtk {
 namespace {

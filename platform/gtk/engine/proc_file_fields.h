@@ -1,8 +1,9 @@
 #pragma once
 
-// The CPU time a thread has used, from its line in /proc/<pid>/task/<tid>/stat
-// (user and system time, in clock ticks), and the pids of a children file.
-// Kept free of system calls so the parsing can be checked.
+// What /proc says of a thread and its children: the CPU time a thread has
+// used, from its line in /proc/<pid>/task/<tid>/stat (user and system time,
+// in clock ticks), and the pids of a children file. Kept free of system
+// calls so the parsing can be checked.
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/gtk/engine/thread_cpu_ticks.h"
+#include "platform/gtk/engine/proc_file_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace tavoru::gtk {
 namespace {
 
-TEST(ThreadCpuTicks, AddsUserAndSystemTimeWhateverTheName) {
+TEST(ProcFileFields, AddsUserAndSystemTimeWhateverTheName) {
   struct Case {
     const char* line;
     std::optional<std::uint64_t> ticks;
@@ -24,7 +24,7 @@ TEST(ThreadCpuTicks, AddsUserAndSystemTimeWhateverTheName) {
   for (const auto& c : cases) EXPECT_EQ(thread_cpu_ticks(c.line), c.ticks) << c.line;
 }
 
-TEST(ThreadCpuTicks, ReadsTheChildrenList) {
+TEST(ProcFileFields, ReadsTheChildrenList) {
   EXPECT_EQ(child_pids("4242 4250 \n"), (std::vector<int>{4242, 4250}));
   EXPECT_EQ(child_pids(""), std::vector<int>{});
   EXPECT_EQ(child_pids("12 x 13"), std::vector<int>{12});
