@@ -267,8 +267,10 @@ def test_another_user_cannot_hand_over(desktop_env, sni_watcher):
     # Even were the folder and the socket opened up, the instance hears only its own user.
     folder.chmod(0o711)
     (folder / f"{IDENTIFIER}-sic").chmod(0o666)
-    # Dropped unanswered: closed at once, or reset for the bytes left unread.
-    assert as_another_user_hand_over(folder) in ("answer b''", "ConnectionResetError")
+    # Dropped unanswered. How the drop shows depends on who runs first: closed
+    # before the frame is written (the write breaks), after it (an empty
+    # answer), or with the frame still unread (a reset).
+    assert as_another_user_hand_over(folder) in ("answer b''", "BrokenPipeError", "ConnectionResetError")
     time.sleep(1.0)
     assert windows_named(MAIN_TITLE, first.pid) == []
     assert first.poll() is None
