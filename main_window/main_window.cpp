@@ -4,6 +4,7 @@
 #include "base/service_config.h"
 #include "base/url.h"
 #include "main_window/page_guard.h"
+#include "main_window/page_recovery.h"
 #include "main_window/reconnect.h"
 
 namespace tavoru::main_window {
@@ -35,6 +36,8 @@ void show_main_window(platform::App& app) {
     create_main_window(app, true);
     return;
   }
+  // A page given up comes back when the user asks for the window.
+  bring_back_given_up_page(app, kMainWindowLabel);
   window->unminimize().drop();
   window->show().drop();
   window->set_focus().drop();

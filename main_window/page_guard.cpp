@@ -15,8 +15,6 @@ namespace {
 // What one window (and the pop-ups opened from it) remembers between requests.
 struct GuardState {
   GestureLimit launches;
-  GestureLimit download_clicks;
-  ReloadLimit reloads;
 };
 
 void launch_outside(platform::App& app, GuardState& state, const std::string& url,
@@ -43,18 +41,10 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
     return platform::NavigationDecision::Refuse;
   };
   settings.page.on_dialog = [label](const platform::DialogRequest& request) { return judge_dialog(label, request); };
-  settings.page.on_download = [&app, state](const platform::DownloadRequest& request) {
-    return download_destination(app, request, state->download_clicks);
-  };
-  settings.page.on_download_finished = [&app](const platform::DownloadOutcome& outcome) {
-    download_finished(app, outcome);
-  };
-  settings.page.on_page_gone = [&app, state] {
-    if (state->reloads.admit(ReloadLimit::Clock::now())) return platform::PageGoneDecision::Reload;
-    app.notify(std::string(kPageGivenUpTitle), std::string(kPageGivenUpBody)).drop();
-    return platform::PageGoneDecision::GiveUp;
-  };
+  guard_downloads(app, settings);
   settings.page.on_page_unresponsive = judge_silence;
+  // Last: it wraps the navigation handler above.
+  recover_pages(app, settings);
 }
 
 }  // namespace tavoru::main_window

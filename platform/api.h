@@ -115,10 +115,26 @@ struct DownloadRequest {
   std::string suggested_name;  // as the server or the page named it
   UserGesture gesture;
   Initiator referrer;  // the document whose navigation became the download
+  // Stops the download once it is under way, from any later event; does
+  // nothing once it has ended. It then ends as not saved.
+  std::function<void()> cancel;
 };
+struct DownloadPlan {
+  // A file the program has created empty for it, which the download replaces.
+  std::filesystem::path destination;
+  // Cancelled as soon as its window shows another page (or none).
+  bool ends_with_page = false;
+};
+struct DownloadProgress {
+  std::filesystem::path destination;
+  std::uint64_t received_bytes = 0;  // written so far
+  std::optional<std::uint64_t> expected_bytes;  // as the server announced it
+};
+enum class DownloadProgressDecision { Continue, Cancel };
 struct DownloadOutcome {
   std::filesystem::path destination;
   bool saved = false;
+  bool page_left = false;  // cancelled because its window's page was left
 };
 
 // The web engine's page process ended under the window's page.
@@ -131,9 +147,10 @@ enum class PageHangDecision { Wait, EndProcess };
 struct PageHandlers {
   std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
   std::function<DialogDecision(const DialogRequest&)> on_dialog;
-  // Where to save (a file the program has created empty for it, which the
-  // download replaces), or nothing to refuse the download.
-  std::function<std::optional<std::filesystem::path>(const DownloadRequest&)> on_download;
+  // Where to save, or nothing to refuse the download.
+  std::function<std::optional<DownloadPlan>(const DownloadRequest&)> on_download;
+  // Each time more of an accepted download has been written.
+  std::function<DownloadProgressDecision(const DownloadProgress&)> on_download_progress;
   std::function<void(const DownloadOutcome&)> on_download_finished;
   std::function<PageGoneDecision()> on_page_gone;
   // Asked again and again while the page's process leaves the backend's
@@ -227,9 +244,10 @@ class Window {
   virtual base::Status navigate(const std::string& url) = 0;
   // Runs `script` in the page; does not wait for it and discards its value.
   virtual base::Status eval(const std::string& script) = 0;
-  // Shows `html` in place of the page whose load just failed; reloading it
-  // (a script's location.reload(), F5) tries the failed address again. Its
-  // own load is not reported to the page-load listener.
+  // Shows `html` in place of the page whose load just failed, or of the page
+  // given up (PageGoneDecision::GiveUp); reloading it (a script's
+  // location.reload(), F5) tries that address again. Its own load is not
+  // reported to the page-load listener.
   virtual base::Status show_error_page(const std::string& html) = 0;
 
   virtual void add_event_listener(WindowEventListener listener) = 0;
@@ -269,6 +287,11 @@ struct TraySettings {
 
 // ---------------------------------------------------------------- the app
 
+struct NotificationAction {
+  std::string label;
+  std::function<void()> on_chosen;
+};
+
 // One handler given to App::on_network_available, to stop it by.
 enum class NetworkListener : std::uint64_t {};
 
@@ -290,6 +313,13 @@ class App {
   virtual base::Status build_tray(TraySettings settings) = 0;
 
   virtual base::Status notify(const std::string& title, const std::string& body) = 0;
+  // The same with one button, where the desktop's notifications offer
+  // buttons (and as a plain notification where they do not): `on_chosen`
+  // runs on the event loop each time the user chooses it.
+  virtual base::Status notify_with_action(const std::string& title, const std::string& body,
+                                          const NotificationAction& /*action*/) {
+    return notify(title, body);
+  }
   // Hands `url` to the system's default handler; the error describes why not.
   virtual base::Status open_url(const std::string& url) = 0;
   // Starts the program at login with the program's LaunchAtLogin settings.

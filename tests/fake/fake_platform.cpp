@@ -191,7 +191,15 @@ Status FakeApp::build_tray(platform::TraySettings settings) {
 Status FakeApp::notify(const std::string& title, const std::string& body) {
   calls.push_back("notify");
   if (fail_notify) return Status::failure("notify failed");
-  notifications.push_back({title, body});
+  notifications.push_back({title, body, std::nullopt});
+  return Status::success();
+}
+
+Status FakeApp::notify_with_action(const std::string& title, const std::string& body,
+                                   const platform::NotificationAction& action) {
+  calls.push_back("notify");
+  if (fail_notify) return Status::failure("notify failed");
+  notifications.push_back({title, body, action});
   return Status::success();
 }
 

@@ -88,6 +88,8 @@ class FakeApp : public platform::App {
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
   base::Status notify(const std::string& title, const std::string& body) override;
+  base::Status notify_with_action(const std::string& title, const std::string& body,
+                                  const platform::NotificationAction& action) override;
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
@@ -115,6 +117,7 @@ class FakeApp : public platform::App {
   // Replies of page calls sent through deliver().
   struct Notification {
     std::string title, body;
+    std::optional<platform::NotificationAction> action;  // its button, which the test may choose
   };
 
   std::vector<std::string> args;

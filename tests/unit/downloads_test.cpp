@@ -85,13 +85,13 @@ TEST(DownloadRules, TheServiceStartsThemByItsDocumentNotByItsAddresses) {
       {"data:text/plain,x", "", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(started_by_service({c.url, "x.pdf", std::nullopt, c.referrer}), c.service) << c.url << " " << c.referrer;
+    EXPECT_EQ(started_by_service({c.url, "x.pdf", std::nullopt, c.referrer, {}}), c.service) << c.url << " " << c.referrer;
   }
 }
 
 TEST_F(Downloads, OthersOnlyOnAClickOneFilePerClickAndRefusedWithoutANotice) {
   const platform::DownloadRequest foreign{"https://tavoru.com.br/baixar/x.pdf", "x.pdf", std::nullopt,
-                                          "https://parceiro.example/"};
+                                          "https://parceiro.example/", {}};
   for (int frame = 0; frame < 100; ++frame) EXPECT_EQ(download_destination(app, foreign, clicks), std::nullopt);
   EXPECT_FALSE(fs::exists(folder) && !fs::is_empty(folder));
   EXPECT_TRUE(app.notifications.empty());
@@ -105,7 +105,7 @@ TEST_F(Downloads, OthersOnlyOnAClickOneFilePerClickAndRefusedWithoutANotice) {
 
   // The service's own page saves as many as it asks for, and its click is
   // not spent on them.
-  const platform::DownloadRequest service{"https://tavoru.com.br/baixar/x.pdf", "x.pdf", 5, "https://tavoru.com.br/"};
+  const platform::DownloadRequest service{"https://tavoru.com.br/baixar/x.pdf", "x.pdf", 5, "https://tavoru.com.br/", {}};
   EXPECT_EQ(download_destination(app, service, clicks), folder / "x (2).pdf");
   EXPECT_EQ(download_destination(app, service, clicks), folder / "x (3).pdf");
   clicked.gesture = 5;
@@ -117,7 +117,7 @@ TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
   fs::create_directories(folder);
   std::ofstream(folder / "relatorio.pdf") << "antigo";
   const platform::DownloadRequest request{"https://tavoru.com.br/baixar/relatorio.pdf", "relatorio.pdf", 1,
-                                         "https://tavoru.com.br/"};
+                                         "https://tavoru.com.br/", {}};
   const auto first = download_destination(app, request, clicks);
   // The first is still running: the second gets its own name.
   const auto second = download_destination(app, request, clicks);
@@ -145,13 +145,13 @@ TEST_F(Downloads, NeverOverwriteAndTellWhereEachWent) {
 TEST_F(Downloads, ALinkInTheFolderCountsAsTaken) {
   fs::create_directories(folder);
   fs::create_symlink(temp.path() / "nowhere", folder / "x.pdf");
-  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", std::nullopt, "https://tavoru.com.br/"}, clicks),
+  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", std::nullopt, "https://tavoru.com.br/", {}}, clicks),
             folder / "x (1).pdf");
 }
 
 TEST_F(Downloads, WithoutAFolderTheUserIsTold) {
   app.downloads.reset();
-  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", 2, ""}, clicks), std::nullopt);
+  EXPECT_EQ(download_destination(app, {"https://tavoru.com.br/x.pdf", "x.pdf", 2, "", {}}, clicks), std::nullopt);
   ASSERT_EQ(app.notifications.size(), 1u);
   EXPECT_EQ(app.notifications[0].title, "Falha no download");
 }

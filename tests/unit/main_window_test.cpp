@@ -153,8 +153,10 @@ TEST_F(MainWindow, NewWindowRequests) {
       {"wss://mail.google.com/", NewWindowDecision::Deny, false},
       {"not a url", NewWindowDecision::Deny, false},
   };
-  create_main_window(app, true);
   for (const auto& c : cases) {
+    // A window of its own for each, so that the launches a minute do not add up.
+    app.windows.clear();
+    create_main_window(app, true);
     app.opened_urls.clear();
     EXPECT_EQ(main()->request_new_window(c.url), c.decision) << c.url;
     EXPECT_EQ(app.opened_urls, c.handed_to_opener ? std::vector<std::string>{c.url} : std::vector<std::string>{})

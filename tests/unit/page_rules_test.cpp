@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -272,6 +274,19 @@ TEST(GestureLimit, OneLaunchPerGestureAndNoneWithout) {
   EXPECT_FALSE(limit.admit(std::nullopt));
 }
 
+TEST(GestureLimit, HoldsAPageThatLaunchesAtEveryClickToAFewAMinute) {
+  GestureLimit limit;
+  const auto start = GestureLimit::Clock::time_point{} + std::chrono::hours(1);
+  std::uint64_t gesture = 100;
+  for (std::size_t i = 0; i < GestureLimit::kPerMinute; ++i) {
+    EXPECT_TRUE(limit.admit(++gesture, start + std::chrono::seconds(i))) << i;
+  }
+  EXPECT_FALSE(limit.admit(++gesture, start + std::chrono::seconds(30)));
+  // A minute after the first, there is room for one more.
+  EXPECT_TRUE(limit.admit(++gesture, start + std::chrono::seconds(60)));
+  EXPECT_FALSE(limit.admit(++gesture, start + std::chrono::seconds(60)));
+}
+
 TEST(MailAttachments, AreDroppedInEverySpelling) {
   struct Case {
     std::string in, out;
@@ -279,6 +294,13 @@ TEST(MailAttachments, AreDroppedInEverySpelling) {
       {"mailto:a@b.example?attach=/etc/passwd", "mailto:a@b.example"},
       {"mailto:a@b.example?subject=Oi&attach=x&body=ate", "mailto:a@b.example?subject=Oi&body=ate"},
       {"mailto:a@b.example?ATTACHMENT=x&Attach=y&subject=z", "mailto:a@b.example?subject=z"},
+      // Names a mail program may read as "attachment" by its own rules:
+      // cut at a NUL, trimmed, folded to lower case.
+      {"mailto:a@b.example?attachment%00=/etc/passwd&body=x", "mailto:a@b.example?body=x"},
+      {"mailto:a@b.example?attach%00x=/etc/passwd", "mailto:a@b.example"},
+      {"mailto:a@b.example?%20attach=x&attach%09=y&subject=z", "mailto:a@b.example?subject=z"},
+      {"mailto:a@b.example?Subject=Oi&body=x", "mailto:a@b.example?body=x"},
+      {"mailto:a@b.example?%73ubject=Oi", "mailto:a@b.example?%73ubject=Oi"},
       {"mailto:a@b.example?%61ttach=x&att%41chment=y", "mailto:a@b.example"},
       {"MAILTO:a@b.example?attach=x#frag", "MAILTO:a@b.example#frag"},
       {"mailto:a@b.example?attachments=keep&attach", "mailto:a@b.example?attachments=keep"},

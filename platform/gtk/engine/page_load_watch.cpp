@@ -38,7 +38,12 @@ void PageLoadWatch::forget_view() {
 
 base::Status PageLoadWatch::show_error_page(const std::string& html) {
   if (!view_) return base::Status::failure("the window no longer exists");
-  if (failed_uri_.empty()) return base::Status::failure("no load has failed");
+  if (load_ == Load::Page) {
+    // No load failed: the page shown is the one given up.
+    const char* shown = webkit_web_view_get_uri(view_);
+    failed_uri_ = shown ? shown : "";
+  }
+  if (failed_uri_.empty()) return base::Status::failure("no page to stand in for");
   // Loaded once the failed load has ended, so that its end is not taken
   // for the error page's.
   error_page_ = html;
