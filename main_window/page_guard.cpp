@@ -41,6 +41,7 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
     return platform::NavigationDecision::Refuse;
   };
   settings.page.on_dialog = [label](const platform::DialogRequest& request) { return judge_dialog(label, request); };
+  settings.page.on_permission = judge_permission;
   guard_downloads(app, settings);
   settings.page.on_page_unresponsive = judge_silence;
   // Last: it wraps the navigation handler above.

@@ -137,6 +137,13 @@ struct DownloadOutcome {
   bool page_left = false;  // cancelled because its window's page was left
 };
 
+// What a page asks the engine to let it do beyond an ordinary page.
+enum class PermissionKind {
+  PointerLock,  // hide the pointer and take every move of the mouse
+  Other,        // anything else the engine asks about (camera, location, ...)
+};
+enum class PermissionDecision { Grant, Deny };
+
 // The web engine's page process ended under the window's page.
 enum class PageGoneDecision { Reload, GiveUp };
 // The page's process has stopped answering (a script that never yields, say).
@@ -152,6 +159,8 @@ struct PageHandlers {
   // Each time more of an accepted download has been written.
   std::function<DownloadProgressDecision(const DownloadProgress&)> on_download_progress;
   std::function<void(const DownloadOutcome&)> on_download_finished;
+  // Without it, the engine's own answer (which may grant some).
+  std::function<PermissionDecision(PermissionKind)> on_permission;
   std::function<PageGoneDecision()> on_page_gone;
   // Asked again and again while the page's process leaves the backend's
   // checks unanswered, with how long it has been silent so far.
@@ -477,6 +486,9 @@ struct Program {
   // A dialog of any other frame reaches DialogRequest with no origin: an
   // engine that cannot tell frames apart must not let a page name one.
   std::vector<std::string> dialog_origins;
+  // Serialized origins whose frames' scripts may write the clipboard; a
+  // script of any other frame cannot (what the user copies still goes).
+  std::vector<std::string> clipboard_origins;
   DialogTexts dialog_texts;
   PageMemoryLimits page_memory;
   SetupHandler setup;

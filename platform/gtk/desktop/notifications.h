@@ -2,6 +2,7 @@
 
 // Desktop notifications through the session bus's notification server.
 
+#include <functional>
 #include <string>
 
 namespace tavoru::gtk {
@@ -15,5 +16,14 @@ struct NotificationSource {
 // that never answers must not stall the program. Title and body show as
 // written, whether or not the server renders markup.
 void send_notification(const NotificationSource& source, const std::string& title, const std::string& body);
+
+struct NotificationButton {
+  std::string label;
+  std::function<void()> on_chosen;  // on the main loop, each time it is chosen
+};
+// The same with a button, where the server offers buttons ("actions");
+// otherwise as send_notification. Only the server's signals choose it.
+void send_notification_with_button(const NotificationSource& source, const std::string& title,
+                                   const std::string& body, NotificationButton button);
 
 }  // namespace tavoru::gtk

@@ -14,6 +14,7 @@
 
 #include "platform/api.h"
 #include "platform/gtk/engine/page_hang_watch.h"
+#include "platform/gtk/engine/user_gestures.h"
 
 namespace tavoru::gtk {
 
@@ -34,8 +35,9 @@ class PageWatch {
   // The gesture a request of the page made now carries, if the engine says
   // the user started it.
   platform::UserGesture gesture_if(bool user_gesture);
-  // Hands a download started from this view to the program.
-  void take_download(WebKitDownload* download);
+  // The gesture behind the navigation to `url` decided lately, if any (a
+  // download that follows one).
+  platform::UserGesture gesture_for(const std::string& url) const;
   // The page's own thread answered a request just now (see PageHangWatch).
   void page_answered();
 
@@ -48,7 +50,6 @@ class PageWatch {
   };
 
   const SeenNavigation* seen_navigation(const std::string& url) const;
-  platform::UserGesture gesture_for(const std::string& url) const;
   // Each returns whether it answered the engine.
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
   bool decide_response(WebKitResponsePolicyDecision* decision);
@@ -62,15 +63,11 @@ class PageWatch {
   void bring_back(const std::string& page);
   void reload_by_program();
 
-  static gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self);
   static void on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-  static gboolean on_decide_destination(WebKitDownload*, gchar* suggested, gpointer self);
-  static void on_download_failed(WebKitDownload*, GError*, gpointer self);
-  static void on_download_finished(WebKitDownload*, gpointer self);
 
   WebKitWebView* view_;
   GtkWindow* window_;
@@ -79,7 +76,7 @@ class PageWatch {
   std::string program_load_;
   std::string shown_page_;  // the window's page as last committed
   bool program_load_pending_ = false;
-  platform::UserGesture current_gesture_;
+  UserGestures gestures_;
   bool print_granted_ = false;
   std::deque<SeenNavigation> seen_;
   std::unique_ptr<PageHangWatch> hang_watch_;

@@ -38,6 +38,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.language = program_.language;
   engine.page_script.dialog_secret = dialog_secret_;
   engine.page_script.dialog_origins = program_.dialog_origins;
+  engine.page_script.clipboard_origins = program_.clipboard_origins;
   engine.page_script.app_methods = program_.page_app;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
@@ -106,6 +107,13 @@ base::Status BackendApp::build_tray(platform::TraySettings settings) {
 
 base::Status BackendApp::notify(const std::string& title, const std::string& body) {
   send_notification({program_.identity.product_name, program_.identity.identifier}, title, body);
+  return base::Status::success();
+}
+
+base::Status BackendApp::notify_with_action(const std::string& title, const std::string& body,
+                                            const platform::NotificationAction& action) {
+  send_notification_with_button({program_.identity.product_name, program_.identity.identifier}, title, body,
+                                {action.label, action.on_chosen});
   return base::Status::success();
 }
 

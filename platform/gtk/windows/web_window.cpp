@@ -57,6 +57,8 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
     : host_(host), settings_(std::move(settings)), kind_(kind), view_(view) {}
 
 WebWindow::~WebWindow() {
+  permissions_.reset();
+  downloads_.reset();
   watch_.reset();
   first_frame_.reset();
   last_frame_.reset();
@@ -150,6 +152,10 @@ void WebWindow::build() {
   if (settings_.visible) gtk_widget_show(widget);
   last_position_ = current_position();
   watch_ = std::make_unique<PageWatch>(view_, window_, settings_.page, host_.dialog_secret());
+  permissions_ = std::make_unique<PagePermissions>(view_, settings_.page.on_permission);
+  downloads_ = std::make_unique<DownloadWatch>(view_, settings_.page, [this](const std::string& url) {
+    return watch_ ? watch_->gesture_for(url) : std::nullopt;
+  });
   if (!settings_.url.empty()) {
     mark_startup("load:" + settings_.label);
     watch_->expect_program_load(settings_.url);
@@ -214,7 +220,11 @@ void WebWindow::emit(platform::WindowEvent& event) {
 }
 
 void WebWindow::take_download(WebKitDownload* download) {
-  if (watch_) watch_->take_download(download);
+  if (downloads_) {
+    downloads_->take(download);
+  } else {
+    webkit_download_cancel(download);
+  }
 }
 
 void WebWindow::destroy() {
@@ -342,6 +352,8 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   guard_callback("window destroyed", [&] {
     auto& window = *static_cast<WebWindow*>(self);
     const auto keep_alive = window.shared_from_this();
+    window.permissions_.reset();
+    window.downloads_.reset();
     window.watch_.reset();
     window.first_frame_.reset();
     window.last_frame_.reset();

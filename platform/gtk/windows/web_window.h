@@ -14,7 +14,9 @@
 #include "platform/gtk/windows/last_frame.h"
 #include "platform/gtk/windows/fresh_page_drawing.h"
 #include "platform/gtk/windows/layer_drag.h"
+#include "platform/gtk/engine/download_watch.h"
 #include "platform/gtk/engine/page_load_watch.h"
+#include "platform/gtk/engine/page_permissions.h"
 #include "platform/gtk/engine/page_watch.h"
 
 namespace tavoru::gtk {
@@ -100,6 +102,8 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   std::unique_ptr<FreshPageDrawing> fresh_drawing_;  // see fresh_page_drawing.h
   platform::PhysicalPosition last_position_;
   std::unique_ptr<PageWatch> watch_;
+  std::unique_ptr<DownloadWatch> downloads_;
+  std::unique_ptr<PagePermissions> permissions_;
   std::unique_ptr<LastFrame> last_frame_;  // a program window's frame while it is hidden
   std::unique_ptr<FirstFrameStage> first_frame_;  // while a hidden window's page is drawn offscreen
 };

@@ -16,6 +16,7 @@ from gi.repository import GLib
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
+TEST_INTERFACE = "app.tavoru.e2e.NotificationRecorder"
 
 
 class RecordingServer(dbus.service.Object):
@@ -55,6 +56,17 @@ class RecordingServer(dbus.service.Object):
     @dbus.service.signal(NAME, signature="uu")
     def NotificationClosed(self, notification_id, reason):
         pass
+
+    @dbus.service.signal(NAME, signature="us")
+    def ActionInvoked(self, notification_id, action_key):
+        pass
+
+    # The test's hand on a shown notification: the user chose its button
+    # `action_key`, which the server then closes, as servers do.
+    @dbus.service.method(TEST_INTERFACE, in_signature="us", out_signature="")
+    def ChooseAction(self, notification_id, action_key):
+        self.ActionInvoked(notification_id, action_key)
+        self.NotificationClosed(notification_id, 2)
 
 
 def main(record_path, capabilities_path):

@@ -10,6 +10,8 @@ from support.waiting import stays_false, wait_until
 SERVER = pathlib.Path(__file__).with_name("notification_server.py")
 # What a common desktop's server says it can do: it renders body markup.
 MARKUP_CAPABILITIES = ("body", "body-markup")
+# The same server, with buttons.
+ACTION_CAPABILITIES = ("actions", "body", "body-markup")
 
 
 class NotificationServer:
@@ -56,6 +58,15 @@ class Notifications:
 
     def none_within(self, seconds):
         return stays_false(self.all, seconds)
+
+
+def choose_action(entry, action_key):
+    """Chooses the button `action_key` of the recorded notification `entry`,
+    as the user would on the server."""
+    subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
+                    "--object-path", "/org/freedesktop/Notifications",
+                    "--method", "app.tavoru.e2e.NotificationRecorder.ChooseAction",
+                    str(entry["id"]), action_key], check=True, capture_output=True, timeout=10)
 
 
 class _ShownText(html.parser.HTMLParser):
