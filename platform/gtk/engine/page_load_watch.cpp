@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/gtk/support/callback_guard.h"
-#include "platform/gtk/engine/schemes.h"
 
 namespace tavoru::gtk {
 
@@ -57,9 +56,10 @@ gboolean PageLoadWatch::load_error_page(gpointer self) {
   guard_callback("error page", [&] {
     if (!watch.view_) return;
     watch.load_ = Load::ErrorPageAsked;
-    const std::string base(kLocalRoot);
+    // The engine reloads the page's base address, not the one it stands in
+    // for: both are the failed one, so that a reload tries it again.
     webkit_web_view_load_alternate_html(watch.view_, watch.error_page_.c_str(), watch.failed_uri_.c_str(),
-                                        base.c_str());
+                                        watch.failed_uri_.c_str());
   });
   return G_SOURCE_REMOVE;
 }
