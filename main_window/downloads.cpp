@@ -87,7 +87,8 @@ std::optional<platform::DownloadPlan> DownloadGuard::start(const platform::Downl
   if (!destination) return std::nullopt;
   const std::string name = destination->filename().string();
   if (leaves_too_little_space(*destination, 0)) {
-    download_finished(app_, {*destination, false});
+    remove_if_unfilled(*destination);
+    app_.notify(std::string(kDownloadCancelledTitle), cancelled_text(name, Stop::DiskFull)).drop();
     return std::nullopt;
   }
   const bool by_service = started_by_service(request);

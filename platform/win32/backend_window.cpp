@@ -137,6 +137,7 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   view.page = s.page;
   view.dialogs = window->owner_.dialogs;
   view.dialog_origins = window->owner_.dialog_origins;
+  view.clipboard_origins = window->owner_.clipboard_origins;
   view.page_app = window->owner_.page_app;
   std::weak_ptr<BackendWindow> weak = window;
   view.on_call = [weak](webview2::FrameCall call) {

@@ -218,6 +218,11 @@ TEST_F(MainWindow, ItsPagesAreAskedBeforeTheyLeaveLaunchOrComeBack) {
   EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::GiveUp);
   ASSERT_EQ(app.notifications.size(), 1u);
   EXPECT_EQ(app.notifications[0].title, "O Tavoru parou de exibir a página");
+
+  // Nothing beyond an ordinary page: no frame takes the pointer.
+  ASSERT_TRUE(page.on_permission);
+  EXPECT_EQ(page.on_permission(platform::PermissionKind::PointerLock), platform::PermissionDecision::Deny);
+  EXPECT_EQ(page.on_permission(platform::PermissionKind::Other), platform::PermissionDecision::Deny);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(EngineUiTest, AnOlderRuntimeThatCannotReportDownloadsShowsNoPageWhereDown
   environment_->runtime_lacks = {IID_ICoreWebView2_4};
   std::vector<HRESULT> failures;
   ViewSettings settings;
-  settings.page.on_download = [](const platform::DownloadRequest&) { return std::optional<std::filesystem::path>(); };
+  settings.page.on_download = [](const platform::DownloadRequest&) { return std::optional<platform::DownloadPlan>(); };
   settings.on_failed = [&](HRESULT failure) { failures.push_back(failure); };
   host_ = WebViewHost::create(environment_.get(), parent_, std::move(settings));
   host_->navigate("https://tavoru.com.br/");

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/url.h"
+#include "platform/page/clipboard_guard.h"
 #include "platform/page/dialog_tag.h"
 #include "platform/win32/system/wide_text.h"
 #include "platform/win32/webview2/callback.h"
@@ -174,6 +175,7 @@ void WebViewHost::configure() {
   if (settings_.page.on_dialog && !settings_.dialogs.secret.empty()) {
     source += page::dialog_wrapper_script(settings_.dialogs.secret, settings_.dialog_origins, page::ForeignPrint::Nothing);
   }
+  if (!settings_.clipboard_origins.empty()) source += page::clipboard_guard_script(settings_.clipboard_origins);
   const std::wstring script = to_wide(source);
   webview_->AddScriptToExecuteOnDocumentCreated(
       script.c_str(),

@@ -46,6 +46,7 @@ struct ViewSettings {
   platform::PageHandlers page;  // empty handlers: the engine's defaults
   DialogSetup dialogs;
   std::vector<std::string> dialog_origins;  // frames whose dialogs are told apart
+  std::vector<std::string> clipboard_origins;  // frames whose scripts may write the clipboard; empty: any
   std::vector<platform::PageAppMethod> page_app;  // the page's tavoru.app
   std::function<void(FrameCall)> on_call;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;

@@ -245,14 +245,41 @@ class FakeDownloadOperation final : public Double<NullICoreWebView2DownloadOpera
     on_state = handler;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler* handler,
+                                                     EventRegistrationToken*) override {
+    on_bytes = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64* value) override {
+    *value = received;
+    return S_OK;
+  }
+  // Unknown, as for a server that names no length.
+  HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64* value) override {
+    *value = 0;
+    return S_OK;
+  }
+  // The engine stops it and reports it interrupted later, as the test says.
+  HRESULT STDMETHODCALLTYPE Cancel() override {
+    cancel_asked = true;
+    return S_OK;
+  }
   // The download ends (or is interrupted); the engine says so.
   void end(COREWEBVIEW2_DOWNLOAD_STATE ended) {
     state = ended;
     if (on_state) on_state->Invoke(this, nullptr);
   }
+  // The file has grown to `bytes`.
+  void receive(INT64 bytes) {
+    received = bytes;
+    if (on_bytes) on_bytes->Invoke(this, nullptr);
+  }
   std::wstring uri;
   COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
   ComPtr<ICoreWebView2StateChangedEventHandler> on_state;
+  ComPtr<ICoreWebView2BytesReceivedChangedEventHandler> on_bytes;
+  INT64 received = 0;
+  bool cancel_asked = false;
 };
 
 class FakeDownloadStarting final : public Double<NullICoreWebView2DownloadStartingEventArgs> {
