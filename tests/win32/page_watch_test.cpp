@@ -389,7 +389,10 @@ TEST_F(PageWatchTest, ADownloadIsSavedToTheProgramsFileAndItsOutcomeReportedOnce
 // The operation reports the bytes written as they grow and is stopped with
 // Cancel, after which the engine reports it interrupted
 // (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2downloadoperation);
-// a new document's content loading (ContentLoading) is the page left.
+// a new document's content loading (ContentLoading) is the page left. The
+// tracker reports the state change missing in some runs (WebView2Feedback
+// #2180, #4435, #5638): what is checked here is the Cancel asked for, not an
+// end report after it.
 TEST_F(PageWatchTest, ADownloadIsCancelledAsTheProgramSaysWhenItGrowsOrItsPageIsLeft) {
   std::vector<platform::DownloadRequest> asked;
   std::vector<platform::DownloadOutcome> finished;
