@@ -87,7 +87,8 @@ class FakeApp : public platform::App {
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
-  base::Status notify(const std::string& title, const std::string& body) override;
+  base::Status notify(const std::string& title, const std::string& body,
+                      platform::NoticeOutcome outcome = {}) override;
   base::Status notify_with_action(const std::string& title, const std::string& body,
                                   const platform::NotificationAction& action) override;
   base::Status open_url(const std::string& url) override;
@@ -135,6 +136,10 @@ class FakeApp : public platform::App {
   std::optional<int> exit_code;
 
   bool fail_build_window = false, fail_tray = false, fail_notify = false;
+  // Set: notices are answered later, as a notification server answers, by
+  // running the held outcomes.
+  bool hold_notice_outcomes = false;
+  std::vector<std::function<void()>> held_notice_outcomes;
   bool fail_launch_at_login = false;
   bool new_windows_fail_attach = false;  // windows built from now on cannot be attached
   std::optional<std::string> open_url_error;  // set: open_url fails with it
