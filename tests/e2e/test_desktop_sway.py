@@ -10,39 +10,14 @@ import sys
 
 import pytest
 
-from desktop_support import TrayItem, item_of, start_watcher, stop_watcher
+from desktop_support import TrayItem, item_of, sni_watcher
 from support.sway import Sway
 from support.waiting import wait_until
 
+__all__ = ["sni_watcher"]
+
 HOLDER_TITLE = "outro programa"
 TOKEN_WINDOW = os.path.join(os.path.dirname(os.path.abspath(__file__)), "support", "token_window.py")
-
-
-@pytest.fixture
-def watcher():
-    process = start_watcher()
-    yield process
-    if process.poll() is None:
-        stop_watcher(process)
-
-
-def start_sway(tmp_path, settings=()):
-    return Sway(tmp_path / "sway.log", settings=settings).start()
-
-
-@pytest.fixture
-def sway(tmp_path):
-    compositor = start_sway(tmp_path)
-    yield compositor
-    compositor.stop()
-
-
-@pytest.fixture
-def sway_that_honours_tokens(tmp_path):
-    # sway only marks a window urgent for a valid token unless told to focus it.
-    compositor = start_sway(tmp_path, ["focus_on_window_activation focus"])
-    yield compositor
-    compositor.stop()
 
 
 class Desk:
@@ -102,20 +77,34 @@ class Desk:
 
 
 @pytest.fixture
-def desk(sway, launch, desktop, tmp_path, watcher):
-    made = Desk(sway, launch, desktop, tmp_path)
-    yield made
-    made.stop()
+def make_desk(launch, desktop, tmp_path, sni_watcher):
+    """make_desk(settings): a sway with those lines of configuration, and the desk on it."""
+    made = []
+
+    def make(settings=()):
+        compositor = Sway(tmp_path / "sway.log", settings=settings).start()
+        made.append(compositor)
+        desk = Desk(compositor, launch, desktop, tmp_path)
+        made.append(desk)
+        return desk
+
+    yield make
+    for thing in reversed(made):
+        thing.stop()
 
 
 @pytest.fixture
-def token_desk(sway_that_honours_tokens, launch, desktop, tmp_path, watcher):
-    made = Desk(sway_that_honours_tokens, launch, desktop, tmp_path)
-    yield made
-    made.stop()
+def desk(make_desk):
+    return make_desk()
 
 
-def later_start(desk, launch, token=None):
+@pytest.fixture
+def token_desk(make_desk):
+    # sway only marks a window urgent for a valid token unless told to focus it.
+    return make_desk(["focus_on_window_activation focus"])
+
+
+def later_start(desk, token=None):
     env = dict(desk.client.desktop.env)
     env.pop("XDG_ACTIVATION_TOKEN", None)
     if token:
@@ -125,16 +114,16 @@ def later_start(desk, launch, token=None):
 
 
 WAYS = {
-    "tray click": lambda desk, launch: desk.item.call("Activate", 0, 0),
-    "Abrir o Tavoru": lambda desk, launch: desk.item.click_menu("Abrir o Tavoru"),
-    "later start": lambda desk, launch: later_start(desk, launch),
+    "tray click": lambda desk: desk.item.call("Activate", 0, 0),
+    "Abrir o Tavoru": lambda desk: desk.item.click_menu("Abrir o Tavoru"),
+    "later start": later_start,
 }
 
 
 @pytest.mark.parametrize("way", WAYS)
-def test_without_a_token_the_window_comes_to_the_workspace_in_view(desk, launch, way):
+def test_without_a_token_the_window_comes_to_the_workspace_in_view(desk, way):
     desk.send_main_window_away()
-    WAYS[way](desk, launch)
+    WAYS[way](desk)
     shown = desk.wait_main_window_focused()
     assert shown["workspace"] == "1"
     assert desk.client.running()
@@ -151,9 +140,9 @@ def test_a_tray_hosts_token_brings_the_window_forward_where_it_is(token_desk):
     assert (shown["id"], shown["workspace"]) == (before["id"], "2")
 
 
-def test_a_later_starts_token_brings_the_window_forward_where_it_is(token_desk, launch):
+def test_a_later_starts_token_brings_the_window_forward_where_it_is(token_desk):
     token_desk.send_main_window_away()
     before = token_desk.client_window()
-    later_start(token_desk, launch, token=token_desk.token_from_a_click())
+    later_start(token_desk, token=token_desk.token_from_a_click())
     shown = token_desk.wait_main_window_focused()
     assert (shown["id"], shown["workspace"]) == (before["id"], "2")
