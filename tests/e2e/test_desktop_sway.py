@@ -7,6 +7,7 @@ host gives none."""
 import os
 import subprocess
 import sys
+import time
 
 import pytest
 
@@ -60,7 +61,9 @@ class Desk:
         pointer = self.sway.pointer()
         try:
             pointer.move_to(holder["x"] + holder["width"] // 2, holder["y"] + holder["height"] // 2)
+            time.sleep(0.2)  # the pointer enters the window before it presses
             pointer.button(True)
+            time.sleep(0.1)
             pointer.button(False)
         finally:
             pointer.close()
