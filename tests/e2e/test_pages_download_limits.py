@@ -56,7 +56,8 @@ def test_a_strangers_endless_download_is_cut_off_at_the_limit_and_not_started_ag
 def test_the_notice_of_a_download_cancels_it(client, notifications):
     notifications.server.set_capabilities(ACTION_CAPABILITIES)
     folder, _page, _frame, started = start_foreign_download(client, notifications, ENDLESS + "?ritmo=lento")
-    assert started["actions"] == [BUTTON, "Cancelar"]
+    # A click on the notice itself keeps its own meaning; the button is beside it.
+    assert started["actions"] == ["default", "", BUTTON, "Cancelar"]
     choose_action(started, BUTTON)
     notices = notifications.wait(2, timeout=15)
     assert notices[1]["summary"] == "Download cancelado"

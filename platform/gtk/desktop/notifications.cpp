@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/gtk/support/callback_guard.h"
+#include "platform/gtk/desktop/notification_clicks.h"
 #include "platform/gtk/desktop/notification_text.h"
 
 namespace tavoru::gtk {
@@ -36,7 +37,8 @@ struct Notification {
   std::string body;
   std::function<void(const base::Status&)> shown;
   GDBusConnection* bus = nullptr;  // owned once the bus is there
-  std::optional<NotificationButton> button{};  // shown where the server offers buttons
+  bool clickable = false;          // sent with the default action
+  std::optional<NotificationButton> button{};  // shown where the server offers actions
   bool markup = false;
 
   void tell(const GError* error) const {
@@ -72,16 +74,21 @@ bool has_capability(GVariant* capabilities, std::string_view wanted) {
   return false;
 }
 
-bool renders_body_markup(GVariant* capabilities) { return has_capability(capabilities, "body-markup"); }
-
 constexpr const char* kButtonKey = "tavoru-botao";
 
-GVariant* notify_parameters(const Notification& notification, bool markup, bool with_button = false) {
+GVariant* notify_parameters(const Notification& notification, bool markup, bool clickable, bool with_button = false) {
   const std::string title = valid_dbus_text(notification.title);
   const std::string body = notification_body(valid_dbus_text(notification.body), markup);
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-  if (with_button && notification.button) {
+  // The default action is a click on the notice itself, not a button;
+  // offered only to servers that take actions, since some that do not would
+  // show the notice as a dialog instead.
+  if (clickable) {
+    g_variant_builder_add(&actions, "s", "default");
+    g_variant_builder_add(&actions, "s", "");
+  }
+  if (clickable && with_button && notification.button) {
     g_variant_builder_add(&actions, "s", kButtonKey);
     g_variant_builder_add(&actions, "s", valid_dbus_text(notification.button->label).c_str());
   }
@@ -100,6 +107,10 @@ void on_notify_done(GObject* source, GAsyncResult* result, gpointer data) {
     g_autoptr(GError) error = nullptr;
     g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     notification->tell(error);
+    if (!reply || !notification->clickable) return;
+    guint32 id = 0;
+    g_variant_get(reply, "(u)", &id);
+    watch_notification_clicks(G_DBUS_CONNECTION(source), id);
   });
 }
 
@@ -144,6 +155,8 @@ void on_notify_with_button_done(GObject* source, GAsyncResult* result, gpointer 
     g_autoptr(GVariant) reply = g_dbus_connection_call_finish(bus, result, nullptr);
     if (!reply) return;
     g_variant_get(reply, "(u)", &button->id);
+    // A click on the notice itself does what a click on any of them does.
+    watch_notification_clicks(bus, button->id);
     // The closed signal owns the button; the action signal only borrows it.
     Button* listening = button.release();
     listening->action_signal = g_dbus_connection_signal_subscribe(
@@ -164,7 +177,8 @@ void on_server_owner(GObject* source, GAsyncResult* result, gpointer data) {
     const bool markup = notification->markup;
     if (!server) {
       GDBusConnection* bus = notification->bus;
-      g_dbus_connection_call(bus, kServer, kServerPath, kServer, "Notify", notify_parameters(*notification, markup),
+      g_dbus_connection_call(bus, kServer, kServerPath, kServer, "Notify",
+                             notify_parameters(*notification, markup, notification->clickable),
                              G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_done,
                              notification.release());
       return;
@@ -172,7 +186,7 @@ void on_server_owner(GObject* source, GAsyncResult* result, gpointer data) {
     // Sent to the owner the button's signals will come from.
     auto* button = new Button{*notification->button, server, 0, 0, 0};
     g_dbus_connection_call(notification->bus, server, kServerPath, kServer, "Notify",
-                           notify_parameters(*notification, markup, true), G_VARIANT_TYPE("(u)"),
+                           notify_parameters(*notification, markup, true, true), G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_with_button_done, button);
   });
 }
@@ -181,8 +195,9 @@ void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
   guard_callback("notification", [&] {
     g_autoptr(GVariant) capabilities = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-    if (notification->button && has_capability(capabilities, "actions")) {
-      notification->markup = renders_body_markup(capabilities);
+    notification->clickable = has_capability(capabilities, "actions");
+    if (notification->button && notification->clickable) {
+      notification->markup = has_capability(capabilities, "body-markup");
       GDBusConnection* bus = notification->bus;
       g_dbus_connection_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                              "GetNameOwner", g_variant_new("(s)", kServer), G_VARIANT_TYPE("(s)"),
@@ -190,7 +205,8 @@ void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
       return;
     }
     GDBusConnection* bus = notification->bus;
-    GVariant* parameters = notify_parameters(*notification, renders_body_markup(capabilities));
+    GVariant* parameters = notify_parameters(*notification, has_capability(capabilities, "body-markup"),
+                                             notification->clickable);
     g_dbus_connection_call(bus, kServer, kServerPath, kServer, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_done, notification.release());
   });
