@@ -261,7 +261,7 @@ namespace {
 // environment, those the new one lists.
 TEST(BackendMemoryWatch, ThePageProcessesOfTheCurrentEngineAreWeighedAgainstTheProgramsLimit) {
   std::vector<ComPtr<FakeEnvironment>> environments{ComPtr<FakeEnvironment>::adopt(new FakeEnvironment)};
-  environments[0]->processes = {{4100, COREWEBVIEW2_PROCESS_KIND_BROWSER}, {4200, COREWEBVIEW2_PROCESS_KIND_RENDERER}};
+  environments[0]->processes = {{4100, COREWEBVIEW2_PROCESS_KIND_BROWSER, {}}, {4200, COREWEBVIEW2_PROCESS_KIND_RENDERER, {}}};
   std::vector<std::uint32_t> offered;
   platform::Program program;
   program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows"};
@@ -270,7 +270,7 @@ TEST(BackendMemoryWatch, ThePageProcessesOfTheCurrentEngineAreWeighedAgainstTheP
   EngineHooks engine;
   engine.new_environment = [&](EngineHooks::Made made) {
     environments.push_back(ComPtr<FakeEnvironment>::adopt(new FakeEnvironment));
-    environments.back()->processes = {{5200, COREWEBVIEW2_PROCESS_KIND_RENDERER}};
+    environments.back()->processes = {{5200, COREWEBVIEW2_PROCESS_KIND_RENDERER, {}}};
     made(S_OK, ComPtr<ICoreWebView2Environment>(environments.back().get()));
     return S_OK;
   };

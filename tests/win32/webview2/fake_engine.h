@@ -685,13 +685,14 @@ class FakeControllerOptions final : public Double<NullICoreWebView2ControllerOpt
   std::optional<COREWEBVIEW2_COLOR> background;
 };
 
-class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
+class FakeEnvironment final : public Double<NullICoreWebView2Environment13> {
  public:
   FakeEnvironment()
       : Double({IID_ICoreWebView2Environment, IID_ICoreWebView2Environment2, IID_ICoreWebView2Environment3,
                 IID_ICoreWebView2Environment4, IID_ICoreWebView2Environment5, IID_ICoreWebView2Environment6,
                 IID_ICoreWebView2Environment7, IID_ICoreWebView2Environment8, IID_ICoreWebView2Environment9,
-                IID_ICoreWebView2Environment10}) {}
+                IID_ICoreWebView2Environment10, IID_ICoreWebView2Environment11, IID_ICoreWebView2Environment12,
+                IID_ICoreWebView2Environment13}) {}
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) override;
@@ -704,6 +705,11 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   // Every process of the engine but its crash reporter (Microsoft's
   // reference, ICoreWebView2Environment8::GetProcessInfos).
   HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) override;
+  // The same processes with the frames each renderer runs, answered later
+  // on the UI thread (ICoreWebView2Environment13::GetProcessExtendedInfos;
+  // the frames are "a snapshot", with the top document of each view among
+  // them: WebView2Feedback #3298, #3675).
+  HRESULT STDMETHODCALLTYPE GetProcessExtendedInfos(ICoreWebView2GetProcessExtendedInfosCompletedHandler* handler) override;
   // Completes every controller asked for so far; returns them in order.
   std::vector<ComPtr<FakeController>> complete_controllers();
   // Ends every creation asked for so far with `error` and no controller.
@@ -725,6 +731,8 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   struct Process {
     INT32 id;
     COREWEBVIEW2_PROCESS_KIND kind;
+    // A renderer's frames by kind: MAIN_FRAME for a view's top document.
+    std::vector<COREWEBVIEW2_FRAME_KIND> frames;
   };
   std::vector<Process> processes;
 };
