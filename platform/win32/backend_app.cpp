@@ -39,12 +39,13 @@ std::string new_dialog_secret() {
 }  // namespace
 
 BackendApp::BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-                       ComPtr<ICoreWebView2Environment> environment, EngineHooks engine)
+                       ComPtr<ICoreWebView2Environment> environment, EngineHooks engine, UrlLaunch url_launch)
     : program_(program),
       arguments_(std::move(arguments)),
       environment_(std::move(environment)),
       dialog_secret_(new_dialog_secret()),
-      engine_(std::move(engine)) {
+      engine_(std::move(engine)),
+      url_launch_(std::move(url_launch)) {
   memory_watch_ = webview2::ProcessMemoryWatch::start(
       [this] { return environment_; }, program_.page_memory,
       engine_.end_over_limit ? engine_.end_over_limit : webview2::system_end_over_limit());
@@ -229,7 +230,16 @@ base::Status BackendApp::notify(const std::string& title, const std::string& bod
   return tray_->show_balloon(title, body);
 }
 
-base::Status BackendApp::open_url(const std::string& url) { return win32::open_url(url); }
+// The program opens addresses from the engine's event handlers (a
+// navigation, a new window, a page call), where the engine's threading page
+// rules out nested message loops and modal UI, both of which the shell's
+// launch may bring (DDE, a box about the handler). The answer the program
+// gets is the association's; a launch that fails after it is dropped.
+base::Status BackendApp::open_url(const std::string& url) {
+  if (base::Status found = url_launch_.find_handler(url); !found) return found;
+  win32::run_later(std::chrono::milliseconds(0), [launch = url_launch_.launch, url] { launch(url).drop(); });
+  return base::Status::success();
+}
 
 base::Status BackendApp::enable_launch_at_login() { return win32::enable_launch_at_login(program_.launch_at_login); }
 

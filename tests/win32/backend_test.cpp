@@ -513,6 +513,70 @@ namespace {
 
 // Start-up failures end without a dialog, as on every platform: only a
 // missing engine earns a message box.
+// The shell's launch may run a message loop of its own or show a box
+// (DDE, "no program is associated"), which the engine rules out inside its
+// event handlers ("Threading model for WebView2 apps": nested message loops
+// and modal UI in an event handler are not supported,
+// learn.microsoft.com/microsoft-edge/webview2/concepts/threading-model):
+// an address the program opens from a page call or a new-window request is
+// answered at once from the associations and launched after the handler
+// has returned, from the message loop.
+TEST(BackendUrlLaunch, AnAddressOpenedInsideAnEngineHandlerIsLaunchedAfterItReturns) {
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows"};
+  std::vector<std::string> launched;
+  bool inside_handler = false;
+  bool launched_inside = false;
+  std::vector<base::Status> answers;
+  platform::App* running = nullptr;
+  program.on_page_call = [&](platform::App& app, platform::PageCall call) {
+    answers.push_back(app.open_url("https://tavoru.com.br/baixar/tavoru-windows.exe"));
+    answers.push_back(app.open_url("sem-programa:x"));
+    call.reply(platform::PageReply{true, "null"});
+  };
+  UrlLaunch url_launch;
+  url_launch.find_handler = [](const std::string& url) {
+    return url.starts_with("https:") ? base::Status::success() : base::Status::failure("no program");
+  };
+  url_launch.launch = [&](const std::string& url) {
+    launched_inside = launched_inside || inside_handler;
+    launched.push_back(url);
+    return base::Status::success();
+  };
+  auto environment = ComPtr<FakeEnvironment>::adopt(new FakeEnvironment);
+  BackendApp app(program, {"tavoru.exe"}, ComPtr<ICoreWebView2Environment>(environment.get()), {},
+                 std::move(url_launch));
+  running = &app;
+  platform::WindowSettings main;
+  main.label = "main";
+  main.url = "https://tavoru.com.br/";
+  main.visible = false;
+  main.on_new_window = [&](const platform::NewWindowRequest& request) {
+    running->open_url(request.url).drop();
+    return platform::NewWindowDecision::Deny;
+  };
+  ASSERT_TRUE(app.build_window(std::move(main)));
+  const auto controllers = environment->complete_controllers();
+  ASSERT_EQ(controllers.size(), 1u);
+  auto& view = *controllers[0]->view.get();
+
+  inside_handler = true;
+  view.send(L"https://tavoru.com.br/", LR"({"tavoruCall":1,"command":"atualizar_app","args":{}})");
+  const auto request = ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://tavoru.com.br/ajuda"));
+  view.on_new_window->Invoke(&view, request.get());
+  inside_handler = false;
+  EXPECT_TRUE(launched.empty()) << "nothing launched inside the handlers";
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[0].ok());
+  EXPECT_FALSE(answers[1].ok()) << "no program for it: the page hears so at once";
+
+  testing::pump_messages_until([&] { return launched.size() >= 2; }, std::chrono::seconds(2));
+  EXPECT_FALSE(launched_inside);
+  EXPECT_EQ(launched, (std::vector<std::string>{"https://tavoru.com.br/baixar/tavoru-windows.exe",
+                                                "https://tavoru.com.br/ajuda"}));
+  app.tear_down();
+}
+
 TEST(BackendStartFailure, AnEngineThatFailsForAnotherReasonIsReportedWithoutABox) {
   Backend backend([] {
     return base::Result<webview2::EnvironmentFactory>(
