@@ -44,7 +44,8 @@ DWORD style_of(const platform::WindowSettings& settings) {
 DWORD extended_style_of(const platform::WindowSettings& settings) {
   DWORD style = 0;
   if (settings.skip_taskbar) style |= WS_EX_TOOLWINDOW;
-  if (!settings.focused) style |= WS_EX_NOACTIVATE;
+  // An unfocused window is only shown without activation (show()); it stays
+  // focusable, so that a click or Alt+Tab gives it the keyboard (and Alt+F4).
   // The view draws through the compositor; a window without a redirection
   // surface lets the desktop show where the page draws nothing.
   if (settings.transparent) style |= WS_EX_NOREDIRECTIONBITMAP;
@@ -349,9 +350,6 @@ LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_WINDOWPOSCHANGING:
       if (settings_.always_on_bottom) reinterpret_cast<WINDOWPOS*>(lparam)->hwndInsertAfter = HWND_BOTTOM;
-      break;
-    case WM_MOUSEACTIVATE:
-      if (!settings_.focused) return MA_NOACTIVATE;
       break;
     default:
       break;

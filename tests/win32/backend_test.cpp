@@ -348,7 +348,7 @@ TEST_F(BackendTest, APopupOfTheProgramsLocalContentIsServedItsPage) {
   EXPECT_EQ(environment_->responses.back()->status, 200);
 }
 
-TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWithoutActivation) {
+TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWithoutActivationYetFocusable) {
   auto widget_settings = settings("widgets");
   widget_settings.decorations = false;
   widget_settings.resizable = false;
@@ -370,7 +370,7 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_TRUE(style & WS_POPUP);
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
   EXPECT_TRUE(extended & WS_EX_TOOLWINDOW);
-  EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
+  EXPECT_FALSE(extended & WS_EX_NOACTIVATE) << "focusable: a click gives it the keyboard";
   // Nothing of the window's own can keep old pixels under the page: it renders
   // to no redirection surface ("Extended Window Styles", WS_EX_NOREDIRECTIONBITMAP,
   // learn.microsoft.com/windows/win32/winmsg/extended-window-styles) and its
@@ -388,6 +388,22 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_TRUE(IsWindowVisible(handle));
   EXPECT_NE(GetForegroundWindow(), handle);
   EXPECT_EQ(GetForegroundWindow(), before);
+  // A click activates it ("WM_MOUSEACTIVATE": the default answer activates,
+  // learn.microsoft.com/windows/win32/inputdev/wm-mouseactivate), so that
+  // Alt+F4 reaches it.
+  EXPECT_EQ(SendMessageW(handle, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(handle), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_ACTIVATE);
+  int close_requests = 0;
+  widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+    if (event.kind() == platform::WindowEventKind::CloseRequested) {
+      ++close_requests;
+      event.cancel_close();
+    }
+  });
+  SetForegroundWindow(handle);
+  EXPECT_EQ(GetForegroundWindow(), handle);
+  SendMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);  // what Alt+F4 sends to the active window
+  EXPECT_EQ(close_requests, 1);
 
   auto [main, main_controller] = open(settings("main"));
   EXPECT_FALSE(main_controller->background || environment_->creation_backgrounds.back())
