@@ -97,7 +97,16 @@ base::Status replace_file(const std::filesystem::path& path, std::string_view by
   }
   // Replaces a file that others hold open only where they allowed its
   // deletion (FILE_SHARE_DELETE); otherwise `path` keeps its old content.
-  if (!MoveFileExW(staging.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  // A scanner or an indexer holds a file so for a moment: the move is tried
+  // again a few times, about a third of a second in all.
+  bool moved = MoveFileExW(staging.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  for (DWORD wait = 10; !moved && wait <= 160; wait *= 2) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED && error != ERROR_LOCK_VIOLATION) break;
+    Sleep(wait);
+    moved = MoveFileExW(staging.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  if (!moved) {
     const DWORD error = GetLastError();
     DeleteFileW(staging.c_str());
     return failed("cannot replace", path, error);
