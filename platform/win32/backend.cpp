@@ -12,6 +12,7 @@
 
 #include "base/handoff.h"
 #include "platform/win32/backend_app.h"
+#include "platform/win32/desktop/toast_activation.h"
 #include "platform/win32/system/process_context.h"
 #include "platform/win32/system/system_error.h"
 #include "platform/win32/system/wide_text.h"
@@ -71,6 +72,14 @@ void hand_to_program(RunState& state, base::Handoff handoff) {
   state.program->on_second_instance(*state.app, handoff.arguments, handoff.working_directory);
 }
 
+// The shell shows the toasts' origin with this image beside the executable
+// (the installer puts it there), or with none.
+std::filesystem::path toast_icon(const std::filesystem::path& executable) {
+  std::error_code ignored;
+  const auto icon = executable.parent_path() / L"tavoru.png";
+  return std::filesystem::is_regular_file(icon, ignored) ? icon : std::filesystem::path();
+}
+
 }  // namespace
 
 std::string describe_engine_failure(const platform::Program& program, HRESULT result) {
@@ -105,8 +114,29 @@ base::Result<int> Backend::run(platform::Program program) {
   if (!guard_) return base::kHandoffPolicy.later_start_exit_code;
   guard_->set_exit_request_handler([] { PostQuitMessage(0); });
 
+  // A click on one of the program's toasts is the user asking for the
+  // program, as a later start is: it reaches the program the same way (a
+  // start without arguments), once the setup has run. A program run
+  // without the installer registers itself for them.
+  const std::filesystem::path executable = executable_path();
+  register_toast_activation({to_wide(program.identity.identifier), product_name_, toast_icon(executable), executable,
+                             toast_activator_class()})
+      .drop();
+  auto activator = ToastActivator::start(toast_activator_class(), [weak_state, executable] {
+    const auto alive = weak_state.lock();
+    if (!alive || alive->over) return;
+    base::Handoff click{{}, {to_utf8(executable.wstring())}};
+    if (!alive->set_up) {
+      alive->waiting_handoffs.push_back(std::move(click));
+      return;
+    }
+    hand_to_program(*alive, std::move(click));
+  });
+  if (activator) toast_activator_ = std::move(activator.value());
+
   const auto fail = [&](std::string description) {
     state->over = true;
+    toast_activator_.reset();
     return base::Result<int>::failure(std::move(description));
   };
   auto factory = environment_source_();
@@ -180,6 +210,7 @@ base::Result<int> Backend::run(platform::Program program) {
     DispatchMessageW(&message);
   }
   state->over = true;
+  toast_activator_.reset();
   engine_missing_ = state->engine_missing;
   if (state->app) state->app->tear_down();
   state->app.reset();

@@ -14,6 +14,7 @@
 
 #include "platform/api.h"
 #include "platform/win32/desktop/instance_guard.h"
+#include "platform/win32/desktop/toast_activation.h"
 #include "platform/win32/webview2/loader.h"
 
 namespace tavoru::win32 {
@@ -36,6 +37,7 @@ class Backend : public platform::Backend {
  private:
   EnvironmentSource environment_source_;
   std::unique_ptr<InstanceGuard> guard_;
+  std::unique_ptr<ToastActivator> toast_activator_;
   std::wstring product_name_;
   bool engine_missing_ = false;  // the last run failed for want of the engine
 };

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/win32/backend.h"
+#include "platform/win32/desktop/toast_activation.h"
+#include "platform/win32/desktop/toast_interfaces.h"
 #include "platform/win32/desktop/instance_guard.h"
 #include "platform/win32/system/process_context.h"
 #include "platform/win32/system/timers.h"
@@ -730,6 +732,68 @@ TEST(BackendHandoff, ALaterStartDuringTheEnginesStartReachesTheProgramAfterSetup
   ASSERT_EQ(order.size(), 2u);
   EXPECT_EQ(order[0], "setup");
   EXPECT_EQ(order[1], "later start with " + std::to_string(command_line_arguments().size()) + " arguments");
+}
+
+// A click on a toast: the system creates the class that the program's
+// AppUserModelID names as its CustomActivator and calls Activate ("Send a
+// local toast notification from other types of unpackaged apps",
+// learn.microsoft.com/windows/apps/design/shell/tiles-and-notifications/send-local-toast-other-apps;
+// "INotificationActivationCallback::Activate"). The program hears it as the
+// user asking for it again, as from a later start, once its setup has run:
+// the program's answer to that shows the main window. The run registers its
+// id for the shell with its own executable.
+TEST(BackendToastClick, AClickOnAToastReachesTheProgramAsALaterStartDoes) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // as the process entry does
+  const std::string identifier = testing::unique_identifier("app.tavoru.windows.toast-click");
+  const std::wstring app_key = L"Software\\Classes\\AppUserModelId\\" + to_wide(identifier);
+  ComPtr<webview2::testing::FakeEnvironment> environment =
+      ComPtr<webview2::testing::FakeEnvironment>::adopt(new webview2::testing::FakeEnvironment);
+  Backend backend([&] {
+    return base::Result<webview2::EnvironmentFactory>(
+        [&](const std::wstring&, ICoreWebView2EnvironmentOptions*,
+            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+          handler->Invoke(S_OK, environment.get());
+          return S_OK;
+        });
+  });
+  std::vector<std::string> order;
+  std::wstring registered_name;
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", identifier};
+  program.setup = [&](platform::App& app) {
+    order.push_back("setup");
+    wchar_t name[64] = {};
+    DWORD size = sizeof name;
+    RegGetValueW(HKEY_CURRENT_USER, app_key.c_str(), L"DisplayName",
+                 RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, name, &size);
+    registered_name = name;
+    app.run_later(std::chrono::milliseconds(10), [&order] {
+      toast_abi::INotificationActivationCallback* callback = nullptr;
+      if (FAILED(CoCreateInstance(toast_activator_class(), nullptr, CLSCTX_LOCAL_SERVER,
+                                  toast_abi::INotificationActivationCallback::iid,
+                                  reinterpret_cast<void**>(&callback)))) {
+        order.push_back("no activator");
+        return;
+      }
+      callback->Activate(L"app.tavoru.windows", L"", nullptr, 0);
+      callback->Release();
+      order.push_back("clicked");
+    });
+    app.run_later(std::chrono::seconds(5), [&app] { app.exit(2); });
+    return base::Status::success();
+  };
+  program.on_second_instance = [&](platform::App& app, const std::vector<std::string>& arguments,
+                                   const std::string&) {
+    order.push_back("asked again with " + std::to_string(arguments.size()) + " argument");
+    app.exit(0);
+  };
+  const auto ran = backend.run(std::move(program));
+  RegDeleteTreeW(HKEY_CURRENT_USER, app_key.c_str());
+  ASSERT_TRUE(ran) << ran.error();
+  EXPECT_EQ(ran.value(), 0) << "the click never reached the program";
+  EXPECT_EQ(order, (std::vector<std::string>{"setup", "clicked", "asked again with 1 argument"}));
+  EXPECT_EQ(registered_name, L"Tavoru");
+  CoUninitialize();
 }
 
 }  // namespace
