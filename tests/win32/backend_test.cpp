@@ -413,17 +413,18 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongPtrW(handle_of(*main), GWL_STYLE)) & WS_CAPTION);
 }
 
-// Input from another thread, as the user gives it: the low-level mouse hook
-// runs on the thread that set it, while that thread dispatches messages
-// ("LowLevelMouseProc callback function", "SendInput function",
-// https://learn.microsoft.com/en-us/windows/win32/winmsg/lowlevelmouseproc,
-// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-sendinput).
-void give_input_while_dispatching(const std::vector<INPUT>& steps) {
+// Input from another thread, as the user gives it, while this thread
+// dispatches messages ("SendInput function",
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-sendinput);
+// `between` runs on that thread after each step.
+void give_input_while_dispatching(const std::vector<INPUT>& steps, std::function<void(std::size_t)> between = {}) {
   std::atomic<bool> done = false;
   std::thread user([&] {
-    for (INPUT step : steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      INPUT step = steps[i];
       SendInput(1, &step, sizeof step);
       Sleep(40);
+      if (between) between(i);
     }
     done = true;
   });
@@ -436,14 +437,6 @@ void give_input_while_dispatching(const std::vector<INPUT>& steps) {
   testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
 }
 
-INPUT key(WORD virtual_key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = virtual_key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
 INPUT mouse(int x, int y, DWORD button = 0) {
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -453,45 +446,106 @@ INPUT mouse(int x, int y, DWORD button = 0) {
   return input;
 }
 
-// A frameless window has no caption (no HTCAPTION to drag): Alt with the
-// primary button moves it, and the move counts once, when it is dropped.
-TEST_F(BackendTest, AltDragMovesTheFramelessWindowAndReportsOneMoveWhenDropped) {
-  struct Drag {
-    bool with_alt;
-    POINT expected_corner;
-    int expected_moves;
-  };
-  for (const Drag drag : {Drag{true, {300, 200}, 1}, Drag{false, {100, 100}, 0}}) {
-    SCOPED_TRACE(drag.with_alt ? "with Alt" : "without Alt");
-    auto widget_settings = settings(drag.with_alt ? "widgets" : "widgets-plain");
-    widget_settings.decorations = false;
-    widget_settings.focused = false;
-    widget_settings.visible = true;
-    widget_settings.position = platform::LogicalPosition{100, 100};
-    widget_settings.inner_size = {300, 200};
-    auto [widgets, controller] = open(std::move(widget_settings));
-    testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
-    int moves = 0;
-    widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
-      if (event.kind() == platform::WindowEventKind::Moved) ++moves;
-    });
-    std::vector<INPUT> steps;
-    if (drag.with_alt) steps.push_back(key(VK_MENU, false));
-    steps.push_back(mouse(150, 130));
-    steps.push_back(mouse(150, 130, MOUSEEVENTF_LEFTDOWN));
-    steps.push_back(mouse(250, 180));
-    steps.push_back(mouse(350, 230));
-    steps.push_back(mouse(350, 230, MOUSEEVENTF_LEFTUP));
-    if (drag.with_alt) steps.push_back(key(VK_MENU, true));
-    give_input_while_dispatching(steps);
+// A press at (150, 130) or `press_y`, a drag by (200, 100), the release.
+std::vector<INPUT> drag_from(int press_y) {
+  return {mouse(150, press_y), mouse(150, press_y, MOUSEEVENTF_LEFTDOWN), mouse(250, press_y + 50),
+          mouse(350, press_y + 100), mouse(350, press_y + 100, MOUSEEVENTF_LEFTUP)};
+}
 
-    const auto corner = widgets->outer_position();
-    ASSERT_TRUE(corner);
-    EXPECT_EQ(corner->x, drag.expected_corner.x);
-    EXPECT_EQ(corner->y, drag.expected_corner.y);
-    EXPECT_EQ(moves, drag.expected_moves);
-    static_cast<BackendWindow&>(*widgets).destroy();
-  }
+platform::WindowSettings frameless(const std::string& label) {
+  platform::WindowSettings made;
+  made.label = label;
+  made.url = "https://tavoru.com.br/mesa/";
+  made.decorations = false;
+  made.focused = false;
+  made.position = platform::LogicalPosition{100, 100};
+  made.inner_size = {300, 200};
+  return made;
+}
+
+// A frameless window has no caption: the page's `app-region: drag` areas
+// act as its title bar once the engine is told so
+// (ICoreWebView2Settings9::put_IsNonClientRegionSupportEnabled, "supporting
+// dragging of the entire WebView and its host app window, the title bar
+// context menu upon right click, and the maximizing ... upon double click",
+// learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2settings9).
+// The engine moves the top-level window (WebView2Feedback #3605: a drag region
+// moves the top-level frame) and shows the title-bar menu itself on a right
+// click (#3565, by design; the hit-testing review #3367: "WebView2 will show
+// the system menu manually"). The double gives the window what a title bar
+// gets: a caption press (WM_NCLBUTTONDOWN with HTCAPTION) while the button is
+// down, a caption double click, the window-menu request. The window is
+// dragged with no hook held, its move counts once, when it is dropped, and
+// it neither maximises nor shows a menu.
+TEST_F(BackendTest, AFramelessWindowIsDraggedByThePagesTitleBarAndGetsNoOtherWindowControls) {
+  auto [widgets, controller] = open(frameless("widgets"));
+  EXPECT_EQ(controller->view->settings->non_client_regions, TRUE);
+  EXPECT_EQ(controller->bounds.top, 0) << "the view fills the window";
+  auto [main, main_controller] = open(settings("main"));
+  EXPECT_EQ(main_controller->view->settings->non_client_regions, FALSE) << "a window with a title bar of its own";
+  ASSERT_TRUE(widgets->show());
+  const HWND handle = handle_of(*widgets);
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+  int moves = 0;
+  widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+    if (event.kind() == platform::WindowEventKind::Moved) ++moves;
+  });
+
+  give_input_while_dispatching(drag_from(130), [&](std::size_t step) {
+    if (step == 1) PostMessageW(handle, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(150, 130));
+  });
+  const auto corner = widgets->outer_position();
+  ASSERT_TRUE(corner);
+  EXPECT_EQ(corner->x, 300);
+  EXPECT_EQ(corner->y, 200);
+  EXPECT_EQ(moves, 1);
+
+  SendMessageW(handle, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(350, 230));
+  SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_FALSE(IsZoomed(handle));
+  // Opened, the menu would hold this thread in its own loop.
+  EXPECT_EQ(SendMessageW(handle, 0x0313, 0, MAKELPARAM(350, 230)), 0);
+  EXPECT_EQ(SendMessageW(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), MAKELPARAM(350, 230)), 0);
+  RECT outer{};
+  GetWindowRect(handle, &outer);
+  EXPECT_EQ(outer.right - outer.left, 300) << "not resized";
+}
+
+// An engine older than the non-client regions: a band along the top edge,
+// above the view, is the window's title bar, as the system's own caption is
+// (WM_NCHITTEST answered HTCAPTION, "WM_NCHITTEST message",
+// learn.microsoft.com/windows/win32/inputdev/wm-nchittest): a press on it
+// drags the window through the system's own move loop, a press below it
+// reaches the page.
+TEST_F(BackendTest, OnAnOlderRuntimeABandAboveTheViewDragsTheFramelessWindow) {
+  environment_->runtime_lacks = {IID_ICoreWebView2Settings9};
+  auto [widgets, controller] = open(frameless("widgets"));
+  ASSERT_TRUE(widgets->show());
+  const HWND handle = handle_of(*widgets);
+  const LONG band = controller->bounds.top;
+  EXPECT_EQ(band, MulDiv(8, static_cast<int>(GetDpiForWindow(handle)), 96));
+  EXPECT_EQ(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(150, 100 + band / 2)), HTCAPTION);
+  EXPECT_EQ(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(150, 100 + band + 2)), HTCLIENT);
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+  int moves = 0;
+  widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+    if (event.kind() == platform::WindowEventKind::Moved) ++moves;
+  });
+
+  // The system turns a press where the window answers HTCAPTION into a
+  // caption press (WM_NCLBUTTONDOWN with that answer). Given so here: under
+  // Wine a real press there that also activates the window takes the move
+  // loop's capture away, and the loop then never ends.
+  const LPARAM on_band = MAKELPARAM(150, 100 + band / 2);
+  const LRESULT hit = SendMessageW(handle, WM_NCHITTEST, 0, on_band);
+  give_input_while_dispatching(drag_from(130), [&](std::size_t step) {
+    if (step == 1) PostMessageW(handle, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), on_band);
+  });
+  const auto corner = widgets->outer_position();
+  ASSERT_TRUE(corner);
+  EXPECT_EQ(corner->x, 300);
+  EXPECT_EQ(corner->y, 200);
+  EXPECT_EQ(moves, 1);
 }
 
 // When explorer.exe ends, the windows it owned lose their owner, and the new

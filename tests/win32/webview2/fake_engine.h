@@ -51,9 +51,19 @@ class Double : public Null {
   ULONG references_ = 1;
 };
 
-class FakeSettings final : public Double<NullICoreWebView2Settings3> {
+class FakeSettings final : public Double<NullICoreWebView2Settings9> {
  public:
-  FakeSettings() : Double({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3}) {}
+  FakeSettings()
+      : Double({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3,
+                IID_ICoreWebView2Settings4, IID_ICoreWebView2Settings5, IID_ICoreWebView2Settings6,
+                IID_ICoreWebView2Settings7, IID_ICoreWebView2Settings8, IID_ICoreWebView2Settings9}) {}
+  // ICoreWebView2Settings9 (runtime 1.0.2420.47): the page's `app-region:
+  // drag` areas act as the window's title bar from the next navigation on.
+  HRESULT STDMETHODCALLTYPE put_IsNonClientRegionSupportEnabled(BOOL enabled) override {
+    non_client_regions = enabled;
+    return S_OK;
+  }
+  BOOL non_client_regions = FALSE;  // the reference's default
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) override {
     web_messages = enabled;
     return S_OK;
@@ -635,7 +645,11 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
     view->AddRef();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override {
+    bounds = value;
+    return S_OK;
+  }
+  RECT bounds{};  // where the view is in its parent's client area
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
     view->visibility_log.push_back(value ? L"visible" : L"hidden");
     return S_OK;
