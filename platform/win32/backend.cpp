@@ -89,7 +89,8 @@ std::string describe_engine_failure(const platform::Program& program, HRESULT re
   return std::string(kEngineName) + ": " + system_text(result);
 }
 
-Backend::Backend(EnvironmentSource environment_source) : environment_source_(std::move(environment_source)) {}
+Backend::Backend(EnvironmentSource environment_source, DesktopHooks desktop)
+    : environment_source_(std::move(environment_source)), desktop_(std::move(desktop)) {}
 
 Backend::~Backend() = default;
 
@@ -165,7 +166,8 @@ base::Result<int> Backend::run(platform::Program program) {
     PostQuitMessage(1);
   };
   const HRESULT started = make_environment(
-      [weak_state, make_environment, end_run](HRESULT result, ComPtr<ICoreWebView2Environment> environment) {
+      [weak_state, make_environment, end_run, desktop = desktop_](HRESULT result,
+                                                                  ComPtr<ICoreWebView2Environment> environment) {
         const auto alive = weak_state.lock();
         if (!alive || alive->over || alive->app) return;
         const platform::Program& program = *alive->program;
@@ -177,7 +179,7 @@ base::Result<int> Backend::run(platform::Program program) {
         engine.new_environment = make_environment;
         engine.start_failed = end_run;
         alive->app = std::make_unique<BackendApp>(program, command_line_arguments(), std::move(environment),
-                                                  std::move(engine));
+                                                  std::move(engine), desktop);
         if (program.setup) {
           const base::Status set_up = program.setup(*alive->app);
           if (!set_up) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/api.h"
+#include "platform/win32/backend_app.h"
 #include "platform/win32/desktop/instance_guard.h"
 #include "platform/win32/desktop/toast_activation.h"
 #include "platform/win32/webview2/loader.h"
@@ -25,7 +26,8 @@ using EnvironmentSource = std::function<base::Result<webview2::EnvironmentFactor
 
 class Backend : public platform::Backend {
  public:
-  explicit Backend(EnvironmentSource environment_source = webview2::load_environment_factory);
+  explicit Backend(EnvironmentSource environment_source = webview2::load_environment_factory,
+                   DesktopHooks desktop = {});
   ~Backend() override;
 
   // Call on the thread that initialised COM as apartment-threaded.
@@ -36,6 +38,7 @@ class Backend : public platform::Backend {
 
  private:
   EnvironmentSource environment_source_;
+  DesktopHooks desktop_;
   std::unique_ptr<InstanceGuard> guard_;
   std::unique_ptr<ToastActivator> toast_activator_;
   std::wstring product_name_;

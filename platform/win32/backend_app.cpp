@@ -39,13 +39,13 @@ std::string new_dialog_secret() {
 }  // namespace
 
 BackendApp::BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-                       ComPtr<ICoreWebView2Environment> environment, EngineHooks engine, UrlLaunch url_launch)
+                       ComPtr<ICoreWebView2Environment> environment, EngineHooks engine, DesktopHooks desktop)
     : program_(program),
       arguments_(std::move(arguments)),
       environment_(std::move(environment)),
       dialog_secret_(new_dialog_secret()),
       engine_(std::move(engine)),
-      url_launch_(std::move(url_launch)) {
+      desktop_(std::move(desktop)) {
   memory_watch_ = webview2::ProcessMemoryWatch::start(
       [this] { return environment_; }, program_.page_memory,
       engine_.end_over_limit ? engine_.end_over_limit : webview2::system_end_over_limit());
@@ -209,7 +209,7 @@ std::optional<platform::Monitor> BackendApp::primary_monitor() { return win32::p
 std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
 
 base::Status BackendApp::build_tray(platform::TraySettings settings) {
-  auto tray = TrayIcon::create(std::move(settings));
+  auto tray = TrayIcon::create(std::move(settings), desktop_.tray);
   if (!tray) return tray.status();
   tray_ = std::move(tray.value());
   // The icon comes when the notification area takes it; its menu and
@@ -236,8 +236,8 @@ base::Status BackendApp::notify(const std::string& title, const std::string& bod
 // launch may bring (DDE, a box about the handler). The answer the program
 // gets is the association's; a launch that fails after it is dropped.
 base::Status BackendApp::open_url(const std::string& url) {
-  if (base::Status found = url_launch_.find_handler(url); !found) return found;
-  win32::run_later(std::chrono::milliseconds(0), [launch = url_launch_.launch, url] { launch(url).drop(); });
+  if (base::Status found = desktop_.urls.find_handler(url); !found) return found;
+  win32::run_later(std::chrono::milliseconds(0), [launch = desktop_.urls.launch, url] { launch(url).drop(); });
   return base::Status::success();
 }
 

@@ -23,6 +23,12 @@
 
 namespace tavoru::win32 {
 
+// What the application asks of the desktop: the system's own by default.
+struct DesktopHooks {
+  UrlLaunch urls;
+  NotificationArea tray;
+};
+
 // What the application asks of the run that made it, about the engine.
 struct EngineHooks {
   using Made = std::function<void(HRESULT, ComPtr<ICoreWebView2Environment>)>;
@@ -41,7 +47,7 @@ struct EngineHooks {
 class BackendApp : public platform::App {
  public:
   BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-             ComPtr<ICoreWebView2Environment> environment, EngineHooks engine = {}, UrlLaunch url_launch = {});
+             ComPtr<ICoreWebView2Environment> environment, EngineHooks engine = {}, DesktopHooks desktop = {});
   ~BackendApp() override;
 
   const std::vector<std::string>& arguments() const override { return arguments_; }
@@ -92,7 +98,7 @@ class BackendApp : public platform::App {
   std::unique_ptr<Toasts> toasts_;
   bool toasts_tried_ = false;
   EngineHooks engine_;
-  UrlLaunch url_launch_;
+  DesktopHooks desktop_;
   std::vector<EngineHooks::Made> renewal_waiters_;
   std::shared_ptr<webview2::ProcessMemoryWatch> memory_watch_;
   bool windows_built_ = false;

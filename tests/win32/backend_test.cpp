@@ -606,7 +606,8 @@ TEST(BackendUrlLaunch, AnAddressOpenedInsideAnEngineHandlerIsLaunchedAfterItRetu
     answers.push_back(app.open_url("sem-programa:x"));
     call.reply(platform::PageReply{true, "null"});
   };
-  UrlLaunch url_launch;
+  DesktopHooks desktop;
+  UrlLaunch& url_launch = desktop.urls;
   url_launch.find_handler = [](const std::string& url) {
     return url.starts_with("https:") ? base::Status::success() : base::Status::failure("no program");
   };
@@ -617,7 +618,7 @@ TEST(BackendUrlLaunch, AnAddressOpenedInsideAnEngineHandlerIsLaunchedAfterItRetu
   };
   auto environment = ComPtr<FakeEnvironment>::adopt(new FakeEnvironment);
   BackendApp app(program, {"tavoru.exe"}, ComPtr<ICoreWebView2Environment>(environment.get()), {},
-                 std::move(url_launch));
+                 std::move(desktop));
   running = &app;
   platform::WindowSettings main;
   main.label = "main";
@@ -848,6 +849,72 @@ TEST(BackendToastClick, AClickOnAToastReachesTheProgramAsALaterStartDoes) {
   EXPECT_EQ(order, (std::vector<std::string>{"setup", "clicked", "asked again with 1 argument"}));
   EXPECT_EQ(registered_name, L"Tavoru");
   CoUninitialize();
+}
+
+// "Sair" asks the application to end with code 0 (App::exit): the run ends
+// with that code and the tray icon leaves the notification area
+// (Shell_NotifyIconW with NIM_DELETE, learn.microsoft.com/windows/win32/api/
+// shellapi/nf-shellapi-shell_notifyiconw), chosen here from the icon's own
+// menu as a user does: a right click, then the third entry.
+TEST(BackendExit, SairFromTheTrayMenuEndsTheRunWithCodeZeroAndRemovesTheIcon) {
+  const std::string identifier = testing::unique_identifier("app.tavoru.windows.sair");
+  ComPtr<webview2::testing::FakeEnvironment> environment =
+      ComPtr<webview2::testing::FakeEnvironment>::adopt(new webview2::testing::FakeEnvironment);
+  std::vector<DWORD> tray_calls;
+  DesktopHooks desktop;
+  desktop.tray.notify = [&tray_calls](DWORD message, NOTIFYICONDATAW*) -> BOOL {
+    tray_calls.push_back(message);
+    return TRUE;
+  };
+  Backend backend(
+      [&] {
+        return base::Result<webview2::EnvironmentFactory>(
+            [&](const std::wstring&, ICoreWebView2EnvironmentOptions*,
+                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+              handler->Invoke(S_OK, environment.get());
+              return S_OK;
+            });
+      },
+      std::move(desktop));
+  std::thread picker;
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", identifier};
+  program.setup = [&](platform::App& app) {
+    platform::TraySettings tray;
+    tray.id = "tavoru";
+    tray.tooltip = "Tavoru";
+    tray.menu = {{"abrir", "Abrir o Tavoru"}, {"widgets", "Mostrar/ocultar widgets"}, {"sair", "Sair"}};
+    tray.menu_on_left_click = false;
+    tray.on_menu = [&app](const std::string& id) {
+      if (id == "sair") app.exit(0);
+    };
+    if (const auto built = app.build_tray(std::move(tray)); !built) return built;
+    app.run_later(std::chrono::milliseconds(10), [] {
+      const HWND icon_window = FindWindowW(L"TavoruTrayWindow", nullptr);
+      SendMessageW(icon_window, kTrayCallbackMessage, 1, WM_RBUTTONUP);
+    });
+    picker = std::thread([] {
+      for (int i = 0; i < 250; ++i) {
+        if (HWND menu = FindWindowW(L"#32768", nullptr); menu != nullptr && IsWindowVisible(menu)) {
+          for (const WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+            PostMessageW(menu, WM_KEYDOWN, key, 0);
+            PostMessageW(menu, WM_KEYUP, key, 0);
+          }
+          return;
+        }
+        Sleep(20);
+      }
+    });
+    app.run_later(std::chrono::seconds(10), [&app] { app.exit(2); });
+    return base::Status::success();
+  };
+  const auto ran = backend.run(std::move(program));
+  picker.join();
+  ASSERT_TRUE(ran) << ran.error();
+  EXPECT_EQ(ran.value(), 0);
+  ASSERT_FALSE(tray_calls.empty());
+  EXPECT_EQ(tray_calls.front(), static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(tray_calls.back(), static_cast<DWORD>(NIM_DELETE)) << "the icon left the notification area";
 }
 
 }  // namespace
