@@ -56,7 +56,7 @@ class BackendApp : public platform::App {
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
-  base::Status notify(const std::string& title, const std::string& body) override;
+  base::Status notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome = {}) override;
   // Fails at once where no program handles the address; the launch itself
   // runs from the message loop, after the handler that asked for it (an
   // engine event's, a page call's) has returned.
@@ -77,6 +77,9 @@ class BackendApp : public platform::App {
   void tear_down();
 
  private:
+  // A toast, or the tray icon's balloon where the system has no toasts for
+  // the program.
+  base::Status show_notice(const std::string& title, const std::string& body);
   BackendWindow::Owner owner_for_windows();
   void open_popup(ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                   const platform::NewWindowHandler& decide, const platform::PageHandlers& page);
