@@ -256,8 +256,8 @@ namespace tavoru::win32 {
 namespace {
 
 // The run weighs the page processes of the engine it has now
-// (ICoreWebView2Environment8::GetProcessInfos lists those "using same user
-// data folder"): after the browser process ended and the windows got a new
+// (ICoreWebView2Environment8::GetProcessInfos and Environment13's
+// GetProcessExtendedInfos list those "using same user data folder"): after the browser process ended and the windows got a new
 // environment, those the new one lists.
 TEST(BackendMemoryWatch, ThePageProcessesOfTheCurrentEngineAreWeighedAgainstTheProgramsLimit) {
   std::vector<ComPtr<FakeEnvironment>> environments{ComPtr<FakeEnvironment>::adopt(new FakeEnvironment)};
