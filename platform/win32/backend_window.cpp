@@ -128,7 +128,6 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
 
   webview2::ViewSettings view;
   view.transparent = s.transparent;
-  view.take_focus = s.focused;
   view.browser_keys = s.browser_keys;
   view.context_menu = s.context_menu;
   // A frameless window is dragged by what the page marks as its title bar.

@@ -241,12 +241,17 @@ TEST_F(BackendViewsTest, TheViewTakesTheFocusWhenTheWindowIsActivatedAlsoWhenItA
   SetFocus(handle);
   EXPECT_EQ(controller->focus_moves.size(), 2u);
 
-  // A window shown without activation leaves the focus where it is.
+  // A window shown without activation leaves the focus where it is, and
+  // takes it into its view once the user activates it.
   auto widget_settings = settings("widgets", "https://tavoru.app/mesa/");
   widget_settings.focused = false;
   const auto widgets = build(std::move(widget_settings));
   ASSERT_TRUE(widgets->show());
-  EXPECT_TRUE(environment().complete_controllers().front()->focus_moves.empty());
+  const auto widget_controller = environment().complete_controllers().front();
+  EXPECT_TRUE(widget_controller->focus_moves.empty());
+  SetForegroundWindow(handle_of(*widgets));
+  SetFocus(handle_of(*widgets));
+  EXPECT_EQ(widget_controller->focus_moves.size(), 1u);
 }
 
 }  // namespace

@@ -507,7 +507,7 @@ void WebViewHost::set_visible(bool visible) {
 }
 
 void WebViewHost::focus() {
-  if (controller_ && settings_.take_focus) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
 void WebViewHost::restart(ComPtr<ICoreWebView2Environment> environment) {

@@ -36,7 +36,6 @@ using PopupOpener = std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEve
 
 struct ViewSettings {
   bool transparent = false;  // the view draws nothing where the page draws nothing
-  bool take_focus = true;
   bool browser_keys = false;  // the engine's zoom and reload keys
   bool context_menu = true;   // the engine's menu on a right click, without printing and saving
   // The page's `app-region: drag` areas act as the window's title bar (a
