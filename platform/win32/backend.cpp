@@ -65,6 +65,7 @@ struct RunState {
   // runs, wait for the program's windows.
   bool set_up = false;
   std::vector<base::Handoff> waiting_handoffs;
+  bool notice_clicked = false;  // before the setup had run
 };
 
 void hand_to_program(RunState& state, base::Handoff handoff) {
@@ -115,23 +116,21 @@ base::Result<int> Backend::run(platform::Program program) {
   if (!guard_) return base::kHandoffPolicy.later_start_exit_code;
   guard_->set_exit_request_handler([] { PostQuitMessage(0); });
 
-  // A click on one of the program's toasts is the user asking for the
-  // program, as a later start is: it reaches the program the same way (a
-  // start without arguments), once the setup has run. A program run
-  // without the installer registers itself for them.
+  // A click on one of the program's toasts reaches the program once its
+  // setup has run. A program run without the installer registers itself
+  // for them.
   const std::filesystem::path executable = executable_path();
   register_toast_activation({to_wide(program.identity.identifier), product_name_, toast_icon(executable), executable,
                              toast_activator_class()})
       .drop();
-  auto activator = ToastActivator::start(toast_activator_class(), [weak_state, executable] {
+  auto activator = ToastActivator::start(toast_activator_class(), [weak_state] {
     const auto alive = weak_state.lock();
     if (!alive || alive->over) return;
-    base::Handoff click{{}, {to_utf8(executable.wstring())}};
     if (!alive->set_up) {
-      alive->waiting_handoffs.push_back(std::move(click));
+      alive->notice_clicked = true;
       return;
     }
-    hand_to_program(*alive, std::move(click));
+    if (alive->program->on_notification_click) alive->program->on_notification_click(*alive->app);
   });
   if (activator) toast_activator_ = std::move(activator.value());
 
@@ -190,6 +189,9 @@ base::Result<int> Backend::run(platform::Program program) {
         }
         alive->set_up = true;
         for (auto& handoff : std::exchange(alive->waiting_handoffs, {})) hand_to_program(*alive, std::move(handoff));
+        if (std::exchange(alive->notice_clicked, false) && program.on_notification_click) {
+          program.on_notification_click(*alive->app);
+        }
       });
   if (FAILED(started)) {
     engine_missing_ = webview2::means_runtime_unavailable(started);

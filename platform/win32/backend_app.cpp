@@ -212,11 +212,17 @@ base::Status BackendApp::build_tray(platform::TraySettings settings) {
   auto tray = TrayIcon::create(std::move(settings), desktop_.tray);
   if (!tray) return tray.status();
   tray_ = std::move(tray.value());
+  // The balloon stands in for a toast: a click on it is one on a notice.
+  tray_->on_balloon_click([this] {
+    if (program_.on_notification_click) program_.on_notification_click(*this);
+  });
   // The icon comes when the notification area takes it; its menu and
   // notices work from then on.
   if (!tray_->shown()) return base::Status::failure("the notification area did not take the tray icon yet");
   return base::Status::success();
 }
+
+bool BackendApp::tray_shown() { return tray_ && tray_->shown(); }
 
 // Windows' own notifications; the tray icon's balloon, which cuts long
 // texts, where the system has none for the program.

@@ -56,6 +56,7 @@ class BackendApp : public platform::App {
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
+  bool tray_shown() override;
   base::Status notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome = {}) override;
   // Fails at once where no program handles the address; the launch itself
   // runs from the message loop, after the handler that asked for it (an

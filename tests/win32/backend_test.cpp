@@ -814,11 +814,10 @@ TEST(BackendHandoff, ALaterStartDuringTheEnginesStartReachesTheProgramAfterSetup
 // AppUserModelID names as its CustomActivator and calls Activate ("Send a
 // local toast notification from other types of unpackaged apps",
 // learn.microsoft.com/windows/apps/design/shell/tiles-and-notifications/send-local-toast-other-apps;
-// "INotificationActivationCallback::Activate"). The program hears it as the
-// user asking for it again, as from a later start, once its setup has run:
-// the program's answer to that shows the main window. The run registers its
-// id for the shell with its own executable.
-TEST(BackendToastClick, AClickOnAToastReachesTheProgramAsALaterStartDoes) {
+// "INotificationActivationCallback::Activate"). The program hears of the
+// click once its setup has run (its answer shows the main window). The run
+// registers its id for the shell with its own executable.
+TEST(BackendToastClick, AClickOnAToastReachesTheProgramsNoticeClickHandler) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // as the process entry does
   const std::string identifier = testing::unique_identifier("app.tavoru.windows.toast-click");
   const std::wstring app_key = L"Software\\Classes\\AppUserModelId\\" + to_wide(identifier);
@@ -858,16 +857,15 @@ TEST(BackendToastClick, AClickOnAToastReachesTheProgramAsALaterStartDoes) {
     app.run_later(std::chrono::seconds(5), [&app] { app.exit(2); });
     return base::Status::success();
   };
-  program.on_second_instance = [&](platform::App& app, const std::vector<std::string>& arguments,
-                                   const std::string&) {
-    order.push_back("asked again with " + std::to_string(arguments.size()) + " argument");
+  program.on_notification_click = [&](platform::App& app) {
+    order.push_back("notice clicked");
     app.exit(0);
   };
   const auto ran = backend.run(std::move(program));
   RegDeleteTreeW(HKEY_CURRENT_USER, app_key.c_str());
   ASSERT_TRUE(ran) << ran.error();
   EXPECT_EQ(ran.value(), 0) << "the click never reached the program";
-  EXPECT_EQ(order, (std::vector<std::string>{"setup", "clicked", "asked again with 1 argument"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"setup", "clicked", "notice clicked"}));
   EXPECT_EQ(registered_name, L"Tavoru");
   CoUninitialize();
 }

@@ -142,10 +142,10 @@ TEST(InstanceGuard, AcceptsBothKindsAndAcknowledgesAndIgnoresOthers) {
   using namespace std::string_literals;
   const MessageCase cases[] = {
       {"pipe kind ends at its first NUL", 1542, "C:\\pasta|a.exe|--minimizado\0|ignored"s, false,
-       base::Handoff{"C:\\pasta", {"a.exe", "--minimizado"}}},
-      {"NUL kind with an empty payload", 1543, "", false, base::Handoff{"", {}}},
-      {"NUL kind without data", 1543, "abc", true, base::Handoff{"", {}}},
-      {"NUL kind with a final separator", 1543, "C:\\x\0a.exe\0"s, false, base::Handoff{"C:\\x", {"a.exe", ""}}},
+       base::Handoff{"C:\\pasta", {"a.exe", "--minimizado"}, {}}},
+      {"NUL kind with an empty payload", 1543, "", false, base::Handoff{"", {}, {}}},
+      {"NUL kind without data", 1543, "abc", true, base::Handoff{"", {}, {}}},
+      {"NUL kind with a final separator", 1543, "C:\\x\0a.exe\0"s, false, base::Handoff{"C:\\x", {"a.exe", ""}, {}}},
       {"unknown kind", 1544, "C:\\x\0a.exe"s, false, std::nullopt},
   };
   std::vector<base::Handoff> received;

@@ -71,6 +71,15 @@ TEST(TrayIcon, PointerEventsReachTheHandlerAndALeftClickOpensNoMenu) {
     EXPECT_EQ(recorded.events[0].state, expected.state) << mouse_message;
   }
   EXPECT_TRUE(recorded.choices.empty());
+
+  // A click on a balloon ("NOTIFYICONDATAW": NIN_BALLOONUSERCLICK in the
+  // callback message's lParam) is no pointer event of the icon's.
+  int balloon_clicks = 0;
+  tray.value()->on_balloon_click([&] { ++balloon_clicks; });
+  recorded.events.clear();
+  SendMessageW(window, kTrayCallbackMessage, 1, NIN_BALLOONUSERCLICK);
+  EXPECT_EQ(balloon_clicks, 1);
+  EXPECT_TRUE(recorded.events.empty());
 }
 
 // Shell_NotifyIconW returns FALSE when the taskbar is not there yet (an early
