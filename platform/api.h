@@ -92,6 +92,10 @@ struct NavigationRequest {
   NavigationScope scope = NavigationScope::Page;
   Initiator referrer;      // the document that started it (carried across redirects)
   std::string shown_page;  // the address of the document the window shows now; empty before its first
+  // The address the navigation began with, before any redirect the servers
+  // answered with; empty where the engine does not tell (the program then
+  // takes `url` as reached by a redirect).
+  std::string first_url;
 };
 // A refused Page navigation leaves the window's page as it was; where the
 // engine had already replaced it (a document shown without an answer to ask

@@ -184,11 +184,13 @@ bool PageWatch::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri) return false;
-  SeenNavigation seen{uri, gesture_if(webkit_navigation_action_is_user_gesture(action)), false, referrer_of(request)};
+  SeenNavigation seen{uri, gesture_if(webkit_navigation_action_is_user_gesture(action)), false, referrer_of(request),
+                      uri};
   if (webkit_navigation_action_is_redirect(action) && !seen_.empty()) {
     // A redirect carries on the navigation just asked about.
     if (!seen.gesture) seen.gesture = seen_.back().gesture;
     seen.by_program = seen_.back().by_program;
+    seen.first_url = seen_.back().first_url;
   } else {
     seen.by_program = program_load_pending_ && seen.url == program_load_;
   }
@@ -211,7 +213,7 @@ bool PageWatch::decide_response(WebKitResponsePolicyDecision* decision) {
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   const std::string url = uri ? uri : "";
   const SeenNavigation* seen = seen_navigation(url);
-  SeenNavigation answered = seen ? *seen : SeenNavigation{url, std::nullopt, false, {}};
+  SeenNavigation answered = seen ? *seen : SeenNavigation{url, std::nullopt, false, {}, {}};
   // The request as it went out last, after any redirects.
   if (auto referrer = referrer_of(request); !referrer.empty()) answered.referrer = std::move(referrer);
   // Ignoring the answer before it is shown leaves the page as it was.
@@ -228,6 +230,7 @@ bool PageWatch::allowed(const SeenNavigation& seen, platform::NavigationScope sc
   asked.scope = scope;
   asked.referrer = seen.referrer;
   asked.shown_page = shown_page_;
+  asked.first_url = seen.first_url;
   return handlers_.on_navigation(asked) == platform::NavigationDecision::Allow;
 }
 
@@ -243,7 +246,8 @@ void PageWatch::page_committed() {
   const std::string committed = uri ? uri : "";
   if (comes_without_answer(committed)) {
     const SeenNavigation* seen = seen_navigation(committed);
-    if (!allowed(seen ? *seen : SeenNavigation{committed, std::nullopt, false, {}}, platform::NavigationScope::Page)) {
+    if (!allowed(seen ? *seen : SeenNavigation{committed, std::nullopt, false, {}, {}},
+                 platform::NavigationScope::Page)) {
       bring_back(shown_page_);
       return;
     }

@@ -45,6 +45,7 @@ class PageWatch {
     platform::UserGesture gesture;
     bool by_program = false;
     platform::Initiator referrer;
+    std::string first_url;  // where the navigation began, before redirects
   };
 
   const SeenNavigation* seen_navigation(const std::string& url) const;
