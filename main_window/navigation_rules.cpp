@@ -89,8 +89,14 @@ void ServiceErrands::note(const platform::NavigationRequest& request) {
   if (request.scope != platform::NavigationScope::Page || request.by_program) return;
   const auto url = base::parse_url(request.url);
   if (!url || is_service_page(*url) || !may_become_the_page(request, *this, *url)) return;
-  if (on_hosting_domain(*url->host) && service_sent_to_origin(request, *url)) remember(hosting_origins_, url->origin());
   remember(errand_origins_, url->origin());
+  // Where the service's own document sent the window, even when that page
+  // handed it on at once (a sign-in's start on the service's hand-back).
+  if (!is_service_document(request.referrer)) return;
+  const auto first = base::parse_url(request.first_url);
+  if (first && first->scheme == "https" && first->host && on_hosting_domain(*first->host)) {
+    remember(hosting_origins_, first->origin());
+  }
 }
 
 PageTarget judge_navigation(const platform::NavigationRequest& request, const ServiceErrands& errands) {

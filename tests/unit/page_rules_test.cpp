@@ -287,6 +287,20 @@ TEST(NavigationRules, AnErrandIsOnlyWhatTheServiceStarted) {
   errands.note(sent);
   EXPECT_TRUE(errands.on_errand("https://pagina.web.app"));
   EXPECT_TRUE(errands.sent_by_service("https://pagina.web.app"));
+  // Sent to a hosting origin that hands the window on at once: the service
+  // still sent it there, and the way back through it is open.
+  NavigationRequest handed_on;
+  handed_on.url = "https://accounts.google.com/signin";
+  handed_on.referrer = "https://tavoru.com.br/";
+  handed_on.first_url = "https://tavoru-prod.firebaseapp.com/__/auth/handler";
+  errands.note(handed_on);
+  EXPECT_TRUE(errands.sent_by_service("https://tavoru-prod.firebaseapp.com"));
+  // Not when someone else sent it there.
+  NavigationRequest by_frame = handed_on;
+  by_frame.referrer = "https://parceiro.example/";
+  by_frame.first_url = "https://golpe.firebaseapp.com/ir";
+  errands.note(by_frame);
+  EXPECT_FALSE(errands.sent_by_service("https://golpe.firebaseapp.com"));
 }
 
 TEST(HostingDomains, AreThePublicSuffixListsPrivateSection) {
