@@ -104,6 +104,11 @@ PageTarget judge_navigation(const platform::NavigationRequest& request, const Se
   if (request.local_content) return PageTarget::Nowhere;
   const auto url = base::parse_url(request.url);
   if (!url) return PageTarget::Nowhere;
+  // Back and forward are the service's own: its pages, or the pages it sent
+  // the window to, were all let in once, but a frame must not choose which.
+  if (request.history_move && request.scope == platform::NavigationScope::Page) {
+    return is_service_document(request.referrer) ? PageTarget::Inside : PageTarget::Nowhere;
+  }
   // A frame may show other sites' documents; whether one may replace the
   // window's page is asked again once it is known to be the page.
   if (request.scope == platform::NavigationScope::AnyFrame &&

@@ -96,6 +96,12 @@ struct NavigationRequest {
   // answered with; empty where the engine does not tell (the program then
   // takes `url` as reached by a redirect).
   std::string first_url;
+  // A move through the window's back/forward list (history.back(), forward(),
+  // go()). `referrer` then names the document that asked for the move, as the
+  // backend heard it, and is empty when it heard none it can vouch for: the
+  // Referer such a load carries is the one the page first had. False where
+  // the backend cannot tell such a move from a navigation.
+  bool history_move = false;
 };
 // A refused Page navigation leaves the window's page as it was; where the
 // engine had already replaced it (a document shown without an answer to ask

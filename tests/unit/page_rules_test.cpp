@@ -303,6 +303,41 @@ TEST(NavigationRules, AnErrandIsOnlyWhatTheServiceStarted) {
   EXPECT_FALSE(errands.sent_by_service("https://golpe.firebaseapp.com"));
 }
 
+TEST(NavigationRules, OnlyTheServiceMovesTheWindowThroughItsHistory) {
+  const ServiceErrands errands = errands_of_a_day_at_work();
+  struct Case {
+    std::string url, asker;
+    bool gesture;
+    PageTarget target;
+  } cases[] = {
+      {"https://tavoru.com.br/conta", "https://tavoru.com.br", false, PageTarget::Inside},
+      {"https://acs.banco.example/3ds", "https://tavoru.app", false, PageTarget::Inside},
+      {"https://tavoru.com.br/conta", "https://parceiro.example", false, PageTarget::Nowhere},
+      {"https://tavoru.com.br/conta", "https://parceiro.example", true, PageTarget::Nowhere},
+      // The bank's own page, on the service's errand, is no service document.
+      {"https://tavoru.com.br/pagamento", "https://acs.banco.example", false, PageTarget::Nowhere},
+      // Nobody the backend can vouch for, even after a click in the window.
+      {"https://tavoru.com.br/conta", "", false, PageTarget::Nowhere},
+      {"https://tavoru.com.br/conta", "", true, PageTarget::Nowhere},
+      {"https://tavoru.com.br/conta", "http://tavoru.com.br", false, PageTarget::Nowhere},
+  };
+  for (const auto& c : cases) {
+    NavigationRequest request;
+    request.url = c.url;
+    request.history_move = true;
+    request.referrer = c.asker;
+    request.shown_page = "https://tavoru.com.br/parceiros";
+    if (c.gesture) request.gesture = kClick;
+    EXPECT_EQ(judge_navigation(request, errands), c.target) << c.url << " asked by " << c.asker;
+  }
+  // The program's own moves (a page put back) stay.
+  NavigationRequest program;
+  program.url = "https://tavoru.com.br/";
+  program.history_move = true;
+  program.by_program = true;
+  EXPECT_EQ(judge_navigation(program, errands), PageTarget::Inside);
+}
+
 TEST(HostingDomains, AreThePublicSuffixListsPrivateSection) {
   const struct {
     std::string_view host;
