@@ -24,11 +24,17 @@ std::optional<std::string> origin_of(const std::string& address) {
   return url->origin();
 }
 
+// Where the navigation began, before any redirect: the address asked for
+// itself where the backend does not tell.
+const std::string& first_address(const platform::NavigationRequest& request) {
+  return request.first_url.empty() ? request.url : request.first_url;
+}
+
 // The service's own document sent the window to this very origin: the
 // navigation began there, not at a page that redirected it on.
 bool service_sent_to_origin(const platform::NavigationRequest& request, const base::Url& url) {
   if (!is_service_document(request.referrer)) return false;
-  const auto first = origin_of(request.first_url);
+  const auto first = origin_of(first_address(request));
   return first && *first == url.origin();
 }
 
@@ -93,7 +99,7 @@ void ServiceErrands::note(const platform::NavigationRequest& request) {
   // Where the service's own document sent the window, even when that page
   // handed it on at once (a sign-in's start on the service's hand-back).
   if (!is_service_document(request.referrer)) return;
-  const auto first = base::parse_url(request.first_url);
+  const auto first = base::parse_url(first_address(request));
   if (first && first->scheme == "https" && first->host && on_hosting_domain(*first->host)) {
     remember(hosting_origins_, first->origin());
   }

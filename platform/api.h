@@ -93,8 +93,10 @@ struct NavigationRequest {
   Initiator referrer;      // the document that started it (carried across redirects)
   std::string shown_page;  // the address of the document the window shows now; empty before its first
   // The address the navigation began with, before any redirect the servers
-  // answered with; empty where the engine does not tell (the program then
-  // takes `url` as reached by a redirect).
+  // answered with. Empty where the engine does not tell: the program then
+  // takes `url` itself for it, and cannot tell a page on a hosting domain
+  // that the service's document sent the window to from one that a site it
+  // sent the window to redirected it on to.
   std::string first_url;
   // A move through the window's back/forward list (history.back(), forward(),
   // go()). `referrer` then names the document that asked for the move, as the

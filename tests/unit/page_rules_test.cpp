@@ -184,8 +184,9 @@ TEST(NavigationRules, TheServicesErrandGoesWhereverHttpsTakesItButNoStrangerOnAH
        "https://outra.web.app/__/auth", false, PageTarget::Inside},
       {"service, redirected on to a hosting domain", stranger, service, service, "https://parceiro.example/ir", false,
        PageTarget::Nowhere},
+      // A backend that does not tell where the navigation began: taken as begun there.
       {"service, to a hosting domain, first address untold", "https://outra.web.app/", service, service, "", false,
-       PageTarget::Nowhere},
+       PageTarget::Inside},
       {"service, over plain HTTP", "http://acs.banco.example/3ds", service, service, "", false, PageTarget::Nowhere},
       {"service, over plain HTTP, clicked", "http://acs.banco.example/3ds", service, service, "", true,
        PageTarget::Outside},

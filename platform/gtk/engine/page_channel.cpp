@@ -68,7 +68,8 @@ std::string world_script(std::size_t max_body_bytes) {
   });
   document.addEventListener(')js" + std::string(kHistoryEvent) + R"js(', () => {
     const token = self.)js" + kTokenName + R"js(;
-    if (typeof token === 'string') channel.postMessage(')js" + std::string(kHistoryNotice) + R"js(\n' + token + '\n' + self.origin).catch(() => {});
+    if (typeof token !== 'string') return;
+    channel.postMessage(')js" + std::string(kHistoryNotice) + R"js(\n' + token + '\n' + self.origin).catch(() => {});
   });
 })();
 )js";

@@ -91,8 +91,14 @@ constexpr std::string_view kBridge = R"js(
     const HistoryEvent = Event;
     for (const name of ['back', 'forward', 'go']) {
       const move = History.prototype[name];
-      const said = { [name](...args) { dispatch.call(root, new HistoryEvent(historyEvent)); return move.apply(this, args); } };
-      Object.defineProperty(History.prototype, name, { value: said[name], writable: true, configurable: true, enumerable: true });
+      const said = {
+        [name](...args) {
+          dispatch.call(root, new HistoryEvent(historyEvent));
+          return move.apply(this, args);
+        },
+      };
+      Object.defineProperty(History.prototype, name,
+                            { value: said[name], writable: true, configurable: true, enumerable: true });
     }
   }
 )js";

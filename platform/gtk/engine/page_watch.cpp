@@ -123,7 +123,8 @@ PageWatch::PageWatch(WebKitWebView* view, GtkWindow* window, platform::PageHandl
   g_signal_connect(widget, "key-press-event", G_CALLBACK(on_user_input), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-  g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed", G_CALLBACK(on_history_changed), this);
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+  g_signal_connect(history, "changed", G_CALLBACK(on_history_changed), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
   g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_gone), this);
@@ -217,8 +218,9 @@ bool PageWatch::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   } else {
     seen.by_program = program_load_pending_ && seen.url == program_load_;
   }
-  const bool moves_the_page = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD &&
-                              !seen.by_program && in_history(seen.url);
+  const bool back_or_forward =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
+  const bool moves_the_page = back_or_forward && !seen.by_program && in_history(seen.url);
   if (moves_the_page) {
     // Asked now, before the engine shows a page it kept (which it would
     // bring back without an answer to ask about).
