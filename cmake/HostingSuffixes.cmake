@@ -46,13 +46,14 @@ function(tavoru_hosting_suffixes target)
     list(JOIN ${_kind} ",\n    " ${_kind}_text)
   endforeach()
   set(_header "${CMAKE_BINARY_DIR}/generated/main_window/main_window/hosting_suffix_table.h")
-  file(WRITE "${_header}.new"
+  # Written only when it changes, so that a new configure rebuilds nothing.
+  string(CONCAT _table
     "#pragma once\n// Generated from ${_list} (private section).\n#include <array>\n#include <string_view>\n"
     "namespace tavoru::main_window {\n"
     "inline constexpr std::array<std::string_view, ${_names_count}> kHostingSuffixes = {\n    ${_names_text}};\n"
     "inline constexpr std::array<std::string_view, ${_wildcards_count}> kHostingWildcards = {\n    ${_wildcards_text}};\n"
     "inline constexpr std::array<std::string_view, ${_exceptions_count}> kHostingExceptions = {\n    ${_exceptions_text}};\n"
     "}  // namespace tavoru::main_window\n")
-  file(COPY_FILE "${_header}.new" "${_header}" ONLY_IF_DIFFERENT)
+  file(CONFIGURE OUTPUT "${_header}" CONTENT "${_table}" @ONLY)
   target_include_directories(${target} PRIVATE "${CMAKE_BINARY_DIR}/generated/main_window")
 endfunction()
