@@ -230,6 +230,9 @@ class Window {
   virtual base::Status show() = 0;
   virtual base::Status hide() = 0;
   virtual base::Status unminimize() = 0;
+  // Shows the window minimised (in the taskbar or dock, where the desktop
+  // has one); a desktop that knows no minimised windows leaves it as it is.
+  virtual base::Status minimize() = 0;
   virtual base::Status set_focus() = 0;
   virtual base::Result<bool> is_visible() = 0;
   virtual base::Result<PhysicalPosition> outer_position() = 0;
@@ -281,6 +284,9 @@ struct TraySettings {
 
 // ---------------------------------------------------------------- the app
 
+// Whether a desktop notice was shown.
+using NoticeOutcome = std::function<void(const base::Status& shown)>;
+
 // One handler given to App::on_network_available, to stop it by.
 enum class NetworkListener : std::uint64_t {};
 
@@ -300,8 +306,15 @@ class App {
   // The item appears once the desktop can show it (a session bus that comes
   // up later included); fails when the desktop refuses it.
   virtual base::Status build_tray(TraySettings settings) = 0;
+  // Whether the desktop shows the tray icon now: false before build_tray,
+  // while no tray has taken the icon, and on a desktop that has no tray.
+  virtual bool tray_shown() = 0;
 
-  virtual base::Status notify(const std::string& title, const std::string& body) = 0;
+  // Shows a desktop notice. `outcome`, when given, hears exactly once
+  // whether the system took it, in the system's words when it did not:
+  // where that answer comes later, notify returns success and `outcome` is
+  // told from the event loop; a failure known at once is returned and told.
+  virtual base::Status notify(const std::string& title, const std::string& body, NoticeOutcome outcome = {}) = 0;
   // Hands `url` to the system's default handler; the error describes why not.
   virtual base::Status open_url(const std::string& url) = 0;
   // Starts the program at login with the program's LaunchAtLogin settings.
@@ -449,6 +462,9 @@ struct Program {
   std::string language;
   LocalContent local_content;
   SecondInstanceHandler on_second_instance;
+  // The user clicked one of the program's notices (the notice itself: they
+  // carry no buttons).
+  std::function<void(App& app)> on_notification_click;
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
   PageCallIntake page_call_intake;

@@ -49,6 +49,15 @@ Status FakeWindow::unminimize() {
   return Status::success();
 }
 
+Status FakeWindow::minimize() {
+  record("minimize");
+  if (fail_minimize) return outcome(true, "minimize");
+  visible = true;
+  minimized = true;
+  focused = false;
+  return Status::success();
+}
+
 Status FakeWindow::set_focus() {
   record("focus");
   if (fail_focus) return outcome(true, "focus");
@@ -188,11 +197,16 @@ Status FakeApp::build_tray(platform::TraySettings settings) {
   return Status::success();
 }
 
-Status FakeApp::notify(const std::string& title, const std::string& body) {
+Status FakeApp::notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome) {
   calls.push_back("notify");
-  if (fail_notify) return Status::failure("notify failed");
-  notifications.push_back({title, body});
-  return Status::success();
+  const Status shown = fail_notify ? Status::failure("notify failed") : Status::success();
+  if (shown) notifications.push_back({title, body});
+  if (outcome && hold_notice_outcomes) {
+    held_notice_outcomes.push_back([outcome, shown] { outcome(shown); });
+  } else if (outcome) {
+    outcome(shown);
+  }
+  return hold_notice_outcomes ? Status::success() : shown;
 }
 
 Status FakeApp::open_url(const std::string& url) {

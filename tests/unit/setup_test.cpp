@@ -56,6 +56,16 @@ TEST_F(Setup, ABlankOrUnreadableRecordCountsAsAFirstStart) {
   }
 }
 
+TEST_F(Setup, ARecordTooLargeToReadCountsAsDone) {
+  // Not the program's writing, but a start was recorded: the user's choice
+  // about launch at login stands.
+  const std::string record((1 << 20) + 1, '1');
+  store("autostart.txt", record);
+  run();
+  EXPECT_EQ(app.launch_at_login_enabled, 0);
+  EXPECT_EQ(stored("autostart.txt"), record);
+}
+
 TEST_F(Setup, TheRecordIsWrittenEvenWhenEnablingFails) {
   app.fail_launch_at_login = true;
   run();
@@ -115,6 +125,20 @@ TEST_F(Setup, WindowsComeUpBeforeTheTray) {
   EXPECT_EQ(steps, (std::vector<std::string>{"build_window main", "build_window widgets", "build_tray"}));
   EXPECT_FALSE(app.fake_window("main")->visible);
   EXPECT_TRUE(app.fake_window("widgets")->visible);  // the widgets show whatever the start mode
+}
+
+TEST_F(Setup, OnlyAHiddenStartWatchesForATray) {
+  app.tray_visible = false;
+  run();
+  EXPECT_TRUE(app.later_tasks.empty());
+
+  app.windows.clear();
+  app.args = {"tavoru", "--minimizado"};
+  run();
+  ASSERT_EQ(app.later_tasks.size(), 1u);
+  app.run_waiting_tasks();
+  EXPECT_TRUE(app.fake_window("main")->visible);
+  EXPECT_TRUE(app.fake_window("main")->minimized);
 }
 
 TEST_F(Setup, AMissingMainWindowDoesNotStopTheRest) {
