@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from tavoru_kit import cdp  # noqa: E402
-from tavoru_kit.cases import CASES  # noqa: E402
+from tavoru_kit.cases import CASES, reset  # noqa: E402
 from tavoru_kit.control import DevServerControl  # noqa: E402
 from tavoru_kit.runner import Context, run_cases, table, write_report  # noqa: E402
 from tavoru_kit.windows import WindowsHost  # noqa: E402
@@ -181,6 +181,7 @@ def main(argv, out=print):
             if not client.running():
                 client.stop()
                 client.start()
+            reset(ctx)
 
         results = run_cases(ctx, chosen, after_failure=recover, out=out)
     finally:

@@ -1,14 +1,14 @@
 // A stand-in for the client's page bridge, for running the kit's page cases
 // in a plain browser: the replies and refusals the client gives, and a switch
-// (TAVORU_KIT_WRONG) that makes one of them wrong.
+// (the words in `wrong`) that makes one of them wrong.
 (() => {
   const wrong = "__WRONG__";
   const origins = ["https://127.0.0.1:8443", "https://localhost:8443", "https://127.0.0.2:8443"];
-  const version = wrong === "version" ? "2.0.10" : "2.0.11";
+  const version = wrong.includes("version") ? "2.0.10" : "2.0.11";
   const required = { avisar: ["titulo", "corpo"], abrir_tavoru: ["caminho"], ligar_widget: ["t"] };
   const code = /^[A-Za-z0-9]{6,128}\.[A-Za-z0-9_-]{32}$/;
   const granted = () => {
-    if (wrong === "frames") return true;
+    if (wrong.includes("frames")) return true;
     return origins.includes(location.origin) && window.top === window && !window.opener;
   };
   const typeName = (value) => (typeof value === "number" ? (Number.isInteger(value) ? `integer \`${value}\``

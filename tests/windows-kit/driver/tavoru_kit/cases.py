@@ -82,6 +82,20 @@ def partners_page(ctx):
     return go(ctx, main_page(ctx), SERVICE + "/parceiros", SERVICE + "/parceiros")
 
 
+def reset(ctx):
+    """After a failed case: pop-ups closed, the main window back on the service's root."""
+    for frame in ctx.browser.frames():
+        try:
+            if not frame.is_top or "/mesa/" in frame.url:
+                continue
+            if frame.eval("return !!window.opener", timeout=3):
+                frame.eval("setTimeout(() => window.close(), 20); return null", timeout=3)
+            elif frame.url != SERVICE + "/":
+                ctx.browser.call("Page.navigate", {"url": SERVICE + "/"}, session=frame.session)
+        except Exception:
+            continue
+
+
 @case("comandos")
 def commands(ctx):
     page = main_page(ctx)
