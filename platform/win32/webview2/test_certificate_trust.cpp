@@ -10,6 +10,8 @@
 #include "platform/win32/webview2/co_task_string.h"
 #include "platform/win32/webview2/test_certificate.h"
 
+TAVORU_COM_INTERFACE_ID(ICoreWebView2ServerCertificateErrorDetectedEventHandler);
+
 namespace tavoru::win32::webview2 {
 
 namespace {

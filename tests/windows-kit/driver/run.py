@@ -71,7 +71,9 @@ class Client:
         if self._browser:
             self._browser.close()
             self._browser = None
-        if self.running():
+        if self.running() and self.host.launcher:
+            self.process.kill()  # a Linux process id: Windows' own tools do not know it
+        elif self.running():
             self.host.kill_tree(self.process.pid)
             try:
                 self.process.wait(15)

@@ -122,6 +122,7 @@ class WebSocketTest(unittest.TestCase):
         ws = WebSocket.connect(server.url)
         self.assertEqual(ws.receive(timeout=5), '{"id": 1}é')
         server.thread.join(5)
+        ws.close()
         self.assertEqual(server.received, [(0xA, True, b"hi")])
 
     def test_the_peer_closing_is_answered_and_reported(self):
@@ -137,12 +138,14 @@ class WebSocketTest(unittest.TestCase):
         self.assertEqual(server.received[0][0], 0x8)
         with self.assertRaises(ConnectionClosed):
             ws.send("after")
+        ws.close()
 
     def test_a_dropped_connection_is_a_close(self):
         server = Server(lambda conn, server: None)
         ws = WebSocket.connect(server.url)
         with self.assertRaises(ConnectionClosed):
             ws.receive(timeout=5)
+        ws.close()
 
     def test_broken_peers_are_refused(self):
         for name, script in [
@@ -157,6 +160,7 @@ class WebSocketTest(unittest.TestCase):
                 ws = WebSocket.connect(Server(script).url)
                 with self.assertRaises(WebSocketError):
                     ws.receive(timeout=5)
+                ws.close()
 
     def test_handshakes_that_do_not_upgrade_are_refused(self):
         for kwargs in [{"accept": base64.b64encode(hashlib.sha1(b"wrong").digest()).decode()},
