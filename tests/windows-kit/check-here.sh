@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows test kit as far as a Linux machine can: the driver's
-# WebSocket and tool-output layers, its page cases and DevTools layer in a
-# headless Chromium on the devserver's pages (right answers pass, wrong ones
-# fail), the kit's build and layout, and, under Wine, that the kit's client
+# WebSocket and tool-output layers, its cases and DevTools layer in a headless
+# Chromium on the devserver's pages, the Windows side of the system cases
+# played by a stand-in (right answers pass, wrong ones fail), the kit's build
+# and layout, and, under Wine, that the kit's client
 # starts and the driver reports the missing WebView2 Runtime and exits non-zero.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,13 +15,14 @@ trap 'WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null || true; rm -rf "$scr
 echo "== kit: WebSocket client and Windows tool outputs"
 (cd "$here" && python3 -m unittest -q tests.test_websocket tests.test_windows_tools)
 
-echo "== kit: page cases in headless Chromium"
+echo "== kit: the cases in headless Chromium (the Windows side played by a stand-in)"
 # The devserver listens on fixed loopback ports: as root, in a network of its own.
 isolate=()
 if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
   isolate=(unshare --net -- sh -c 'ip link set lo up && exec "$@"' isolate)
 fi
-(cd "$here" && timeout 300 "${isolate[@]}" python3 -m unittest -q tests.test_page_cases 2>"$scratch/chromium.log") || {
+(cd "$here" && timeout 400 "${isolate[@]}" python3 -m unittest -q tests.test_page_cases tests.test_system_cases \
+  2>"$scratch/chromium.log") || {
   grep -v '^\[' "$scratch/chromium.log" | tail -40 >&2
   exit 1
 }

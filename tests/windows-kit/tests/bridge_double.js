@@ -30,6 +30,8 @@
       }
     }
     if (command === "versao_app") return version;
+    // What a toast would show, for the stand-in of the notification history.
+    if (command === "avisar") window.tavoruKitNotices = (window.tavoruKitNotices || []).concat([args.titulo]);
     if (command === "ligar_widget" && !code.test(args.t)) throw "código inválido";
     return null;
   }

@@ -31,7 +31,13 @@ def check(condition, saw):
         raise Failed(saw)
 
 
+# Every wait's share of its limit: the kit's own checks, which expect some
+# cases to fail, wait less for what will not come.
+patience = 1.0
+
+
 def wait_for(probe, timeout, message, interval=0.25):
+    timeout *= patience
     deadline = time.monotonic() + timeout
     while True:
         try:
@@ -41,7 +47,7 @@ def wait_for(probe, timeout, message, interval=0.25):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failed(f"{message}: not within {timeout} s")
+            raise Failed(f"{message}: not within {timeout:.0f} s")
         time.sleep(interval)
 
 
