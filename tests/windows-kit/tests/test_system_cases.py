@@ -88,14 +88,17 @@ class StandInHost:
     def show_desktop(self):
         pass
 
-    def screenshot(self):
-        width, height = 1400, 900
+    def screenshot(self, scale=1.0):
+        # The screen at the case's reading scale whatever is asked: the stand-in's
+        # full-size image is only saved, never looked at.
+        scale = cases.SMALL
+        width, height = round(1400 * scale), round(900 * scale)
         rows = [bytearray(bytes(WALLPAPER) * width) for _ in range(height)]
         if not self.wrong:
             widgets = next(f for f in self.ctx.browser.frames() if f.is_top and "/mesa/" in f.url)
-            image = png.decode(self.ctx.browser.screenshot(widgets.session))
-            left, top = WIDGET_RECT[:2]
-            for y in range(image.height):
+            image = png.decode(self.ctx.browser.screenshot(widgets.session, scale))
+            left, top = (round(v * scale) for v in WIDGET_RECT[:2])
+            for y in range(min(image.height, height - top)):
                 line = image.rows[y]
                 pixels = bytes(b for x in range(image.width) for b in line[x * image.channels:x * image.channels + 3])
                 rows[top + y][left * 3:(left + image.width) * 3] = pixels
@@ -123,6 +126,7 @@ def reload_crashed_pages(browser, stop):
         time.sleep(0.2)
 
 
+# In this order: each case's wrong answer leaves the next ones their page.
 SYSTEM_CASES = ["segunda execução", "arquivos de estado", "valor Run", "notificação (toast)",
                 "widget na área de trabalho", "processo da página encerrado"]
 
@@ -149,7 +153,7 @@ def run_system_cases(wrong="", only=SYSTEM_CASES):
             ctx = Context(lambda: browser, DevServerControl(), report)
             ctx.host = StandInHost(ctx, pathlib.Path(report) / "state", wrong)
             ctx.client = StandInClient(ctx.host)
-            chosen = [f for f in cases.CASES if f.case_name in only]
+            chosen = [next(f for f in cases.CASES if f.case_name == name) for name in only]
             results = run_cases(ctx, chosen, after_failure=lambda: cases.reset(ctx), out=lambda line: None)
         browser.close()
         return {result["case"]: result for result in results}
@@ -168,8 +172,13 @@ class SystemCasesTest(unittest.TestCase):
     def test_wrong_answers_fail_every_system_case(self):
         results = run_system_cases("wrong")
         self.assertEqual([name for name, r in results.items() if r["passed"]], [])
-        self.assertIn("não são os da página", results["widget na área de trabalho"]["saw"])
-        self.assertIn("esperado", results["valor Run"]["saw"])
+        # Each for what it was shown, not for a page gone missing.
+        expected = {"segunda execução": "terminou com 1", "arquivos de estado": "widget.txt = 'outro01.",
+                    "valor Run": "esperado", "notificação (toast)": "notification history",
+                    "widget na área de trabalho": "não são os da página",
+                    "processo da página encerrado": "back after its process ended"}
+        for name, words in expected.items():
+            self.assertIn(words, results[name]["saw"], name)
 
     def test_a_widget_window_off_the_desktop_layer_fails(self):
         results = run_system_cases("layer", only=["widget na área de trabalho"])

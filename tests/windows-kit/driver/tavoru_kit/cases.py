@@ -10,6 +10,9 @@ from .origins import ALTERNATE, FOREIGN, IDENTIFIER, PUBLISHED, SERVICE, SIGN_IN
 
 CASES = []
 ACL = "Command {} not allowed by ACL"
+# Screenshots whose pixels are read are taken at this scale: Python reads a
+# small PNG at once, a whole screen's slowly.
+SMALL = 0.125
 MISSING_KEY = "invalid args `{key}` for command `{command}`: command {command} missing required key {key}"
 
 
@@ -89,10 +92,14 @@ def partners_page(ctx):
 
 
 def reset(ctx):
-    """After a failed case: pop-ups closed, the main window back on the service's root."""
+    """After a failed case: pages whose renderer is gone loaded again, pop-ups
+    closed, the main window back on the service's root."""
+    for session, info in ctx.browser.sessions().items():
+        if ctx.browser.crashed(info["targetId"]):
+            ctx.browser.send("Page.reload", session=session)
     for frame in ctx.browser.frames():
         try:
-            if not frame.is_top or "/mesa/" in frame.url:
+            if not frame.is_top or "/mesa/" in frame.url or not frame.url.startswith(("https://", "http://")):
                 continue
             if frame.eval("return !!window.opener", timeout=3):
                 frame.eval("setTimeout(() => window.close(), 20); return null", timeout=3)
@@ -247,8 +254,8 @@ def offline(ctx):
         def offline_drawn():
             for frame in ctx.browser.frames():
                 if frame.is_top and not frame.url.startswith(("https://", "http://")):
-                    image = png.decode(ctx.browser.screenshot(frame.session))
-                    if png.pixel(image, 30, 30) == (0x0b, 0x0c, 0x0e):
+                    image = png.decode(ctx.browser.screenshot(frame.session, SMALL))
+                    if png.pixel(image, 4, 4) == (0x0b, 0x0c, 0x0e):
                         return frame
             return None
         frame = wait_for(offline_drawn, 30, "the client's offline page")
@@ -268,9 +275,10 @@ def page_process_killed(ctx):
         ctx.browser.call("Page.crash", session=page.session, timeout=3)
     except Exception:
         pass  # the renderer dies before it answers
-    back = wait_for(lambda: next((f for f in ctx.browser.frames() if f.is_top and f.url == SERVICE + "/"
-                                  and f.document != page.document and answers(f, 2)), None), 30,
-                    "the main page back after its process ended")
+    # The same view, its page loaded again.
+    back = wait_for(lambda: next((f for f in ctx.browser.frames() if f.session == page.session and f.is_top
+                                  and f.url == SERVICE + "/" and f.document != page.document and answers(f, 2)),
+                                 None), 30, "the main page back after its process ended")
     got = list(back.invoke("versao_app"))
     check(got == ["fulfilled", VERSION], f"depois: {got}")
     return "processo encerrado; a página voltou e responde"
@@ -306,13 +314,15 @@ def widget_on_desktop(ctx):
     check(layer, f"a janela dos widgets não está na camada da área de trabalho: {window}")
     ctx.host.show_desktop()
     time.sleep(1.5)
-    shot = ctx.save("area-de-trabalho.png", ctx.host.screenshot())
-    own = ctx.save("widgets-pagina.png", ctx.browser.screenshot(widgets.session))
-    screen, page_image = png.decode(shot), png.decode(own)
-    left, top, right, bottom = window["rect"]
-    check(right > left + 20 and bottom > top + 20, f"retângulo da janela {window['rect']}")
-    region = png.mean(screen, left + 4, top + 4, right - 4, bottom - 4)
-    drawn = png.mean(page_image, 4, 4, page_image.width - 4, page_image.height - 4)
+    ctx.save("area-de-trabalho.png", ctx.host.screenshot())
+    ctx.save("widgets-pagina.png", ctx.browser.screenshot(widgets.session))
+    # The pixels are compared on images scaled down by the same factor.
+    screen = png.decode(ctx.host.screenshot(SMALL))
+    page_image = png.decode(ctx.browser.screenshot(widgets.session, SMALL))
+    left, top, right, bottom = (round(v * SMALL) for v in window["rect"])
+    check(right > left + 2 and bottom > top + 2, f"retângulo da janela {window['rect']}")
+    region = png.mean(screen, left + 1, top + 1, right - 1, bottom - 1, step=1)
+    drawn = png.mean(page_image, 1, 1, page_image.width - 1, page_image.height - 1, step=1)
     distance = max(abs(a - b) for a, b in zip(region, drawn))
     check(distance <= 24, f"os pixels da área de trabalho em {window['rect']} (média {region}) não são os da página"
                           f" dos widgets (média {drawn})")

@@ -3,6 +3,7 @@ every page and frame target is attached as it appears (paused at its start,
 so that nothing of it runs before the driver is ready), and each frame's
 main script world is known by the frame's address."""
 
+import base64
 import itertools
 import json
 import threading
@@ -161,6 +162,8 @@ class Browser:
                 aux = context.get("auxData") or {}
                 if aux.get("isDefault") and aux.get("frameId"):
                     self._contexts[session][aux["frameId"]] = (context["id"], next(self._documents))
+                    # A document again: the target's renderer is back.
+                    self._crashed.discard((self._sessions.get(session) or {}).get("targetId"))
                     self._lock.notify_all()
             elif method == "Runtime.executionContextDestroyed" and session in self._contexts:
                 gone = params.get("executionContextId")
@@ -218,7 +221,8 @@ class Browser:
         """Every frame of every attached target whose main world is known."""
         found = []
         for session, info in self.sessions().items():
-            if info.get("type") not in ("page", "iframe"):
+            # A target whose renderer is gone answers nothing until it is reloaded.
+            if info.get("type") not in ("page", "iframe") or self.crashed(info["targetId"]):
                 continue
             try:
                 tree = self.call("Page.getFrameTree", session=session, timeout=5)["frameTree"]
@@ -256,6 +260,11 @@ class Browser:
     def target_of(self, session):
         return (self.sessions().get(session) or {}).get("targetId")
 
-    def screenshot(self, session):
-        import base64
-        return base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"}, session=session)["data"])
+    def screenshot(self, session, scale=1.0):
+        """The page's viewport as PNG, scaled down by `scale`."""
+        params = {"format": "png"}
+        if scale < 1:
+            viewport = self.call("Page.getLayoutMetrics", session=session)["cssVisualViewport"]
+            params["clip"] = {"x": 0, "y": 0, "width": viewport["clientWidth"], "height": viewport["clientHeight"],
+                              "scale": scale}
+        return base64.b64decode(self.call("Page.captureScreenshot", params, session=session)["data"])

@@ -56,6 +56,15 @@ $b = [System.Windows.Forms.SystemInformation]::VirtualScreen
 $image = New-Object System.Drawing.Bitmap $b.Width, $b.Height
 $g = [System.Drawing.Graphics]::FromImage($image)
 $g.CopyFromScreen($b.Left, $b.Top, 0, 0, $image.Size)
+$scale = [double]$env:TAVORU_KIT_SCALE
+if ($scale -lt 1) {
+  # Scaled down with averaging: a small image whose pixels are the screen's means.
+  $small = New-Object System.Drawing.Bitmap ([int][Math]::Max(1, $b.Width * $scale)), ([int][Math]::Max(1, $b.Height * $scale))
+  $s = [System.Drawing.Graphics]::FromImage($small)
+  $s.InterpolationMode = [System.Drawing.Drawing2D.InterpolationMode]::HighQualityBilinear
+  $s.DrawImage($image, 0, 0, $small.Width, $small.Height)
+  $image = $small
+}
 $image.Save($env:TAVORU_KIT_SHOT, [System.Drawing.Imaging.ImageFormat]::Png)
 """
 
@@ -136,9 +145,11 @@ class WindowsHost:
     def show_desktop(self):
         self.powershell("(New-Object -ComObject Shell.Application).MinimizeAll()")
 
-    def screenshot(self):
+    def screenshot(self, scale=1.0):
+        """The whole desktop as PNG, scaled down by `scale` (for reading pixels
+        in Python; a screen's full image is for people)."""
         path = self.scratch / "tavoru-kit-screen.png"
-        self.powershell(NATIVE + SCREENSHOT, env={"TAVORU_KIT_SHOT": str(path)})
+        self.powershell(NATIVE + SCREENSHOT, env={"TAVORU_KIT_SHOT": str(path), "TAVORU_KIT_SCALE": str(scale)})
         data = path.read_bytes()
         path.unlink()
         return data
