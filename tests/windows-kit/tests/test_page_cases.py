@@ -44,6 +44,8 @@ def tearDownModule():
 
 
 def run_with_double(wrong=""):
+    """The page cases on the stand-in; with "takeover" among the wrong answers,
+    a foreign frame is let move the window (a plain browser's answer to a click)."""
     source = DOUBLE.replace("__WRONG__", wrong)
 
     def on_attach(browser, session, info):
@@ -56,6 +58,7 @@ def run_with_double(wrong=""):
         browser.call("Target.createTarget", {"url": SERVICE + "/"})
         with tempfile.TemporaryDirectory() as report:
             ctx = Context(lambda: browser, DevServerControl(), report)
+            ctx.clicks_in_foreign_frames = "takeover" in wrong
             results = run_cases(ctx, PAGE_CASES, after_failure=lambda: cases.reset(ctx), out=lambda line: None)
         browser.close()
         return {result["case"]: result for result in results}
@@ -71,14 +74,17 @@ class PageCasesTest(unittest.TestCase):
         self.assertEqual(failed, {})
 
     def test_wrong_answers_fail_the_cases_that_see_them(self):
-        # A wrong version, and a bridge that answers every frame and pop-up.
-        results = run_with_double("version frames")
+        # A wrong version, a bridge that answers every frame and pop-up, and a
+        # window a foreign frame moves.
+        results = run_with_double("version frames takeover")
         self.assertFalse(results["comandos"]["passed"])
         self.assertIn("2.0.10", results["comandos"]["saw"])
         self.assertFalse(results["entrada por redirecionamento"]["passed"])
         for name in ("origens e frames", "entrada por pop-up"):
             self.assertFalse(results[name]["passed"], name)
             self.assertIn("fulfilled", results[name]["saw"], name)
+        self.assertFalse(results["frame estrangeiro não toma a janela"]["passed"])
+        self.assertIn("a janela foi para https://127.0.0.1:9443/ajuda", results["frame estrangeiro não toma a janela"]["saw"])
 
 
 class ScreenshotTest(unittest.TestCase):

@@ -81,6 +81,11 @@ def go(ctx, frame, url, path_after, timeout=20):
                     timeout, f"the window to load {path_after}")
 
 
+def window_address(ctx, page):
+    """The address of the top document in `page`'s view now (it may have left)."""
+    return next((f.url for f in ctx.browser.frames() if f.session == page.session and f.is_top), None)
+
+
 def child_frame(ctx, parent, prefix, timeout=20):
     return wait_for(lambda: next((f for f in ctx.browser.frames() if f.url.startswith(prefix) and not f.is_top
                                   and f.parent_id is not None), None),
@@ -212,12 +217,17 @@ def sign_in_by_pop_up(ctx):
 def foreign_takeover(ctx):
     page = partners_page(ctx)
     partner = child_frame(ctx, page, FOREIGN)
-    partner.eval(f"setTimeout(() => {{ top.location = {FOREIGN + '/ajuda'!r}; }}, 20); return null")
-    time.sleep(2)
-    href = page.eval("return location.href")
-    check(href == SERVICE + "/parceiros", f"a janela foi para {href}")
+    # Without a click, and (where the engine is the client's) after one: the
+    # client hands that address to the browser, and the window stays.
+    tries = [False, True] if ctx.clicks_in_foreign_frames else [False]
+    for clicked in tries:
+        partner.eval(f"setTimeout(() => {{ top.location = {FOREIGN + '/ajuda?via=kit'!r}; }}, 20); return null",
+                     gesture=clicked)
+        time.sleep(2)
+        href = window_address(ctx, page)
+        check(href == SERVICE + "/parceiros", f"a janela foi para {href}" + (" depois de um clique" if clicked else ""))
     go(ctx, page, SERVICE + "/", SERVICE + "/")
-    return f"top.location do frame recusado; a janela ficou em {href}"
+    return f"top.location do frame recusado {'sem e com clique' if len(tries) == 2 else 'sem clique'}; a janela ficou em {href}"
 
 
 # ------------------------------------------------------------------ engine and system

@@ -11,8 +11,8 @@ from .cases import Failed
 
 class Context:
     """What a case works with: `browser` (the current DevTools connection),
-    `devserver`, `host` and `client` (None where there is no client), and
-    `save(name, png)` for the report's images."""
+    `devserver`, `host` and `client` (None where there is no client),
+    `clicks_in_foreign_frames` and `save(name, png)` for the report's images."""
 
     def __init__(self, browser_source, devserver, report, host=None, client=None):
         self._browser_source = browser_source
@@ -20,6 +20,9 @@ class Context:
         self.report = pathlib.Path(report)
         self.host = host
         self.client = client
+        # A plain browser follows a clicked frame's top.location, as it should;
+        # only the client's own rules keep the window then.
+        self.clicks_in_foreign_frames = client is not None
 
     @property
     def browser(self):
