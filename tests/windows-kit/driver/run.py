@@ -7,6 +7,7 @@ Leaves the user's state as it found it (state files and the Run value)."""
 
 import argparse
 import os
+import platform
 import pathlib
 import shutil
 import socket
@@ -192,7 +193,7 @@ def main(argv, out=print):
         saved.restore()
         host.clean_up()
     header = (f"Tavoru para Windows, kit de teste — {time.strftime('%Y-%m-%d %H:%M')}\n"
-              f"WebView2 Runtime {runtime}; Windows {sys.getwindowsversion().build if hasattr(sys, 'getwindowsversion') else '?'}")
+              f"WebView2 Runtime {runtime}; {platform.platform()}; Python {platform.python_version()}")
     out("\n" + write_report(report, results, header))
     return 0 if results and all(r["passed"] for r in results) else 1
 

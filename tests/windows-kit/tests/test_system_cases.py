@@ -174,9 +174,9 @@ class SystemCasesTest(unittest.TestCase):
         self.assertEqual([name for name, r in results.items() if r["passed"]], [])
         # Each for what it was shown, not for a page gone missing.
         expected = {"segunda execução": "terminou com 1", "arquivos de estado": "widget.txt = 'outro01.",
-                    "valor Run": "esperado", "notificação (toast)": "notification history",
+                    "valor Run": "esperado", "notificação (toast)": "histórico de notificações",
                     "widget na área de trabalho": "não são os da página",
-                    "processo da página encerrado": "back after its process ended"}
+                    "processo da página encerrado": "depois do fim do seu processo"}
         for name, words in expected.items():
             self.assertIn(words, results[name]["saw"], name)
 

@@ -50,7 +50,7 @@ def wait_for(probe, timeout, message, interval=0.25):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failed(f"{message}: not within {timeout:.0f} s")
+            raise Failed(f"{message}: não em {timeout:.0f} s")
         time.sleep(interval)
 
 
@@ -70,7 +70,7 @@ def main_page(ctx, path="/", timeout=30):
             if frame.is_top and frame.url == SERVICE + path and frame.eval("return !window.opener", timeout=3):
                 return frame
         return None
-    return wait_for(probe, timeout, f"the main window's page {SERVICE + path}")
+    return wait_for(probe, timeout, f"a página {SERVICE + path} na janela principal")
 
 
 def go(ctx, frame, url, path_after, timeout=20):
@@ -78,7 +78,7 @@ def go(ctx, frame, url, path_after, timeout=20):
     return wait_for(lambda: next((f for f in ctx.browser.frames()
                                   if f.is_top and f.url.split("#")[0] == path_after and f.session == frame.session
                                   and f.document != frame.document), None),
-                    timeout, f"the window to load {path_after}")
+                    timeout, f"a janela carregar {path_after}")
 
 
 def window_address(ctx, page):
@@ -89,7 +89,7 @@ def window_address(ctx, page):
 def child_frame(ctx, parent, prefix, timeout=20):
     return wait_for(lambda: next((f for f in ctx.browser.frames() if f.url.startswith(prefix) and not f.is_top
                                   and f.parent_id is not None), None),
-                    timeout, f"a frame of {prefix} in {parent.url}")
+                    timeout, f"um frame de {prefix} em {parent.url}")
 
 
 def partners_page(ctx):
@@ -131,7 +131,8 @@ def commands(ctx):
     ]
     for command, args, expected in table:
         got = list(page.invoke(command) if args is None else page.invoke(command, args))
-        check(got == expected, f"{command} {json.dumps(args, ensure_ascii=False)}: {got}, esperado {expected}")
+        given = "sem argumentos" if args is None else json.dumps(args, ensure_ascii=False)
+        check(got == expected, f"{command} {given}: {got}, esperado {expected}")
     error = page.invoke("avisar", {"titulo": 5, "corpo": "x"})
     check(error[0] == "rejected" and error[1].startswith("invalid args `titulo` for command `avisar`: invalid type: ")
           and error[1].endswith(", expected a string"), f"avisar com titulo 5: {list(error)}")
@@ -197,14 +198,14 @@ def sign_in_by_pop_up(ctx):
     page.eval(f"window.open({SIGN_IN + '/entrar?volta=' + SERVICE + '/conta'!r}, '_blank', 'width=460,height=620');"
               " return null", gesture=True)
     popup = wait_for(lambda: next((f for f in ctx.browser.frames() if f.is_top and f.url.startswith(SIGN_IN + "/entrar")),
-                                  None), 20, "the sign-in pop-up")
+                                  None), 20, "o pop-up de entrada")
     check(popup.eval("return !!window.opener"), "o pop-up não tem opener")
     got = list(popup.invoke("versao_app"))
     check(got == ["rejected", ACL.format("versao_app")], f"pop-up de entrada: {got}")
     popup.eval("setTimeout(() => document.getElementById('entrar').requestSubmit(), 300); return null")
     back = wait_for(lambda: next((f for f in ctx.browser.frames() if f.is_top and f.url == SERVICE + "/conta"
                                   and f.eval("return !!window.opener", timeout=3)), None), 20,
-                    "the pop-up back on the service")
+                    "o pop-up de volta ao serviço")
     got = list(back.invoke("versao_app"))
     check(got == ["rejected", ACL.format("versao_app")], f"pop-up de volta ao serviço: {got}")
     got = list(page.invoke("versao_app"))
@@ -243,14 +244,14 @@ def downloads(ctx):
                  f" f.style.display = 'none'; f.src = {SERVICE + '/baixar/relatorio.pdf?n='!r} + i;"
                  f" document.body.append(f); }} return null")
     wait_for(lambda: len([r for r in ctx.devserver.requests_since(mark)
-                          if r["target"].startswith("/baixar/relatorio.pdf?n=")]) == 30, 20, "the 30 requests")
+                          if r["target"].startswith("/baixar/relatorio.pdf?n=")]) == 30, 20, "os 30 pedidos")
     time.sleep(2)
     flood = sorted(set(ctx.host.list_folder(folder)) - before)
     check(flood == [], f"a enxurrada do frame estrangeiro deixou {flood}")
     page.eval(f"const a = document.createElement('a'); a.href = {SERVICE + '/baixar/relatorio.pdf?clique'!r};"
               " document.body.append(a); a.click(); return null", gesture=True)
     kept = wait_for(lambda: [name for name in set(ctx.host.list_folder(folder)) - before
-                             if name.startswith("relatorio") and name.endswith(".pdf")], 20, "relatorio.pdf saved")
+                             if name.startswith("relatorio") and name.endswith(".pdf")], 20, "relatorio.pdf salvo")
     go(ctx, page, SERVICE + "/", SERVICE + "/")
     return f"30 downloads do frame estrangeiro recusados; o do serviço salvo como {kept[0]} em {folder}"
 
@@ -268,7 +269,7 @@ def offline(ctx):
                     if png.pixel(image, 4, 4) == (0x0b, 0x0c, 0x0e):
                         return frame
             return None
-        frame = wait_for(offline_drawn, 30, "the client's offline page")
+        frame = wait_for(offline_drawn, 30, "a página offline do cliente")
         ctx.save("offline.png", ctx.browser.screenshot(frame.session))
     finally:
         ctx.devserver.set_unreachable("servico", False)
@@ -288,7 +289,7 @@ def page_process_killed(ctx):
     # The same view, its page loaded again.
     back = wait_for(lambda: next((f for f in ctx.browser.frames() if f.session == page.session and f.is_top
                                   and f.url == SERVICE + "/" and f.document != page.document and answers(f, 2)),
-                                 None), 30, "the main page back after its process ended")
+                                 None), 30, "a página principal de volta depois do fim do seu processo")
     got = list(back.invoke("versao_app"))
     check(got == ["fulfilled", VERSION], f"depois: {got}")
     return "processo encerrado; a página voltou e responde"
@@ -304,7 +305,7 @@ def page_hangs(ctx):
     started = time.monotonic()
     back = wait_for(lambda: next((f for f in ctx.browser.frames() if f.is_top and f.url == SERVICE + "/parceiros"
                                   and f.document != page.document and answers(f, 2)), None), 45,
-                    "the hung page back")
+                    "a página travada de volta")
     waited = time.monotonic() - started
     go(ctx, back, SERVICE + "/", SERVICE + "/")
     return f"a página travou e voltou em {waited:.0f} s"
@@ -316,10 +317,10 @@ def widget_on_desktop(ctx):
     got = list(page.invoke("ligar_widget", {"t": WIDGET_CODE}))
     check(got == ["fulfilled", None], f"ligar_widget: {got}")
     widgets = wait_for(lambda: next((f for f in ctx.browser.frames() if f.is_top
-                                     and f.url == f"{SERVICE}/mesa/?t={WIDGET_CODE}"), None), 20, "the widget page")
+                                     and f.url == f"{SERVICE}/mesa/?t={WIDGET_CODE}"), None), 20, "a página dos widgets")
     time.sleep(2)
     window = wait_for(lambda: next((w for w in ctx.host.windows(ctx.client.pid) if w["title"] == "Tavoru · Widgets"
-                                    and w["visible"]), None), 10, "the widget window")
+                                    and w["visible"]), None), 10, "a janela dos widgets")
     layer = desktop_layer(window)
     check(layer, f"a janela dos widgets não está na camada da área de trabalho: {window}")
     ctx.host.show_desktop()
@@ -357,7 +358,7 @@ def later_start(ctx):
     took = time.monotonic() - started
     check(code == 0, f"a segunda execução terminou com {code}")
     shown = wait_for(lambda: next((w for w in ctx.host.windows(ctx.client.pid) if w["title"] == "Tavoru"
-                                   and w["visible"]), None), 10, "the main window shown again")
+                                   and w["visible"]), None), 10, "a janela principal mostrada de novo")
     check(ctx.client.running(), "a primeira instância terminou")
     return f"a segunda execução saiu com 0 em {took:.1f} s; a janela principal {shown['handle']} visível"
 
@@ -391,6 +392,6 @@ def toast(ctx):
     got = list(page.invoke("avisar", {"titulo": title, "corpo": "corpo do aviso"}))
     check(got == ["fulfilled", None], f"avisar: {got}")
     shown = wait_for(lambda: [t for t in ctx.host.toast_history(IDENTIFIER) if title in t], 15,
-                     "the toast in the notification history")
+                     "o toast no histórico de notificações")
     ctx.save("toast.png", ctx.host.screenshot())
     return f"registro: {registration}; toast no histórico: {shown[0][:80]}"
