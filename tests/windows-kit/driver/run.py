@@ -20,6 +20,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from tavoru_kit import cdp  # noqa: E402
 from tavoru_kit.cases import CASES, reset  # noqa: E402
 from tavoru_kit.control import DevServerControl  # noqa: E402
+from tavoru_kit.origins import IDENTIFIER  # noqa: E402
 from tavoru_kit.runner import Context, run_cases, table, write_report  # noqa: E402
 from tavoru_kit.windows import WindowsHost  # noqa: E402
 
@@ -175,6 +176,7 @@ def main(argv, out=print):
     devserver = start_devserver(report)
     results = []
     try:
+        host.toast_registration(IDENTIFIER)
         if not client.start():
             out("O cliente não abriu a porta de depuração do motor. Log:\n" + client.log_text())
             return 1

@@ -111,6 +111,7 @@ class WindowsHost:
         self.launcher = list(launcher)
         self.scratch = pathlib.Path(scratch or os.environ.get("TEMP", "."))
         self.registered_toast_app = None
+        self._toast_registration = None
 
     def run(self, args, timeout=60, env=None):
         return subprocess.run(self.launcher + list(args), capture_output=True, text=True, timeout=timeout,
@@ -182,7 +183,13 @@ class WindowsHost:
 
     def toast_registration(self, app_id):
         """How the shell knows the program's AppUserModelID; registers it for
-        the run when nothing does (an uninstalled kit has no shortcut)."""
+        the run when nothing does (an uninstalled kit has no shortcut). Asked
+        before the client starts, so that its notifier finds the id known."""
+        if self._toast_registration is None:
+            self._toast_registration = self._register_toast_app(app_id)
+        return self._toast_registration
+
+    def _register_toast_app(self, app_id):
         listed = self.powershell(f"Get-StartApps | Where-Object AppID -eq '{app_id}' | ForEach-Object Name").strip()
         if listed:
             return f"atalho do menu Iniciar ({listed})"
