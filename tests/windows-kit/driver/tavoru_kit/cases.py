@@ -264,7 +264,9 @@ def offline(ctx):
         ctx.client.start()
         def offline_drawn():
             for frame in ctx.browser.frames():
-                if frame.is_top and not frame.url.startswith(("https://", "http://")):
+                # The client's own page, wherever it serves it from (its local
+                # content's address, or a document of its own).
+                if frame.is_top and not frame.url.startswith(SERVICE):
                     image = png.decode(ctx.browser.screenshot(frame.session, SMALL))
                     if png.pixel(image, 4, 4) == (0x0b, 0x0c, 0x0e):
                         return frame
