@@ -125,6 +125,11 @@ void WebWindow::build() {
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
   if (settings_.browser_keys) g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  // The engine would drop a window.open() made without the user's gesture
+  // before asking; the handler gets each one, with its gesture or none.
+  if (settings_.on_new_window) {
+    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view_), TRUE);
+  }
   if (!settings_.context_menu) g_signal_connect(view_, "context-menu", G_CALLBACK(no_context_menu), nullptr);
   if (kind_ == Kind::Popup) {
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
