@@ -105,6 +105,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "net")
 # Library dependencies come from the linked libraries themselves.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dictionary the service's text fields are checked against; without it
+# the client runs as well, unchecked.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-pt-br")
 # The package carries no debugging symbols.
 set(CPACK_STRIP_FILES ON)
 include(CPack)
