@@ -131,6 +131,8 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   view.take_focus = s.focused;
   view.browser_keys = s.browser_keys;
   view.context_menu = s.context_menu;
+  view.zoom = s.zoom;
+  view.on_zoom_changed = s.on_zoom_changed;
   view.for_new_window = window->owner_.popup;
   view.on_new_window = s.on_new_window;
   view.local_content = window->owner_.local_content;

@@ -34,3 +34,4 @@ TAVORU_COM_INTERFACE_ID(ICoreWebView2DownloadStartingEventHandler);
 TAVORU_COM_INTERFACE_ID(ICoreWebView2StateChangedEventHandler);
 TAVORU_COM_INTERFACE_ID(ICoreWebView2ProcessFailedEventHandler);
 TAVORU_COM_INTERFACE_ID(ICoreWebView2SourceChangedEventHandler);
+TAVORU_COM_INTERFACE_ID(ICoreWebView2ZoomFactorChangedEventHandler);
