@@ -10,7 +10,7 @@ from pathlib import Path
 
 import pytest
 
-from desktop_support import (IDENTIFIER, MAIN_TITLE, binary, desktop_env, sni_watcher,
+from desktop_support import (IDENTIFIER, MAIN_TITLE, TrayItem, binary, desktop_env, item_of, sni_watcher,
                              wait_for, windows_named, x_property)
 from support.product import VERSION
 
@@ -92,6 +92,20 @@ def test_installed_client_runs_and_its_entry_names_the_main_window_class(install
     # WM_CLASS(STRING) = "instance", "class"
     classes = [part.strip().strip('"') for part in x_property(main, "WM_CLASS").split("=", 1)[1].split(",")]
     assert values["StartupWMClass"] in classes
+
+
+def test_the_installed_clients_tray_item_names_its_installed_icon(installed, desktop_env, sni_watcher):
+    # The prefix is in none of the places a tray host searches for icons by
+    # name: the item says where the icon's theme is, so that the host draws
+    # the installed icon at its own size rather than scaling the pixels.
+    process = desktop_env.start_executable(str(installed / "bin" / "tavoru"))
+    item = TrayItem(item_of(process.pid))
+    assert str(item.property("IconName")) == IDENTIFIER
+    themes = Path(str(item.property("IconThemePath")))
+    assert themes == installed / "share" / "icons"
+    for size in [16, 22, 24, 32, 48]:
+        assert png_size(themes / "hicolor" / f"{size}x{size}" / "apps" / f"{IDENTIFIER}.png") == (size, size)
+    assert (themes / "hicolor" / "scalable" / "apps" / f"{IDENTIFIER}.svg").is_file()
 
 
 def test_an_install_into_the_distributions_prefix_names_the_executable_alone(tmp_path):

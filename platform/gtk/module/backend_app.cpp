@@ -6,6 +6,7 @@
 
 #include "platform/gtk/desktop/autostart.h"
 #include "platform/gtk/support/callback_guard.h"
+#include "platform/gtk/support/installed_icon_theme.h"
 #include "platform/gtk/module/main_loop_tasks.h"
 #include "platform/gtk/windows/monitors.h"
 #include "platform/gtk/desktop/notifications.h"
@@ -97,7 +98,8 @@ std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
 
 base::Status BackendApp::build_tray(platform::TraySettings settings) {
   // The installed icon, by the application's identifier.
-  TrayIcon icon{program_.identity.identifier, to_image(load_window_icon().get())};
+  const auto themes = installed_icon_themes(program_.identity.identifier);
+  TrayIcon icon{program_.identity.identifier, themes ? themes->string() : std::string(), load_tray_pixmaps()};
   auto created = TrayKeeper::create(std::move(settings), std::move(icon));
   if (!created) return created.status();
   tray_ = std::move(created).value();
