@@ -1,8 +1,6 @@
 #include "platform/gtk/engine/web_engine.h"
 
-#include <algorithm>
 #include <chrono>
-#include <string>
 #include <utility>
 
 #include "platform/gtk/engine/local_content.h"
@@ -48,19 +46,6 @@ WebKitUserContentManager* page_content(const std::string& source) {
   return content;
 }
 
-// Text fields are checked as one types, in the program's language (the
-// dictionaries name it "pt_BR" where the tag says "pt-BR"), and a misspelt
-// word's context menu offers the dictionary's suggestions. Without that
-// dictionary on the system the fields go unchecked, as before.
-void check_spelling(WebKitWebContext* context, const std::string& language) {
-  webkit_web_context_set_spell_checking_enabled(context, TRUE);
-  if (language.empty()) return;  // the engine then follows the system's locale
-  std::string dictionary = language;
-  std::ranges::replace(dictionary, '-', '_');
-  const char* dictionaries[] = {dictionary.c_str(), nullptr};
-  webkit_web_context_set_spell_checking_languages(context, dictionaries);
-}
-
 }  // namespace
 
 WebKitWebView* WebEngine::new_view(WebKitWebView* related) const {
@@ -93,7 +78,6 @@ WebEngine create_web_engine(WebEngineSettings settings) {
     const char* languages[] = {settings.language.c_str(), nullptr};
     webkit_web_context_set_preferred_languages(engine.context.get(), languages);
   }
-  check_spelling(engine.context.get(), settings.language);
   engine.page_script = gtk::page_script(settings.page_script);
   return engine;
 }

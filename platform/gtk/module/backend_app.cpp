@@ -46,6 +46,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.local_content = program_.local_content;
   engine.page_memory = program_.page_memory;
   engine_ = create_web_engine(std::move(engine));
+  spelling_ = std::make_unique<SpellingStart>(engine_.context.get(), program_.language);
   mark_startup("engine");
   g_signal_connect(engine_.context.get(), "download-started", G_CALLBACK(on_download_started), this);
   if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
@@ -67,10 +68,12 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
   const bool waits = settings.page_waits_for_earlier && !settings.url.empty();
   std::string waiting_url = waits ? std::exchange(settings.url, {}) : std::string();
   const bool goes_first = !settings.url.empty();
+  const bool takes_typing = settings.focused && !settings.always_on_bottom;
   WebKitWebView* related = settings.own_page_process ? nullptr : program_view();
   auto window = WebWindow::create(*this, engine_.new_view(related), std::move(settings),
                                  WebWindow::Kind::Program);
   windows_.emplace(label, window);
+  if (takes_typing) spelling_->watch(window->view());
   if (goes_first) load_order_.goes_first(window->view());
   if (waits) {
     load_order_.when_free(window->view(), [weak = std::weak_ptr<WebWindow>(window), url = std::move(waiting_url)] {
