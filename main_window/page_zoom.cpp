@@ -40,9 +40,11 @@ double remembered_page_zoom(platform::App& app) {
 
 void remember_page_zoom(platform::App& app, double zoom) {
   // An engine that reports a zoom out of range gets it back next time as
-  // the nearest one in range.
+  // the nearest one in range. A zoom that cannot be stored is only lost at
+  // the next start.
   if (!std::isfinite(zoom)) return;
-  state::write_state_file(app, state::kZoomFile, format_page_zoom(std::fmin(std::fmax(zoom, kMinPageZoom), kMaxPageZoom)));
+  const double kept = std::fmin(std::fmax(zoom, kMinPageZoom), kMaxPageZoom);
+  state::write_state_file(app, state::kZoomFile, format_page_zoom(kept)).drop();
 }
 
 }  // namespace tavoru::main_window
