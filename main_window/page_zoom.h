@@ -13,6 +13,11 @@
 
 namespace tavoru::main_window {
 
+// Beyond what either engine's own steps reach, and short of a page too
+// small to read or too large to use.
+inline constexpr double kMinPageZoom = 0.25;
+inline constexpr double kMaxPageZoom = 5.0;
+
 // The factor in `text`, when it is a plain decimal number (digits with an
 // optional fraction) from kMinPageZoom to kMaxPageZoom; nothing otherwise.
 std::optional<double> parse_page_zoom(std::string_view text);
@@ -24,10 +29,5 @@ std::string format_page_zoom(double zoom);
 double remembered_page_zoom(platform::App& app);
 
 void remember_page_zoom(platform::App& app, double zoom);
-
-// Beyond what either engine's own steps reach, and short of a page too
-// small to read or too large to use.
-inline constexpr double kMinPageZoom = 0.25;
-inline constexpr double kMaxPageZoom = 5.0;
 
 }  // namespace tavoru::main_window

@@ -9,8 +9,8 @@
 
 namespace tavoru::gtk {
 
-// Checks in `language` (a BCP 47 tag; the dictionaries name "pt-BR"
-// "pt_BR"), or in the system's locale when it is empty. Without that
+// Checks in `language`, a BCP 47 tag such as "pt-BR" (whose dictionary is
+// named "pt_BR"), or in the system's locale when it is empty. Without that
 // dictionary on the system the fields go unchecked. The dictionary is read
 // at once, on the calling thread.
 void check_spelling(WebKitWebContext* context, const std::string& language);
