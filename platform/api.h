@@ -222,6 +222,9 @@ class Window {
   virtual base::Status show() = 0;
   virtual base::Status hide() = 0;
   virtual base::Status unminimize() = 0;
+  // Shows the window minimised (in the taskbar or dock, where the desktop
+  // has one); a desktop that knows no minimised windows leaves it as it is.
+  virtual base::Status minimize() = 0;
   virtual base::Status set_focus() = 0;
   virtual base::Result<bool> is_visible() = 0;
   virtual base::Result<PhysicalPosition> outer_position() = 0;
@@ -295,6 +298,9 @@ class App {
   // The item appears once the desktop can show it (a session bus that comes
   // up later included); fails when the desktop refuses it.
   virtual base::Status build_tray(TraySettings settings) = 0;
+  // Whether the desktop shows the tray icon now: false before build_tray,
+  // while no tray has taken the icon, and on a desktop that has no tray.
+  virtual bool tray_shown() = 0;
 
   // Shows a desktop notice. `outcome`, when given, hears exactly once
   // whether the system took it, in the system's words when it did not:
@@ -448,6 +454,9 @@ struct Program {
   std::string language;
   LocalContent local_content;
   SecondInstanceHandler on_second_instance;
+  // The user clicked one of the program's notices (the notice itself: they
+  // carry no buttons).
+  std::function<void(App& app)> on_notification_click;
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
   PageCallIntake page_call_intake;

@@ -217,6 +217,8 @@ base::Status BackendApp::build_tray(platform::TraySettings settings) {
   return base::Status::success();
 }
 
+bool BackendApp::tray_shown() { return tray_ && tray_->shown(); }
+
 // Windows' own notifications; the tray icon's balloon, which cuts long
 // texts, where the system has none for the program.
 base::Status BackendApp::notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome) {

@@ -384,6 +384,12 @@ base::Status BackendWindow::unminimize() {
   return base::Status::success();
 }
 
+base::Status BackendWindow::minimize() {
+  if (!window_) return no_window();
+  ShowWindow(window_, SW_SHOWMINNOACTIVE);
+  return base::Status::success();
+}
+
 base::Status BackendWindow::set_focus() {
   if (!window_) return no_window();
   if (!SetForegroundWindow(window_)) return base::Status::failure("the system kept the foreground elsewhere");

@@ -59,6 +59,7 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
   base::Status show() override;
   base::Status hide() override;
   base::Status unminimize() override;
+  base::Status minimize() override;
   base::Status set_focus() override;
   base::Result<bool> is_visible() override;
   base::Result<platform::PhysicalPosition> outer_position() override;

@@ -93,7 +93,66 @@ TEST_F(MainWindow, ShowCreatesAMissingWindowVisible) {
   EXPECT_EQ(app.calls, (std::vector<std::string>{"build_window main", "window main listen"}));
 }
 
+// Hidden, the window is reached again through the tray; where no tray shows
+// the icon, closing only minimises it.
+TEST_F(MainWindow, CloseMinimisesWhereNoTrayShowsTheIcon) {
+  const struct Case {
+    bool tray_built;
+    bool tray_visible;
+    bool hidden;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const auto& c : cases) {
+    app.windows.clear();
+    app.tray.reset();
+    if (c.tray_built) app.tray = platform::TraySettings{};
+    app.tray_visible = c.tray_visible;
+    create_main_window(app, true);
+    app.calls.clear();
+    EXPECT_TRUE(main()->request_close());
+    ASSERT_NE(main(), nullptr);
+    EXPECT_EQ(app.calls, std::vector<std::string>{c.hidden ? "window main hide" : "window main minimize"});
+    EXPECT_EQ(main()->visible, !c.hidden);
+    EXPECT_EQ(main()->minimized, !c.hidden);
+
+    show_main_window(app);
+    EXPECT_TRUE(main()->visible && !main()->minimized && main()->focused);
+  }
+}
+
+TEST_F(MainWindow, AHiddenWindowIsShownMinimisedWhenNoTrayCameInTime) {
+  const struct Case {
+    bool tray_visible;
+    bool shown_meanwhile;
+    bool minimized;
+  } cases[] = {{true, false, false}, {false, false, true}, {false, true, false}};
+  for (const auto& c : cases) {
+    app.windows.clear();
+    app.later_tasks.clear();
+    app.tray = platform::TraySettings{};
+    app.tray_visible = c.tray_visible;
+    create_main_window(app, false);
+    keep_reachable_without_tray(app);
+    ASSERT_EQ(app.later_tasks.size(), 1u);
+    EXPECT_EQ(app.later_tasks[0].delay, std::chrono::milliseconds(8000));
+    if (c.shown_meanwhile) show_main_window(app);
+    app.calls.clear();
+    app.run_waiting_tasks();
+    EXPECT_EQ(main()->minimized, c.minimized);
+    EXPECT_EQ(main()->visible, c.minimized || c.shown_meanwhile);
+    if (!c.minimized) {
+      EXPECT_TRUE(app.calls.empty()) << testing::PrintToString(app.calls);
+    }
+  }
+  // No window by then: nothing to do.
+  app.windows.clear();
+  app.tray_visible = false;
+  keep_reachable_without_tray(app);
+  app.run_waiting_tasks();
+  EXPECT_TRUE(app.windows.empty());
+}
+
 TEST_F(MainWindow, CloseHidesAndKeepsTheWindow) {
+  app.tray = platform::TraySettings{};
   create_main_window(app, true);
   main()->fire_moved({5, 5});
   main()->fire_other();

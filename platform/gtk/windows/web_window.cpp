@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/gtk/windows/activation_time.h"
 #include "platform/gtk/windows/browser_keys.h"
 #include "platform/gtk/support/callback_guard.h"
 #include "platform/gtk/windows/desktop_layer.h"
+#include "platform/gtk/windows/window_activation.h"
 #include "platform/gtk/support/startup_timeline.h"
 
 namespace tavoru::gtk {
@@ -231,7 +231,9 @@ base::Status WebWindow::show() {
     first_frame_->finish();
     first_frame_.reset();
   }
-  if (last_frame_ && !gtk_widget_get_visible(GTK_WIDGET(window_))) last_frame_->release_after_draw();
+  const bool hidden = !gtk_widget_get_visible(GTK_WIDGET(window_));
+  if (last_frame_ && hidden) last_frame_->release_after_draw();
+  if (hidden) shown_anew_ = true;
   gtk_widget_show(GTK_WIDGET(window_));
   return base::Status::success();
 }
@@ -239,6 +241,7 @@ base::Status WebWindow::show() {
 base::Status WebWindow::hide() {
   if (!window_) return gone();
   if (last_frame_) last_frame_->keep_current();
+  shown_anew_ = false;
   gtk_widget_hide(GTK_WIDGET(window_));
   return base::Status::success();
 }
@@ -249,9 +252,21 @@ base::Status WebWindow::unminimize() {
   return base::Status::success();
 }
 
+base::Status WebWindow::minimize() {
+  if (!window_) return gone();
+  gtk_window_iconify(window_);
+  // A hidden window is mapped minimised.
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    base::Status shown = show();
+    shown_anew_ = false;
+    return shown;
+  }
+  return base::Status::success();
+}
+
 base::Status WebWindow::set_focus() {
   if (!window_) return gone();
-  gtk_window_present_with_time(window_, activation_time(window_));
+  activate_window(window_, std::exchange(shown_anew_, false));
   if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
   return base::Status::success();
 }
@@ -383,7 +398,7 @@ void WebWindow::on_ready_to_show(WebKitWebView* view, gpointer self) {
     GdkRectangle geometry{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
     if (geometry.width > 0 && geometry.height > 0) gtk_window_resize(window.window_, geometry.width, geometry.height);
-    gtk_window_present_with_time(window.window_, activation_time(window.window_));
+    activate_window(window.window_, true);
   });
 }
 
