@@ -92,6 +92,18 @@ struct NavigationRequest {
   NavigationScope scope = NavigationScope::Page;
   Initiator referrer;      // the document that started it (carried across redirects)
   std::string shown_page;  // the address of the document the window shows now; empty before its first
+  // The address the navigation began with, before any redirect the servers
+  // answered with. Empty where the engine does not tell: the program then
+  // takes `url` itself for it, and cannot tell a page on a hosting domain
+  // that the service's document sent the window to from one that a site it
+  // sent the window to redirected it on to.
+  std::string first_url;
+  // A move through the window's back/forward list (history.back(), forward(),
+  // go()). `referrer` then names the document that asked for the move, as the
+  // backend heard it, and is empty when it heard none it can vouch for: the
+  // Referer such a load carries is the one the page first had. False where
+  // the backend cannot tell such a move from a navigation.
+  bool history_move = false;
 };
 // A refused Page navigation leaves the window's page as it was; where the
 // engine had already replaced it (a document shown without an answer to ask

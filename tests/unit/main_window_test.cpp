@@ -231,6 +231,51 @@ TEST_F(MainWindow, ASignInPopUpOpensInsideOnlyForTheServicesOwnPage) {
             NewWindowDecision::Allow);
 }
 
+TEST_F(MainWindow, TheServicesOwnNewWindowsReachTheSystemWithoutAClickAtAPace) {
+  create_main_window(app, true);
+  const std::string service_page = std::string(base::kServiceOrigin) + "/conta";
+  // Another document's, without a click: nothing, however often.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(main()->request_new_window("https://parceiro.example/", std::nullopt, "https://parceiro.example/"),
+              NewWindowDecision::Deny);
+  }
+  EXPECT_TRUE(app.opened_urls.empty());
+  // The service's own: three, then none while it keeps asking.
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(main()->request_new_window("https://parceiro.example/" + std::to_string(i), std::nullopt, service_page),
+              NewWindowDecision::Deny);
+  }
+  EXPECT_EQ(app.opened_urls, (std::vector<std::string>{"https://parceiro.example/1", "https://parceiro.example/2",
+                                                       "https://parceiro.example/3"}));
+  // A click of the user's still launches, once.
+  EXPECT_EQ(main()->request_new_window("https://parceiro.example/clique", 77, service_page), NewWindowDecision::Deny);
+  EXPECT_EQ(main()->request_new_window("https://parceiro.example/de-novo", 77, service_page), NewWindowDecision::Deny);
+  EXPECT_EQ(app.opened_urls.back(), "https://parceiro.example/clique");
+  EXPECT_EQ(app.opened_urls.size(), 4u);
+}
+
+TEST_F(MainWindow, AWindowRemembersWhereTheServiceSentIt) {
+  create_main_window(app, true);
+  const auto& page = main()->settings.page;
+  const std::string service = std::string(base::kServiceOrigin) + "/pagamento";
+  platform::NavigationRequest to_bank;
+  to_bank.url = "https://acs.banco.example/3ds";
+  to_bank.referrer = service;
+  to_bank.shown_page = service;
+  platform::NavigationRequest onwards;
+  onwards.url = "https://acs2.processadora.example/desafio";
+  onwards.referrer = "https://acs.banco.example/3ds";
+  onwards.shown_page = "https://acs.banco.example/3ds";
+  // The bank's page goes on only once the service has sent the window there.
+  EXPECT_EQ(page.on_navigation(onwards), platform::NavigationDecision::Refuse);
+  EXPECT_EQ(page.on_navigation(to_bank), platform::NavigationDecision::Allow);
+  EXPECT_EQ(page.on_navigation(onwards), platform::NavigationDecision::Allow);
+  // Another window keeps its own memory.
+  app.windows.clear();
+  create_main_window(app, true);
+  EXPECT_EQ(main()->settings.page.on_navigation(onwards), platform::NavigationDecision::Refuse);
+}
+
 TEST_F(MainWindow, AFailingOpenerStillDenies) {
   app.open_url_error = "no handler";
   create_main_window(app, true);

@@ -129,6 +129,11 @@ void WebWindow::build() {
   // is reported.
   if (settings_.zoom != 1.0) webkit_web_view_set_zoom_level(view_, settings_.zoom);
   if (settings_.on_zoom_changed) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(on_zoom_level), this);
+  // The engine would drop a window.open() made without the user's gesture
+  // before asking; the handler gets each one, with its gesture or none.
+  if (settings_.on_new_window) {
+    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view_), TRUE);
+  }
   if (!settings_.context_menu) g_signal_connect(view_, "context-menu", G_CALLBACK(no_context_menu), nullptr);
   if (kind_ == Kind::Popup) {
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
