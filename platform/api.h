@@ -208,6 +208,10 @@ struct WindowSettings {
   bool skip_taskbar = false;
   bool focused = true;  // false: shown without activation, view takes no focus
   bool browser_keys = false;  // zoom (Ctrl +, Ctrl -, Ctrl 0) and reload (F5, Ctrl R) as in a browser
+  double zoom = 1.0;          // the page's zoom at creation; 1 is the page's own size
+  // Told the zoom the user set (with the browser keys or the engine's own
+  // gestures); not told of `zoom` above.
+  std::function<void(double zoom)> on_zoom_changed;
   bool context_menu = true;   // false: a right click opens none of the engine's menu
   // The page may start once the pages of the windows built before it have
   // loaded, so that it does not hold them up; the window itself is there and

@@ -130,6 +130,8 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   view.transparent = s.transparent;
   view.browser_keys = s.browser_keys;
   view.context_menu = s.context_menu;
+  view.zoom = s.zoom;
+  view.on_zoom_changed = s.on_zoom_changed;
   // A frameless window is dragged by what the page marks as its title bar.
   view.drag_regions = !s.decorations;
   view.for_new_window = window->owner_.popup;

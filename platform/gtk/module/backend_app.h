@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/gtk/module/spelling_start.h"
 #include "platform/gtk/launch/instance_guard.h"
 #include "platform/gtk/engine/page_load_order.h"
 #include "platform/gtk/desktop/tray_keeper.h"
@@ -72,6 +73,7 @@ class BackendApp final : public platform::App, private WindowHost {
   platform::Program program_;
   std::unique_ptr<InstanceGuard> guard_;
   WebEngine engine_;
+  std::unique_ptr<SpellingStart> spelling_;
   PageLoadOrder load_order_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
   std::unique_ptr<TrayKeeper> tray_;

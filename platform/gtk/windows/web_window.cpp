@@ -127,6 +127,10 @@ void WebWindow::build() {
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
   if (settings_.browser_keys) g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  // The page opens at the zoom it was given; what the user sets from then on
+  // is reported.
+  if (settings_.zoom != 1.0) webkit_web_view_set_zoom_level(view_, settings_.zoom);
+  if (settings_.on_zoom_changed) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(on_zoom_level), this);
   // The engine would drop a window.open() made without the user's gesture
   // before asking; the handler gets each one, with its gesture or none.
   if (settings_.on_new_window) {
@@ -423,6 +427,13 @@ void WebWindow::on_page_title(GObject*, GParamSpec*, gpointer self) {
   auto& window = *static_cast<WebWindow*>(self);
   const char* title = window.view_ ? webkit_web_view_get_title(window.view_) : nullptr;
   if (window.window_) gtk_window_set_title(window.window_, title ? title : "");
+}
+
+void WebWindow::on_zoom_level(GObject*, GParamSpec*, gpointer self) {
+  guard_callback("zoom changed", [&] {
+    auto& window = *static_cast<WebWindow*>(self);
+    if (window.view_) window.settings_.on_zoom_changed(webkit_web_view_get_zoom_level(window.view_));
+  });
 }
 
 gboolean WebWindow::on_draw_transparent(GtkWidget*, cairo_t* cr, gpointer) {

@@ -90,6 +90,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   static void on_view_close(WebKitWebView*, gpointer self);
   // A pop-up has no title of the program's: it shows its page's.
   static void on_page_title(GObject*, GParamSpec*, gpointer self);
+  static void on_zoom_level(GObject*, GParamSpec*, gpointer self);
   static gboolean on_draw_transparent(GtkWidget*, cairo_t* cr, gpointer);
 
   WindowHost& host_;

@@ -699,6 +699,28 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
     background = value;
     return S_OK;
   }
+  // As the reference has it, setting the zoom raises no ZoomFactorChanged;
+  // zoom_to() is a zoom of the user's (keys, wheel) or of the engine's own
+  // (a navigation), which does.
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* value) override {
+    *value = zoom;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double value) override {
+    zoom = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* handler,
+                                                  EventRegistrationToken*) override {
+    on_zoom = handler;
+    return S_OK;
+  }
+  void zoom_to(double value) {
+    zoom = value;
+    if (on_zoom) on_zoom->Invoke(this, nullptr);
+  }
+  double zoom = 1.0;
+  ComPtr<ICoreWebView2ZoomFactorChangedEventHandler> on_zoom;
   ComPtr<FakeWebView> view = ComPtr<FakeWebView>::adopt(new FakeWebView);
   std::optional<COREWEBVIEW2_COLOR> background;
   bool closed = false;
