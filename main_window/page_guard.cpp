@@ -7,6 +7,7 @@
 #include "main_window/downloads.h"
 #include "main_window/external_launch.h"
 #include "main_window/navigation_rules.h"
+#include "main_window/page_hang_judge.h"
 #include "main_window/page_recovery.h"
 
 namespace tavoru::main_window {
@@ -54,7 +55,7 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
     app.notify(std::string(kPageGivenUpTitle), std::string(kPageGivenUpBody)).drop();
     return platform::PageGoneDecision::GiveUp;
   };
-  settings.page.on_page_unresponsive = judge_silence;
+  settings.page.on_page_unresponsive = judge_answers;
 }
 
 }  // namespace tavoru::main_window

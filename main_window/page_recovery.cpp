@@ -9,8 +9,4 @@ bool ReloadLimit::admit(Clock::time_point now) {
   return true;
 }
 
-platform::PageHangDecision judge_silence(std::chrono::milliseconds silent_for) {
-  return silent_for >= kSilenceLimit ? platform::PageHangDecision::EndProcess : platform::PageHangDecision::Wait;
-}
-
 }  // namespace tavoru::main_window

@@ -29,11 +29,4 @@ class ReloadLimit {
   std::deque<Clock::time_point> reloads_;
 };
 
-// A page silent this long is taken for hung: a busy page of the service's
-// own answers well within it. Its process is then ended, and the page comes
-// back (or is given up) as after a crash, under the same ReloadLimit.
-inline constexpr std::chrono::seconds kSilenceLimit{10};
-
-platform::PageHangDecision judge_silence(std::chrono::milliseconds silent_for);
-
 }  // namespace tavoru::main_window
