@@ -77,19 +77,18 @@ TICKS = "return [window.benchTicks, performance.now() / 1000];"
 
 
 def tree_counters(root_pid):
-    """(CPU seconds, {(pid, tid): context switches}) over the process tree's processes and threads."""
-    tick = os.sysconf("SC_CLK_TCK")
-    cpu = 0.0
+    """({(pid, tid): CPU seconds}, {(pid, tid): context switches}) over the
+    process tree's threads. The time is each thread's own on the CPU in
+    nanoseconds (its schedstat): a process's stat counts in clock ticks
+    (10 ms), as coarse as the whole half-minute's use at rest."""
+    cpu = {}
     switches = {}
     for pid, _ in process_tree(root_pid):
-        base = pathlib.Path("/proc") / str(pid)
         try:
-            stat = (base / "stat").read_text()
-            fields = stat[stat.rindex(")") + 2:].split()
-            cpu += (int(fields[11]) + int(fields[12])) / tick
-            for task in (base / "task").iterdir():
+            for task in (pathlib.Path("/proc") / str(pid) / "task").iterdir():
+                cpu[(pid, task.name)] = int((task / "schedstat").read_text().split()[0]) / 1e9
                 switches[(pid, task.name)] = context_switches(task / "status")
-        except (OSError, ValueError):
+        except (OSError, ValueError, IndexError):
             continue
     return cpu, switches
 
@@ -133,11 +132,11 @@ def quiet_sample(root_pid, seconds):
     main_after = whole_process_counts(root_pid)
     machine_after = machine_busy_seconds()
     load = float(pathlib.Path("/proc/loadavg").read_text().split()[0])
-    # Per thread: one that ended meanwhile takes its count with it, one that
+    # Per thread: one that ended meanwhile takes its counts with it, one that
     # began counts from zero.
     switched = sum(count - switches_before.get(task, 0) for task, count in switches_after.items())
+    own = sum(seconds - cpu_before.get(task, 0) for task, seconds in cpu_after.items())
     main_switched = sum(count - main_before.get(pid, 0) for pid, count in main_after.items())
-    own = cpu_after - cpu_before
     # What the rest of the machine used meanwhile, in cores (on the whole
     # machine and on the bench's own cores), beside the load average: they
     # say how quiet the spell was.
@@ -450,7 +449,9 @@ def cold_starts(peers, devserver, scratch, runs):
     for run in range(runs):
         for peer in peers[run % len(peers):] + peers[:run % len(peers)]:
             marks, _, _ = peer.measure(devserver, fresh_folder(scratch, "cold"))
-            firsts[peer.label].append(marks.get("first_paint"))
+            # The engine leaves the paint out of its timing now and then.
+            if "first_paint" in marks:
+                firsts[peer.label].append(marks["first_paint"])
             print(f"cold start {run + 1}: {peer.label:<26} first paint {marks.get('first_paint', -1):.3f} s", flush=True)
     return firsts
 

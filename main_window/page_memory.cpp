@@ -28,9 +28,10 @@ platform::PageMemoryLimits page_memory_limits(std::optional<std::string_view> lo
       // A page grows by at most what it allocates between two looks; one
       // that allocates without yielding is caught by the hang rule too.
       .check_every = std::chrono::seconds(5),
-      // Weighing what it could free reads every mapping of every page
-      // process in that process, all day long; its caches can wait.
-      .relieve_every = std::chrono::seconds(60),
+      // Weighing what it could free reads every mapping of a page process
+      // in that process (some 10 ms each), all day long; its caches can
+      // wait, and the engine frees them anyway once the system runs short.
+      .relieve_every = std::chrono::minutes(5),
   };
 }
 

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "platform/gtk/engine/proc_file_fields.h"
@@ -35,15 +37,29 @@ std::optional<std::string> read_proc_file(const std::string& path) {
 }
 
 std::optional<std::vector<int>> child_processes() {
-  auto pending = children_of("self");
-  if (!pending) return std::nullopt;
-  std::vector<int> found;
-  // The engine's processes are a level or two down (under the sandbox's
-  // launcher when it is on); a process that ended meanwhile lists nothing.
+  auto direct = children_of("self");
+  if (!direct) return std::nullopt;
+  std::sort(direct->begin(), direct->end());
+  // Walking down reads a file for each thread of each process, where the
+  // processes below a direct child (under the sandbox's launcher) come and
+  // go with it: the walk is done again when the direct children change, and
+  // now and then for a process started below one later.
+  static std::vector<int> walked_from;
+  static std::vector<int> found;
+  static std::chrono::steady_clock::time_point walked_at;
+  constexpr auto kWalkAgainAfter = std::chrono::seconds(30);
+  const auto now = std::chrono::steady_clock::now();
+  if (*direct == walked_from && !found.empty() && now - walked_at < kWalkAgainAfter) return found;
+  walked_from = *direct;
+  walked_at = now;
+  found.clear();
+  std::vector<int> pending = walked_from;
+  // The engine's processes are a level or two down; a process that ended
+  // meanwhile lists nothing.
   constexpr int kDepth = 3;
-  for (int depth = 0; depth < kDepth && !pending->empty(); ++depth) {
+  for (int depth = 0; depth < kDepth && !pending.empty(); ++depth) {
     std::vector<int> next;
-    for (const int pid : *pending) {
+    for (const int pid : pending) {
       found.push_back(pid);
       if (depth + 1 == kDepth) continue;
       if (const auto children = children_of(std::to_string(pid))) {

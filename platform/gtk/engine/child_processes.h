@@ -10,7 +10,7 @@
 
 namespace tavoru::gtk {
 
-// Nothing when /proc cannot tell.
+// Nothing when /proc cannot tell. For the program's main thread only.
 std::optional<std::vector<int>> child_processes();
 
 // The whole of a small /proc file, nothing once it cannot be read.
