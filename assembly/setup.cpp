@@ -17,14 +17,20 @@ bool started_minimized(const std::vector<std::string>& arguments) {
   return std::ranges::find(arguments, kMinimizedArgument) != arguments.end();
 }
 
+// A marker too large to read is still there: some start recorded itself.
+bool is_first_start(platform::App& app) {
+  const state::StateFileText marker = state::inspect_state_file(app, state::kAutostartFile);
+  return marker.text.empty() && !marker.over_limit;
+}
+
 }  // namespace
 
 base::Status run_setup(platform::App& app) {
   // Once recorded, launch at login is left alone, so a user who switched it
   // off stays switched off; a failure to enable it is not retried either.
-  if (state::read_state_file(app, state::kAutostartFile).empty()) {
+  if (is_first_start(app)) {
     app.enable_launch_at_login().drop();
-    state::write_state_file(app, state::kAutostartFile, kFirstStartDone);
+    state::write_state_file(app, state::kAutostartFile, kFirstStartDone).drop();
   }
   main_window::create_main_window(app, !started_minimized(app.arguments()));
   widgets::open_widget_window(app);

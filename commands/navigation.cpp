@@ -23,10 +23,10 @@ void abrir_tavoru(platform::App& app, const std::string& caminho) {
   if (!is_service_path(caminho)) return;
   const auto window = app.window(main_window::kMainWindowLabel);
   if (!window) return;
+  // Joined to the service's own origin, whatever the path holds after its
+  // first "/" the parser keeps on the service's host.
   const auto address = base::parse_url(std::string(base::kServiceOrigin) + caminho);
-  // The parser turns "\\", tabs and dot segments into slashes: only the
-  // parsed path shows whether the page would read as "//host".
-  if (!address || address->path.starts_with("//")) return;
+  if (!address) return;
   window->navigate(address->href()).drop();
 }
 

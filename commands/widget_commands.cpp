@@ -12,17 +12,22 @@ namespace tavoru::commands {
 
 namespace {
 constexpr std::string_view kInvalidCode = "código inválido";
+constexpr std::string_view kNotStored = "não foi possível guardar o código: ";
 // Calls the page's refresh hook only where the page defines it as a function.
 constexpr std::string_view kRefreshScript = "typeof window.tudoTavoru === 'function' && window.tudoTavoru()";
 }  // namespace
 
 std::optional<std::string> ligar_widget(platform::App& app, const std::string& t) {
   if (!widgets::is_valid_widget_code(t)) return std::string(kInvalidCode);
+  std::optional<std::string> failure;
   if (state::read_state_file(app, state::kWidgetCodeFile) != t) {
-    state::write_state_file(app, state::kWidgetCodeFile, t);
+    const base::Status stored = state::write_state_file(app, state::kWidgetCodeFile, t);
+    // The page learns that the widgets will not come back at the next start.
+    if (!stored) failure = std::string(kNotStored) + stored.error();
   }
+  // Shows what the file holds: the old code where the new one was not stored.
   widgets::open_widget_window(app);
-  return std::nullopt;
+  return failure;
 }
 
 void atualizar_widgets(platform::App& app) {

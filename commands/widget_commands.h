@@ -8,7 +8,8 @@
 namespace tavoru::commands {
 
 // ligar_widget: stores a valid widget code and opens the widget window on it.
-// Returns "código inválido" for a malformed code.
+// Returns "código inválido" for a malformed code, and why not where the
+// code could not be stored.
 std::optional<std::string> ligar_widget(platform::App& app, const std::string& t);
 void handle_ligar_widget(platform::App& app, const platform::PageCall& call);
 

@@ -284,6 +284,9 @@ struct TraySettings {
 
 // ---------------------------------------------------------------- the app
 
+// Whether a desktop notice was shown.
+using NoticeOutcome = std::function<void(const base::Status& shown)>;
+
 // One handler given to App::on_network_available, to stop it by.
 enum class NetworkListener : std::uint64_t {};
 
@@ -304,7 +307,11 @@ class App {
   // up later included); fails when the desktop refuses it.
   virtual base::Status build_tray(TraySettings settings) = 0;
 
-  virtual base::Status notify(const std::string& title, const std::string& body) = 0;
+  // Shows a desktop notice. `outcome`, when given, hears exactly once
+  // whether the system took it, in the system's words when it did not:
+  // where that answer comes later, notify returns success and `outcome` is
+  // told from the event loop; a failure known at once is returned and told.
+  virtual base::Status notify(const std::string& title, const std::string& body, NoticeOutcome outcome = {}) = 0;
   // Hands `url` to the system's default handler; the error describes why not.
   virtual base::Status open_url(const std::string& url) = 0;
   // Starts the program at login with the program's LaunchAtLogin settings.

@@ -23,17 +23,20 @@ std::filesystem::path resolve_state_directory(platform::App& app) {
   return directory;
 }
 
-std::string read_state_file(platform::App& app, std::string_view name) {
-  const auto bytes = files::read_regular_file(resolve_state_directory(app) / name, kMaxStateFileBytes);
-  if (!bytes || !base::is_valid_utf8(*bytes)) return {};
-  return std::string(base::trim_white_space(*bytes));
+StateFileText inspect_state_file(platform::App& app, std::string_view name) {
+  const files::FileContent content =
+      files::read_regular_file(resolve_state_directory(app) / name, kMaxStateFileBytes);
+  if (!content.bytes || !base::is_valid_utf8(*content.bytes)) return {{}, content.over_limit};
+  return {std::string(base::trim_white_space(*content.bytes)), false};
 }
 
-void write_state_file(platform::App& app, std::string_view name, std::string_view text) {
+std::string read_state_file(platform::App& app, std::string_view name) { return inspect_state_file(app, name).text; }
+
+base::Status write_state_file(platform::App& app, std::string_view name, std::string_view text) {
   // The new content goes to a file beside the old one and then replaces it
   // in one rename, so a failed or interrupted write never leaves the state
   // file empty or cut short.
-  files::replace_file(resolve_state_directory(app) / name, text).drop();
+  return files::replace_file(resolve_state_directory(app) / name, text);
 }
 
 }  // namespace tavoru::state

@@ -117,7 +117,8 @@ void handle_widget_window_event(platform::App& app, platform::Window& window, pl
       const auto position = window.outer_position();
       const auto scale = window.scale_factor();
       if (!position || !scale) return;
-      state::write_state_file(app, state::kPositionFile, format_widget_position(position->x / *scale, position->y / *scale));
+      state::write_state_file(app, state::kPositionFile, format_widget_position(position->x / *scale, position->y / *scale))
+          .drop();
       return;
     }
     case platform::WindowEventKind::CloseRequested:

@@ -219,7 +219,13 @@ base::Status BackendApp::build_tray(platform::TraySettings settings) {
 
 // Windows' own notifications; the tray icon's balloon, which cuts long
 // texts, where the system has none for the program.
-base::Status BackendApp::notify(const std::string& title, const std::string& body) {
+base::Status BackendApp::notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome) {
+  const base::Status shown = show_notice(title, body);
+  if (outcome) outcome(shown);
+  return shown;
+}
+
+base::Status BackendApp::show_notice(const std::string& title, const std::string& body) {
   if (!toasts_tried_) {
     toasts_tried_ = true;
     if (auto made = Toasts::create(to_wide(program_.identity.identifier))) toasts_ = std::move(made.value());

@@ -49,7 +49,7 @@ class BackendApp : public platform::App {
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
-  base::Status notify(const std::string& title, const std::string& body) override;
+  base::Status notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome = {}) override;
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
@@ -67,6 +67,9 @@ class BackendApp : public platform::App {
   void tear_down();
 
  private:
+  // A toast, or the tray icon's balloon where the system has no toasts for
+  // the program.
+  base::Status show_notice(const std::string& title, const std::string& body);
   BackendWindow::Owner owner_for_windows();
   void open_popup(ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                   const platform::NewWindowHandler& decide, const platform::PageHandlers& page);

@@ -83,10 +83,10 @@ def opened_urls(desktop):
 def launch(tavoru_binary, desktop, devserver, notification_server, tmp_path):
     started = []
 
-    def start(*args):
+    def start(*args, wrapper=()):
         client = Client(tavoru_binary, desktop, devserver, tmp_path / f"client-{len(started) + 1}.log")
         started.append(client)
-        return client.start(*args)
+        return client.start(*args, wrapper=wrapper)
 
     yield start
     for client in reversed(started):

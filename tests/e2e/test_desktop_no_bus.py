@@ -35,7 +35,9 @@ def test_no_bus_at_start_then_the_tray_item_appears_with_the_bus(launch, desktop
     page = client.main_page()
     wait_window(client, MAIN_TITLE)
     assert page.invoke("versao_app") == ("fulfilled", "2.0.11")
-    assert page.invoke("avisar", {"titulo": "sem barramento", "corpo": "ok"}) == ("fulfilled", None)
+    # No bus, no notice: the page is told.
+    status, text = page.invoke("avisar", {"titulo": "sem barramento", "corpo": "ok"})
+    assert status == "rejected" and text.startswith("não foi possível mostrar o aviso: "), text
     assert client.running(), client.log_text()
     assert "setup failed" not in client.log_text()
 

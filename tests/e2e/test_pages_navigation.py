@@ -29,10 +29,23 @@ def test_path_is_loaded_on_the_service_origin(client, devserver, caminho, target
     assert page.href == href
 
 
-@pytest.mark.parametrize("caminho", ["", "conta", "\\conta", "//127.0.0.1:9443/quadro", "///conta", " /conta",
-                                     "https://127.0.0.1:9443/", "/\\127.0.0.1:9443/quadro",
-                                     "/\t/127.0.0.1:9443/quadro", "/..//127.0.0.1:9443/quadro",
+@pytest.mark.parametrize("caminho", ["/\\127.0.0.1:9443/quadro", "/\t/127.0.0.1:9443/quadro",
+                                     "/..//127.0.0.1:9443/quadro", "/a/..//127.0.0.1:9443/quadro",
                                      "/./\\127.0.0.1:9443/quadro"])
+def test_paths_the_parser_turns_into_a_double_slash_open_on_the_service_host(client, devserver, caminho):
+    mark = devserver.request_mark()
+    before = devserver.last_agent_id()
+    assert client.main.invoke("abrir_tavoru", {"caminho": caminho}, may_leave=True) in [("fulfilled", None),
+                                                                                        ("gone", None)]
+    # The demo service's HTTP server folds a leading "//" of the target into one.
+    request = devserver.wait_request(mark, target="/127.0.0.1:9443/quadro")
+    assert request["host"] == "127.0.0.1:8443" and request["site"] == "servico"
+    page = client.wait_page(after=before, top=True, opener=False)
+    assert page.href == SERVICE + "//127.0.0.1:9443/quadro"
+
+
+@pytest.mark.parametrize("caminho", ["", "conta", "\\conta", "//127.0.0.1:9443/quadro", "///conta", " /conta",
+                                     "https://127.0.0.1:9443/"])
 def test_refused_paths_answer_null_and_load_nothing(client, devserver, caminho):
     page = client.main
     mark = devserver.request_mark()

@@ -1,9 +1,12 @@
 """`avisar` reaches the desktop's notification server with the title and body
 cut at 120 and 300 code points, as one notification of the application."""
 
+import pathlib
+import subprocess
 import time
 
 from support.notifications import displayed_body
+from support.waiting import wait_until
 
 ACCENT = "e\u0301"  # "é" written as a letter and a combining accent
 EMOJI = "\U0001F600"
@@ -106,3 +109,26 @@ def test_a_nul_or_half_an_emoji_arrives_as_a_replacement_character_not_a_cut(cli
         ("Oi " + REPLACEMENT, REPLACEMENT + "fim"),
         (REPLACEMENT, "\U0001F600 " + REPLACEMENT),
     ]
+
+
+SESSION_BUS_CONF = pathlib.Path(__file__).with_name("support") / "session-bus.conf"
+NOT_SHOWN = "não foi possível mostrar o aviso: "
+
+
+def test_with_no_notification_server_the_page_is_told_in_the_buss_words(launch, desktop, tmp_path):
+    # A session bus of its own, where no notification server runs.
+    socket = tmp_path / "bus"
+    bus = subprocess.Popen(["dbus-daemon", f"--config-file={SESSION_BUS_CONF}", f"--address=unix:path={socket}",
+                            "--nofork"])
+    try:
+        wait_until(socket.exists, 10)
+        desktop.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={socket}"
+        page = launch().main_page()
+        status, text = page.invoke("avisar", {"titulo": "Oi", "corpo": "ninguém mostra"})
+        assert status == "rejected", text
+        assert text.startswith(NOT_SHOWN) and "org.freedesktop.Notifications" in text, text
+        # Whatever succeeds answers as before.
+        assert page.invoke("versao_app") == ("fulfilled", "2.0.11")
+    finally:
+        bus.terminate()
+        bus.wait(5)

@@ -87,7 +87,8 @@ class FakeApp : public platform::App {
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
-  base::Status notify(const std::string& title, const std::string& body) override;
+  base::Status notify(const std::string& title, const std::string& body,
+                      platform::NoticeOutcome outcome = {}) override;
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
@@ -132,6 +133,10 @@ class FakeApp : public platform::App {
   std::optional<int> exit_code;
 
   bool fail_build_window = false, fail_tray = false, fail_notify = false;
+  // Set: notices are answered later, as a notification server answers, by
+  // running the held outcomes.
+  bool hold_notice_outcomes = false;
+  std::vector<std::function<void()>> held_notice_outcomes;
   bool fail_launch_at_login = false;
   bool new_windows_fail_attach = false;  // windows built from now on cannot be attached
   std::optional<std::string> open_url_error;  // set: open_url fails with it

@@ -7,12 +7,13 @@
 
 #include "base/service_config.h"
 #include "tests/fake/fake_platform.h"
-#include "base/product_version.h"
 
 namespace tavoru::commands {
 namespace {
 
-TEST(VersaoApp, IsTheBareVersion) { EXPECT_EQ(versao_app(), base::kVersionText); }
+// The version the service's pages compare against, written out here: the
+// constant the build generates could drift from it unseen.
+TEST(VersaoApp, IsTheBareVersion) { EXPECT_EQ(versao_app(), "2.0.11"); }
 
 TEST(AtualizarApp, OpensTheInstallerAddressEachTime) {
   fake::TempDir temp;

@@ -1,5 +1,6 @@
 #include "platform/files/files.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,31 @@
 
 #include "tests/fake/fake_platform.h"
 #include "tests/fake/file_bytes.h"
+
+// The calls that make a write last, as the program makes them: this test
+// program's own fsync and rename stand in front of the C library's.
+namespace {
+std::vector<std::string>& sync_trace() {
+  static std::vector<std::string> trace;
+  return trace;
+}
+std::string open_file_name(int fd) {
+  std::error_code unknown;
+  return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), unknown).string();
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  sync_trace().push_back("fsync " + open_file_name(fd));
+  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  sync_trace().push_back(std::string("rename ") + from + " -> " + to);
+  static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+  return real(from, to);
+}
 
 namespace tavoru::files {
 namespace {
@@ -105,15 +131,119 @@ TEST_F(Files, CreateNewClaimsOnlyANameNothingHolds) {
 
 TEST_F(Files, ReadGivesOnlyRegularFilesWithinTheLimit) {
   put_bytes(dir / "small.txt", "abc");
-  EXPECT_EQ(read_regular_file(dir / "small.txt", 3), "abc");
-  EXPECT_EQ(read_regular_file(dir / "small.txt", 2), std::nullopt);
-  EXPECT_EQ(read_regular_file(dir / "missing.txt", 10), std::nullopt);
+  EXPECT_EQ(read_regular_file(dir / "small.txt", 3).bytes, "abc");
+  EXPECT_EQ(read_regular_file(dir / "small.txt", 2).bytes, std::nullopt);
+  EXPECT_TRUE(read_regular_file(dir / "small.txt", 2).over_limit);
+  EXPECT_EQ(read_regular_file(dir / "missing.txt", 10).bytes, std::nullopt);
+  EXPECT_FALSE(read_regular_file(dir / "missing.txt", 10).over_limit);
   fs::create_directories(dir / "folder.txt");
-  EXPECT_EQ(read_regular_file(dir / "folder.txt", 10), std::nullopt);
+  EXPECT_EQ(read_regular_file(dir / "folder.txt", 10).bytes, std::nullopt);
   ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
-  EXPECT_EQ(read_regular_file(dir / "fifo.txt", 10), std::nullopt);
-  fs::create_symlink(dir / "small.txt", dir / "link.txt");
-  EXPECT_EQ(read_regular_file(dir / "link.txt", 10), std::nullopt);
+  EXPECT_EQ(read_regular_file(dir / "fifo.txt", 10).bytes, std::nullopt);
+  EXPECT_EQ(read_regular_file("/dev/zero", 10).bytes, std::nullopt);
+  EXPECT_FALSE(read_regular_file("/dev/zero", 10).over_limit);
+}
+
+// A user who keeps a file elsewhere (a dotfile repository) and links it in.
+TEST_F(Files, ReadFollowsTheUsersLinksToARegularFile) {
+  fs::create_directories(dir / "repo" / "sub");
+  put_bytes(dir / "repo" / "sub" / "kept.txt", "kept");
+  fs::create_symlink(dir / "repo" / "sub" / "kept.txt", dir / "absolute.txt");
+  fs::create_symlink("repo/sub/kept.txt", dir / "relative.txt");
+  fs::create_symlink("relative.txt", dir / "chain.txt");
+  for (const char* name : {"absolute.txt", "relative.txt", "chain.txt"}) {
+    EXPECT_EQ(read_regular_file(dir / name, 10).bytes, "kept") << name;
+  }
+  EXPECT_TRUE(read_regular_file(dir / "chain.txt", 3).over_limit);
+}
+
+TEST_F(Files, ALinkToAnythingButARegularFileReadsAsAbsentWithoutBlocking) {
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);  // no writer: opening it would wait
+  fs::create_directories(dir / "folder");
+  fs::create_symlink(dir / "fifo", dir / "to-fifo.txt");
+  fs::create_symlink("/dev/zero", dir / "to-device.txt");
+  fs::create_symlink(dir / "folder", dir / "to-folder.txt");
+  fs::create_symlink(dir / "nothing", dir / "dangling.txt");
+  fs::create_symlink("loop-b.txt", dir / "loop-a.txt");
+  fs::create_symlink("loop-a.txt", dir / "loop-b.txt");
+  for (const char* name : {"to-fifo.txt", "to-device.txt", "to-folder.txt", "dangling.txt", "loop-a.txt"}) {
+    const FileContent read = read_regular_file(dir / name, 10);
+    EXPECT_EQ(read.bytes, std::nullopt) << name;
+    EXPECT_FALSE(read.over_limit) << name;
+  }
+}
+
+TEST_F(Files, ReplaceWritesThroughTheUsersLinksAndKeepsThem) {
+  fs::create_directories(dir / "repo");
+  put_bytes(dir / "repo" / "widget.txt", "old");
+  ASSERT_EQ(chmod((dir / "repo" / "widget.txt").c_str(), 0644), 0);
+  fs::create_symlink("repo/widget.txt", dir / "widget.txt");
+  ASSERT_TRUE(replace_file(dir / "widget.txt", "new"));
+  EXPECT_TRUE(fs::is_symlink(dir / "widget.txt"));
+  EXPECT_EQ(fs::read_symlink(dir / "widget.txt"), "repo/widget.txt");
+  EXPECT_EQ(bytes_of(dir / "repo" / "widget.txt"), "new");
+  // The file keeps who may read it, and nothing is left beside it.
+  EXPECT_EQ(fs::status(dir / "repo" / "widget.txt").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(names_in(dir / "repo"), std::vector<std::string>{"widget.txt"});
+
+  // A link to a file that is not there yet makes it.
+  fs::create_symlink(dir / "repo" / "posicao.txt", dir / "posicao.txt");
+  ASSERT_TRUE(replace_file(dir / "posicao.txt", "1,2"));
+  EXPECT_TRUE(fs::is_symlink(dir / "posicao.txt"));
+  EXPECT_EQ(bytes_of(dir / "repo" / "posicao.txt"), "1,2");
+}
+
+TEST_F(Files, ReplaceLeavesAloneWhatIsNoRegularFile) {
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directories(dir / "folder");
+  fs::create_symlink(dir / "fifo", dir / "to-fifo.txt");
+  fs::create_symlink(dir / "folder", dir / "to-folder.txt");
+  ASSERT_EQ(mkfifo((dir / "plain-fifo.txt").c_str(), 0600), 0);
+  for (const char* name : {"to-fifo.txt", "to-folder.txt", "plain-fifo.txt"}) {
+    const auto replaced = replace_file(dir / name, "new");
+    EXPECT_FALSE(replaced) << name;
+    if (!replaced) {
+      EXPECT_NE(replaced.error().find("not a regular file"), std::string::npos) << replaced.error();
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_fifo(dir / "plain-fifo.txt"));
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  EXPECT_EQ(names_in(dir).size(), 5u);
+}
+
+// Where others may write (the working folder, when the data folder is
+// unknown), a link someone else planted is not followed.
+TEST_F(Files, ALinkOfAnotherUserIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a link of another user needs root";
+  put_bytes(dir / "theirs.txt", "theirs");
+  fs::create_symlink(dir / "theirs.txt", dir / "widget.txt");
+  ASSERT_EQ(lchown((dir / "widget.txt").c_str(), 65534, 65534), 0);
+  // Root follows links of root's own, and the test runs as root: the
+  // nobody-owned link is the foreign one.
+  EXPECT_EQ(read_regular_file(dir / "widget.txt", 10).bytes, std::nullopt);
+  const auto replaced = replace_file(dir / "widget.txt", "new");
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(bytes_of(dir / "theirs.txt"), "theirs");
+  EXPECT_TRUE(fs::is_symlink(dir / "widget.txt"));
+}
+
+// The new content reaches the disk before its name does, and the name
+// after the rename: a power cut leaves the old file or the new, never an
+// empty one. The calls are watched from outside the program's code.
+TEST_F(Files, ReplaceFlushesTheFileBeforeTheRenameAndTheFolderAfter) {
+  put_bytes(dir / "widget.txt", "old");
+  sync_trace().clear();
+  ASSERT_TRUE(replace_file(dir / "widget.txt", "new"));
+  const auto& trace = sync_trace();
+  ASSERT_EQ(trace.size(), 3u) << ::testing::PrintToString(trace);
+  const fs::path real_dir = fs::canonical(dir);
+  EXPECT_TRUE(trace[0].starts_with("fsync " + (real_dir / "widget.txt.").string())) << trace[0];
+  EXPECT_TRUE(trace[0].ends_with(".tmp")) << trace[0];
+  EXPECT_TRUE(trace[1].starts_with("rename " + (dir / "widget.txt.").string())) << trace[1];
+  EXPECT_TRUE(trace[1].ends_with(" -> " + (dir / "widget.txt").string())) << trace[1];
+  EXPECT_EQ(trace[2], "fsync " + real_dir.string());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/fake/fake_platform.h"
 
@@ -41,22 +43,57 @@ TEST(Avisar, TitleAndBodyAreCutByCodePoints) {
   for (const auto& c : cases) {
     fake::TempDir temp;
     fake::FakeApp app(temp.path());
-    avisar(app, c.titulo, c.corpo);
+    avisar(app, c.titulo, c.corpo, [](const std::optional<std::string>&) {});
     ASSERT_EQ(app.notifications.size(), 1u);
     EXPECT_EQ(app.notifications[0].title, c.title);
     EXPECT_EQ(app.notifications[0].body, c.body);
   }
 }
 
-TEST(Avisar, EveryCallRaisesOneNotificationAndFailuresAreSilent) {
+TEST(Avisar, EveryCallRaisesOneNotification) {
   fake::TempDir temp;
   fake::FakeApp app(temp.path());
-  avisar(app, "um", "1");
-  avisar(app, "um", "1");
-  app.fail_notify = true;
-  avisar(app, "dois", "2");
+  std::vector<std::optional<std::string>> answers;
+  const auto keep = [&](const std::optional<std::string>& answer) { answers.push_back(answer); };
+  avisar(app, "um", "1", keep);
+  avisar(app, "um", "1", keep);
   EXPECT_EQ(app.notifications.size(), 2u);
-  EXPECT_EQ(app.calls, (std::vector<std::string>{"notify", "notify", "notify"}));
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"notify", "notify"}));
+  EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
+}
+
+// The page can tell the user that the notice did not appear (no
+// notification server, notices turned off), in the system's words.
+TEST(Avisar, ANoticeTheSystemDidNotShowIsAnError) {
+  fake::TempDir temp;
+  fake::FakeApp app(temp.path());
+  app.fail_notify = true;
+  std::vector<std::optional<std::string>> answers;
+  avisar(app, "dois", "2", [&](const std::optional<std::string>& answer) { answers.push_back(answer); });
+  EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{
+                         "n\xC3\xA3o foi poss\xC3\xADvel mostrar o aviso: notify failed"}));
+}
+
+// A notification server answers later: the page's answer waits for it.
+TEST(Avisar, ThePageIsAnsweredOnceTheSystemHasAnswered) {
+  fake::TempDir temp;
+  fake::FakeApp app(temp.path());
+  app.hold_notice_outcomes = true;
+  std::vector<platform::PageReply> replies;
+  const platform::PageCall call{"avisar", {false, R"({"titulo":"t","corpo":"c"})"}, "main", {}, [&](platform::PageReply reply) {
+                                  replies.push_back(std::move(reply));
+                                }};
+  handle_avisar(app, call);
+  app.fail_notify = true;
+  handle_avisar(app, call);
+  EXPECT_TRUE(replies.empty());
+  ASSERT_EQ(app.held_notice_outcomes.size(), 2u);
+  for (const auto& tell : app.held_notice_outcomes) tell();
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_TRUE(replies[0].ok);
+  EXPECT_EQ(replies[0].json, "null");
+  EXPECT_FALSE(replies[1].ok);
+  EXPECT_EQ(replies[1].json, "\"n\xC3\xA3o foi poss\xC3\xADvel mostrar o aviso: notify failed\"");
 }
 
 }  // namespace

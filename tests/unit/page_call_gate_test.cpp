@@ -85,7 +85,9 @@ TEST_F(PageCallGate, TheApplicationsIdentityIsAvailableToGrantedPages) {
 class ThrowingApp : public fake::FakeApp {
  public:
   using FakeApp::FakeApp;
-  base::Status notify(const std::string&, const std::string&) override { throw std::runtime_error("boom"); }
+  base::Status notify(const std::string&, const std::string&, platform::NoticeOutcome = {}) override {
+    throw std::runtime_error("boom");
+  }
   base::Result<std::filesystem::path> app_data_dir() override { throw 42; }
 };
 

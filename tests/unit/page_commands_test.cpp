@@ -180,9 +180,12 @@ TEST_F(PageCommands, CommandErrorsAreJsonStrings) {
   EXPECT_EQ(reply_of("atualizar_app", "{}"), "error \"bad \xEF\xBF\xBD byte\"");
 }
 
-TEST_F(PageCommands, FailuresInsideCommandsAreSwallowed) {
+// A notice not shown and a code not stored are told: the page could not
+// know otherwise. Windows that fail are not.
+TEST_F(PageCommands, FailuresInsideCommandsAreSwallowedButLostNoticesAndCodes) {
   app.fail_notify = true;
-  EXPECT_EQ(reply_of("avisar", R"({"titulo":"","corpo":""})"), "ok null");
+  EXPECT_EQ(reply_of("avisar", R"({"titulo":"","corpo":""})"),
+            "error \"n\xC3\xA3o foi poss\xC3\xADvel mostrar o aviso: notify failed\"");
   app.fail_build_window = true;
   EXPECT_EQ(reply_of("abrir_tavoru", R"({"caminho":"/x"})"), "ok null");
   EXPECT_EQ(reply_of("ligar_widget", R"({"t":"painel01.0123456789abcdef-_CDEF0123456789"})"), "ok null");

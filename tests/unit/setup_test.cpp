@@ -56,6 +56,16 @@ TEST_F(Setup, ABlankOrUnreadableRecordCountsAsAFirstStart) {
   }
 }
 
+TEST_F(Setup, ARecordTooLargeToReadCountsAsDone) {
+  // Not the program's writing, but a start was recorded: the user's choice
+  // about launch at login stands.
+  const std::string record((1 << 20) + 1, '1');
+  store("autostart.txt", record);
+  run();
+  EXPECT_EQ(app.launch_at_login_enabled, 0);
+  EXPECT_EQ(stored("autostart.txt"), record);
+}
+
 TEST_F(Setup, TheRecordIsWrittenEvenWhenEnablingFails) {
   app.fail_launch_at_login = true;
   run();

@@ -82,22 +82,22 @@ TEST_F(StateFiles, AnyAccessCreatesTheDirectoryWithItsParents) {
 }
 
 TEST_F(StateFiles, WriteStoresExactlyTheBytesGiven) {
-  write_state_file(app, kAutostartFile, "1");
+  EXPECT_TRUE(write_state_file(app, kAutostartFile, "1"));
   EXPECT_EQ(bytes_of(dir / "autostart.txt"), "1");
   EXPECT_EQ(fs::file_size(dir / "autostart.txt"), 1u);
 
-  write_state_file(app, kPositionFile, "-1500,200");
-  write_state_file(app, kPositionFile, "2,2");
+  EXPECT_TRUE(write_state_file(app, kPositionFile, "-1500,200"));
+  EXPECT_TRUE(write_state_file(app, kPositionFile, "2,2"));
   EXPECT_EQ(bytes_of(dir / "posicao.txt"), "2,2");
   EXPECT_EQ(read_state_file(app, kPositionFile), "2,2");
 
-  write_state_file(app, kPositionFile, "");
+  EXPECT_TRUE(write_state_file(app, kPositionFile, ""));
   EXPECT_EQ(fs::file_size(dir / "posicao.txt"), 0u);
 }
 
 TEST_F(StateFiles, WriteLeavesOnlyTheStateFileBehind) {
-  write_state_file(app, kWidgetCodeFile, "abcdef.0123456789abcdef0123456789abcdef");
-  write_state_file(app, kWidgetCodeFile, "ghijkl.0123456789abcdef0123456789abcdef");
+  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile, "abcdef.0123456789abcdef0123456789abcdef"));
+  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile, "ghijkl.0123456789abcdef0123456789abcdef"));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"widget.txt"});
@@ -115,37 +115,56 @@ TEST_F(StateFiles, AFailedWriteKeepsTheOldContentWhole) {
 
   // The file cannot be replaced: no stray staging file either.
   fs::create_directories(dir / "widget.txt" / "inside");
-  write_state_file(app, kWidgetCodeFile, "new content");
+  EXPECT_FALSE(write_state_file(app, kWidgetCodeFile, "new content"));
   EXPECT_TRUE(fs::is_directory(dir / "widget.txt" / "inside"));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"widget.txt"});
 }
 
-TEST_F(StateFiles, OnlyRegularFilesAreReadAndNoLinkIsFollowed) {
+TEST_F(StateFiles, LinksTheUserMadeAreFollowedAndFifosAreNot) {
   fs::create_directories(dir);
-  const fs::path victim = temp.path() / "alheio.txt";
-  put_bytes(victim, "abcdef.0123456789abcdef0123456789abcdef");
+  const fs::path kept = temp.path() / "dotfiles" / "widget.txt";
+  fs::create_directories(kept.parent_path());
+  put_bytes(kept, "abcdef.0123456789abcdef0123456789abcdef\n");
 
-  // A FIFO with no writer would hold open() for good.
-  ASSERT_EQ(mkfifo((dir / "autostart.txt").c_str(), 0600), 0);
+  // A FIFO with no writer would hold open() for good, also behind a link.
+  ASSERT_EQ(mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(temp.path() / "fifo", dir / "autostart.txt");
   EXPECT_EQ(read_state_file(app, kAutostartFile), "");
-  fs::create_symlink(victim, dir / "widget.txt");
-  EXPECT_EQ(read_state_file(app, kWidgetCodeFile), "");
+  EXPECT_FALSE(write_state_file(app, kAutostartFile, "1"));
+  EXPECT_TRUE(fs::is_fifo(temp.path() / "fifo"));
 
-  // Writes replace the link itself and never go through a prepared one.
+  fs::create_symlink(kept, dir / "widget.txt");
+  EXPECT_EQ(read_state_file(app, kWidgetCodeFile), "abcdef.0123456789abcdef0123456789abcdef");
+  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile, "ghijkl.0123456789abcdef0123456789abcdef"));
+  EXPECT_TRUE(fs::is_symlink(dir / "widget.txt"));
+  EXPECT_EQ(bytes_of(kept), "ghijkl.0123456789abcdef0123456789abcdef");
+
+  // A link prepared under a staging-like name is never written through.
+  const fs::path victim = temp.path() / "alheio.txt";
+  put_bytes(victim, "theirs");
   fs::create_symlink(victim, dir / "posicao.txt.tmp");
-  write_state_file(app, kPositionFile, "1,2");
-  write_state_file(app, kWidgetCodeFile, "ghijkl.0123456789abcdef0123456789abcdef");
-  EXPECT_EQ(bytes_of(victim), "abcdef.0123456789abcdef0123456789abcdef");
+  EXPECT_TRUE(write_state_file(app, kPositionFile, "1,2"));
+  EXPECT_EQ(bytes_of(victim), "theirs");
   EXPECT_EQ(read_state_file(app, kPositionFile), "1,2");
-  EXPECT_EQ(read_state_file(app, kWidgetCodeFile), "ghijkl.0123456789abcdef0123456789abcdef");
   EXPECT_TRUE(fs::is_symlink(dir / "posicao.txt.tmp"));
+}
+
+TEST_F(StateFiles, AnOversizedFileIsThereButNotRead) {
+  fs::create_directories(dir);
+  put_bytes(dir / "autostart.txt", std::string((1 << 20) + 1, '1'));
+  const StateFileText seen = inspect_state_file(app, kAutostartFile);
+  EXPECT_EQ(seen.text, "");
+  EXPECT_TRUE(seen.over_limit);
+  put_bytes(dir / "autostart.txt", std::string(1 << 20, '1'));
+  EXPECT_EQ(inspect_state_file(app, kAutostartFile).text.size(), std::size_t{1} << 20);
+  EXPECT_FALSE(inspect_state_file(app, kPositionFile).over_limit);  // missing
 }
 
 TEST_F(StateFiles, APlainFileInPlaceOfTheDirectoryLosesEveryWrite) {
   put_bytes(dir, "in the way");
-  write_state_file(app, kAutostartFile, "1");
+  EXPECT_FALSE(write_state_file(app, kAutostartFile, "1"));
   EXPECT_EQ(read_state_file(app, kAutostartFile), "");
   EXPECT_EQ(bytes_of(dir), "in the way");
   EXPECT_FALSE(fs::exists(temp.path() / "autostart.txt"));
@@ -156,7 +175,7 @@ TEST_F(StateFiles, UnknownDataDirectoryMeansTheWorkingDirectory) {
   fs::current_path(temp.path());
   app.data_dir_unknown = true;
   EXPECT_EQ(resolve_state_directory(app), fs::path("."));
-  write_state_file(app, kAutostartFile, "1");
+  EXPECT_TRUE(write_state_file(app, kAutostartFile, "1"));
   const std::string stored = bytes_of(temp.path() / "autostart.txt");
   const std::string read_back = read_state_file(app, kAutostartFile);
   fs::current_path(before);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -67,20 +69,50 @@ TEST_F(WidgetCommands, ACodeDifferingOnlyInCaseIsANewCode) {
   EXPECT_EQ(widget()->navigations, std::vector<std::string>{page_for(upper)});
 }
 
-TEST_F(WidgetCommands, AFailedWriteOpensWhatTheFileStillHolds) {
-  // widget.txt cannot be replaced while a folder holds its place: nothing
-  // is stored, and no window opens on a code that is not there.
-  fs::create_directories(dir / "widget.txt" / "inside");
-  EXPECT_EQ(ligar_widget(app, fake::kWidgetCode), std::nullopt);
-  EXPECT_EQ(widget(), nullptr);
-  EXPECT_TRUE(fs::is_directory(dir / "widget.txt" / "inside"));
-}
+const std::string kNotStored = "n\xC3\xA3o foi poss\xC3\xADvel guardar o c\xC3\xB3" "digo: ";
 
-TEST_F(WidgetCommands, AFailedWriteWithNothingStoredOpensNothing) {
+// The page learns that the widgets would not come back at the next start.
+TEST_F(WidgetCommands, ACodeThatCannotBeStoredIsAnErrorInTheSystemsWords) {
+  // Root writes in any folder: a file in the folder's place stops it.
   fs::remove_all(dir);
   std::ofstream(dir) << "a file in the way";
-  EXPECT_EQ(ligar_widget(app, fake::kWidgetCode), std::nullopt);
+  const auto answer = ligar_widget(app, fake::kWidgetCode);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->starts_with(kNotStored)) << *answer;
+  EXPECT_NE(answer->find(std::system_category().message(ENOTDIR)), std::string::npos) << *answer;
+  EXPECT_EQ(answer->find(temp.path().string()), std::string::npos) << "no folder of the user's: " << *answer;
   EXPECT_TRUE(app.windows.empty());
+}
+
+TEST_F(WidgetCommands, AFailedWriteOpensWhatTheFileStillHolds) {
+  // The code file is linked to a name so long that no staging name fits
+  // beside it: it reads, but it takes no new content.
+  const fs::path kept = temp.path() / std::string(250, 'w');
+  std::ofstream(kept) << fake::kWidgetCode;
+  fs::create_symlink(kept, dir / "widget.txt");
+  std::string other = fake::kWidgetCode;
+  other[0] = 'P';
+  const auto answer = ligar_widget(app, other);
+  ASSERT_TRUE(answer);
+  EXPECT_NE(answer->find(std::system_category().message(ENAMETOOLONG)), std::string::npos) << *answer;
+  EXPECT_EQ(stored(), fake::kWidgetCode);
+  ASSERT_NE(widget(), nullptr);
+  EXPECT_EQ(widget()->settings.url, page_for(fake::kWidgetCode));
+}
+
+TEST_F(WidgetCommands, ALinkedCodeFileIsReadAndWrittenThrough) {
+  const fs::path kept = temp.path() / "dotfiles" / "widget.txt";
+  fs::create_directories(kept.parent_path());
+  std::ofstream(kept) << fake::kWidgetCode;
+  fs::create_directories(dir);
+  fs::create_symlink(kept, dir / "widget.txt");
+  std::string upper = fake::kWidgetCode;
+  upper[0] = 'P';
+  EXPECT_EQ(ligar_widget(app, upper), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(dir / "widget.txt"));
+  EXPECT_EQ(stored(), upper);
+  ASSERT_NE(widget(), nullptr);
+  EXPECT_EQ(widget()->settings.url, page_for(upper));
 }
 
 TEST_F(WidgetCommands, RefreshRunsTheHookScriptInTheWidgetPage) {

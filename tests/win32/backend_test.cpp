@@ -498,6 +498,27 @@ TEST_F(BackendTest, AfterAShellRestartTheWidgetWindowIsOnTheNewDesktop) {
   EXPECT_EQ(GetWindow(handle_of(*main), GW_OWNER), nullptr);
 }
 
+// Wine has no toast classes ("RoGetActivationFactory" fails), so a notice
+// comes as the tray icon's balloon, or not at all before the icon exists:
+// the outcome says so in the backend's words, and once the icon is there
+// the same notice is told shown.
+TEST_F(BackendTest, ANoticeIsToldShownOrWhyNot) {
+  std::vector<base::Status> told;
+  const auto tell = [&told](const base::Status& shown) { told.push_back(shown); };
+  EXPECT_FALSE(app_->notify("Aviso", "sem bandeja", tell));
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_FALSE(told[0].ok());
+  EXPECT_NE(told[0].error().find("tray icon"), std::string::npos) << told[0].error();
+
+  platform::TraySettings tray;
+  tray.id = "tavoru";
+  tray.tooltip = "Tavoru";
+  ASSERT_TRUE(app_->build_tray(std::move(tray)));
+  EXPECT_TRUE(app_->notify("Aviso", "com bandeja", tell));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_TRUE(told[1].ok()) << told[1].error();
+}
+
 TEST_F(BackendTest, TwoWindowsCannotShareALabel) {
   auto [main, controller] = open(settings("main"));
   const auto again = app_->build_window(settings("main"));

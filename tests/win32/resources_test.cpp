@@ -1,5 +1,4 @@
-// The executable's resources, read back from a program built with them, and
-// the default window icon taken from them.
+// The executable's resources, read back from a program built with them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 
 #include "base/identity.h"
 #include "base/version.h"
-#include "platform/win32/desktop/default_icon.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/system/wide_text.h"
 #include "test_support.h"
@@ -154,36 +152,6 @@ TEST(VersionResource, NamesTheProductAndTheProgramVersion) {
   EXPECT_EQ(fixed->dwFileVersionLS, v.patch << 16);
   EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
   EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
-}
-
-TEST(DefaultWindowIcon, IsTheProgramIconAtTheStandardSizeInRgba) {
-  // This test program carries the same resources.
-  const auto icon = load_default_window_icon();
-  ASSERT_TRUE(icon);
-  const auto standard = [](int metric) { return static_cast<std::uint32_t>(metric < 1 ? 32 : metric); };
-  ASSERT_EQ(icon->width, standard(GetSystemMetrics(SM_CXICON)));
-  ASSERT_EQ(icon->height, standard(GetSystemMetrics(SM_CYICON)));
-  ASSERT_EQ(icon->rgba.size(), std::size_t{icon->width} * icon->height * 4);
-
-  const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
-    return &icon->rgba[(std::size_t{y} * icon->width + x) * 4];
-  };
-  const std::uint32_t n = icon->width;
-  // The rounded square leaves the corners clear.
-  EXPECT_EQ(pixel(0, 0)[3], 0);
-  EXPECT_EQ(pixel(n - 1, n - 1)[3], 0);
-  // The left edge, halfway down, is the teal background: red is the weakest
-  // channel there, which a swapped channel order would turn around.
-  const auto* edge = pixel(n / 8, n / 2);
-  EXPECT_EQ(edge[3], 255);
-  EXPECT_LT(edge[0], edge[1]);
-  EXPECT_LT(edge[0], edge[2]);
-  // The middle is the light stem of the letter.
-  const auto* middle = pixel(n / 2, n / 2 + n / 8);
-  EXPECT_EQ(middle[3], 255);
-  EXPECT_GT(middle[0], 200);
-  EXPECT_GT(middle[1], 200);
-  EXPECT_GT(middle[2], 200);
 }
 
 }  // namespace

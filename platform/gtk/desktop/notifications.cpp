@@ -22,7 +22,17 @@ struct Notification {
   NotificationSource source;
   std::string title;
   std::string body;
+  std::function<void(const base::Status&)> shown;
   GDBusConnection* bus = nullptr;  // owned once the bus is there
+
+  void tell(const GError* error) const {
+    if (!shown) return;
+    if (!error) return shown(base::Status::success());
+    // A server's refusal comes as "GDBus.Error:NAME: words"; the words alone.
+    g_autoptr(GError) copy = g_error_copy(error);
+    g_dbus_error_strip_remote_error(copy);
+    shown(base::Status::failure(copy->message));
+  }
 
   ~Notification() {
     if (bus) g_object_unref(bus);
@@ -62,25 +72,32 @@ GVariant* notify_parameters(const Notification& notification, bool markup) {
                        &actions, &hints, -1);
 }
 
-void on_notify_done(GObject* source, GAsyncResult* result, gpointer) {
-  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+void on_notify_done(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
+  guard_callback("notification", [&] {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    notification->tell(error);
+  });
 }
 
 void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
   guard_callback("notification", [&] {
     g_autoptr(GVariant) capabilities = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-    g_dbus_connection_call(notification->bus, kServer, kServerPath, kServer, "Notify",
-                           notify_parameters(*notification, renders_body_markup(capabilities)),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_done, nullptr);
+    GDBusConnection* bus = notification->bus;
+    GVariant* parameters = notify_parameters(*notification, renders_body_markup(capabilities));
+    g_dbus_connection_call(bus, kServer, kServerPath, kServer, "Notify", parameters, G_VARIANT_TYPE("(u)"),
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_done, notification.release());
   });
 }
 
 void on_bus(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
   guard_callback("notification", [&] {
-    notification->bus = g_bus_get_finish(result, nullptr);
-    if (!notification->bus) return;
+    g_autoptr(GError) error = nullptr;
+    notification->bus = g_bus_get_finish(result, &error);
+    if (!notification->bus) return notification->tell(error);
     // Asked each time: the server may be replaced while the program runs.
     GDBusConnection* bus = notification->bus;
     g_dbus_connection_call(bus, kServer, kServerPath, kServer, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
@@ -91,8 +108,9 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void send_notification(const NotificationSource& source, const std::string& title, const std::string& body) {
-  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, new Notification{source, title, body});
+void send_notification(const NotificationSource& source, const std::string& title, const std::string& body,
+                       std::function<void(const base::Status&)> shown) {
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, new Notification{source, title, body, std::move(shown)});
 }
 
 }  // namespace tavoru::gtk

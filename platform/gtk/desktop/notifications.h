@@ -2,7 +2,10 @@
 
 // Desktop notifications through the session bus's notification server.
 
+#include <functional>
 #include <string>
+
+#include "base/result.h"
 
 namespace tavoru::gtk {
 
@@ -13,7 +16,10 @@ struct NotificationSource {
 
 // Hands the notification to the server without waiting for it: a server
 // that never answers must not stall the program. Title and body show as
-// written, whether or not the server renders markup.
-void send_notification(const NotificationSource& source, const std::string& title, const std::string& body);
+// written, whether or not the server renders markup. `shown` hears once, on
+// the main loop, whether the server took it, in the bus's or the server's
+// words when it did not (no bus, no server, a refusal).
+void send_notification(const NotificationSource& source, const std::string& title, const std::string& body,
+                       std::function<void(const base::Status&)> shown);
 
 }  // namespace tavoru::gtk

@@ -104,8 +104,8 @@ base::Status BackendApp::build_tray(platform::TraySettings settings) {
   return base::Status::success();
 }
 
-base::Status BackendApp::notify(const std::string& title, const std::string& body) {
-  send_notification({program_.identity.product_name, program_.identity.identifier}, title, body);
+base::Status BackendApp::notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome) {
+  send_notification({program_.identity.product_name, program_.identity.identifier}, title, body, std::move(outcome));
   return base::Status::success();
 }
 

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "platform/win32/desktop/icon_image.h"
 #include "platform/win32/resources/resource_ids.h"
 
 namespace tavoru::win32 {
@@ -14,16 +13,6 @@ int standard_icon_metric(int index) {
 }
 
 }  // namespace
-
-std::optional<RgbaImage> load_default_window_icon() {
-  auto* icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVORU_APPLICATION_ICON),
-                                             IMAGE_ICON, standard_icon_metric(SM_CXICON),
-                                             standard_icon_metric(SM_CYICON), LR_DEFAULTCOLOR));
-  if (icon == nullptr) return std::nullopt;
-  auto image = icon_to_image(icon);
-  DestroyIcon(icon);
-  return image;
-}
 
 HICON load_small_application_icon() {
   return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVORU_APPLICATION_ICON), IMAGE_ICON,

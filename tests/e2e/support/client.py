@@ -83,10 +83,13 @@ class Client:
         self.mark = 0
         self._main = None
 
-    def start(self, *args):
+    def start(self, *args, wrapper=()):
+        """Starts the client, run by `wrapper` (a command that ends by running
+        the rest of its arguments) when one is given."""
         self.mark = self.devserver.last_agent_id()
         self.log = open(self.log_path, "ab")
-        self.process = subprocess.Popen([str(self.binary), *args], env=self.desktop.env, cwd=self.desktop.home,
+        self.process = subprocess.Popen([*wrapper, str(self.binary), *args], env=self.desktop.env,
+                                        cwd=self.desktop.home,
                                         stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
         return self
 
