@@ -35,6 +35,7 @@ platform::Program describe_program() {
       .language = std::string(base::kLanguage),
       .local_content = assets::lookup_local_content,
       .on_second_instance = on_second_instance,
+      .on_notification_click = main_window::show_main_window,
       .launch_at_login = {std::string(base::kProductName), {std::string(kMinimizedArgument)}},
       .on_page_call = deliver_page_call,
       .page_call_intake = page_call_intake(),

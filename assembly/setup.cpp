@@ -32,11 +32,14 @@ base::Status run_setup(platform::App& app) {
     app.enable_launch_at_login().drop();
     state::write_state_file(app, state::kAutostartFile, kFirstStartDone).drop();
   }
-  main_window::create_main_window(app, !started_minimized(app.arguments()));
+  const bool minimized = started_minimized(app.arguments());
+  main_window::create_main_window(app, !minimized);
   widgets::open_widget_window(app);
   // The windows and page commands work without a tray: a desktop that
-  // cannot show one gets a client without it.
+  // cannot show one gets a client without it, whose main window stays
+  // within reach.
   tray::build_tray(app).drop();
+  if (minimized) main_window::keep_reachable_without_tray(app);
   return base::Status::success();
 }
 

@@ -36,11 +36,23 @@ inline constexpr HandoffPolicy kHandoffPolicy{};
 
 // Payload of kind 1543: the working directory, then for each argument one
 // 0x00 byte and the argument. Text that is not valid UTF-8 gets U+FFFD.
-std::string encode_handoff_payload(std::string_view working_directory, const std::vector<std::string>& arguments);
+//
+// A non-empty `activation_token` follows as one more piece that begins with
+// the byte 0xFF, which no UTF-8 text holds, so it never passes for an
+// argument here; a running instance that knows no such piece takes it for
+// one more argument, which it does not look at.
+std::string encode_handoff_payload(std::string_view working_directory, const std::vector<std::string>& arguments,
+                                   std::string_view activation_token = {});
+
+// What a later start's launcher gave it to bring a window forward with (a
+// Wayland activation token, an X11 startup id), if it is one a display can
+// take: 1 to 512 printable ASCII characters, no spaces.
+bool is_activation_token(std::string_view token);
 
 struct Handoff {
   std::string working_directory;
   std::vector<std::string> arguments;
+  std::string activation_token;  // empty when none came
 };
 
 // Decodes a message of kind 1542 or 1543; any other kind gives nothing (the

@@ -5,6 +5,8 @@ set(TAVORU_ALTERNATE_ORIGIN "https://tavoru.app" CACHE STRING "Origin of the alt
 set(TAVORU_TEST_ORIGIN "https://teste.tavoru.com.br" CACHE STRING "Origin of the test deployment")
 set(TAVORU_POPUP_HOSTS "accounts.google.com;.firebaseapp.com;.google.com" CACHE STRING
     "Hosts whose pop-ups open inside the app (';'-separated; a leading '.' matches sub-domains)")
+set(TAVORU_TEST_HOSTING_HOSTS "" CACHE STRING
+    "Test builds only: hosts treated as lying on a domain where anyone publishes pages (';'-separated)")
 set(TAVORU_DEV_CERTIFICATE "" CACHE FILEPATH
     "Development builds only: a PEM certificate trusted for the hosts of the three origins")
 
@@ -31,4 +33,14 @@ foreach(_host IN LISTS TAVORU_POPUP_HOSTS)
   endif()
   string(APPEND TAVORU_POPUP_HOST_LIST "\"${_host}\", ")
   math(EXPR TAVORU_POPUP_HOST_COUNT "${TAVORU_POPUP_HOST_COUNT} + 1")
+endforeach()
+
+set(TAVORU_TEST_HOSTING_HOST_LIST "")
+set(TAVORU_TEST_HOSTING_HOST_COUNT 0)
+foreach(_host IN LISTS TAVORU_TEST_HOSTING_HOSTS)
+  if(NOT _host MATCHES "^[a-z0-9.-]+$")
+    message(FATAL_ERROR "TAVORU_TEST_HOSTING_HOSTS: \"${_host}\" is not a host name.")
+  endif()
+  string(APPEND TAVORU_TEST_HOSTING_HOST_LIST "\"${_host}\", ")
+  math(EXPR TAVORU_TEST_HOSTING_HOST_COUNT "${TAVORU_TEST_HOSTING_HOST_COUNT} + 1")
 endforeach()

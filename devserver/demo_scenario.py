@@ -72,7 +72,8 @@ def main(binary, cert_dir, output):
         main_page.eval(CLICK % "atualizar-widgets")
         shot("03-aviso-e-respostas.png")
 
-        # Closed, the main window goes to the tray and the widgets stay.
+        # Closed, the main window goes out of the way (minimised: the virtual
+        # display has no tray to hide it to) and the widgets stay.
         x11.request_close(main_window)
         wait_hidden(main_window)
         shot("04-widgets-no-papel-de-parede.png", widgets)

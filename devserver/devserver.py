@@ -12,6 +12,8 @@ Sites (each listener serves one):
                                                   host too: the service's sign-in hand-back, and strangers'
   https://127.0.0.1:9443                          a partner's site, a foreign origin
   https://127.0.0.5:9443                          the same, behind a certificate not made out to it
+  https://127.0.0.1:9444                          a company's identity provider (sign-in by redirect)
+  https://127.0.0.1:9445                          a card issuer's bank (a payment's 3-D Secure step)
 """
 
 import argparse
@@ -35,6 +37,8 @@ LISTENERS = [
     ("entrar", "127.0.0.3", 8443, True),
     ("publicado", "127.0.0.4", 8443, True),
     ("externo", "127.0.0.5", 9443, True),
+    ("identidade", "127.0.0.1", 9444, True),
+    ("banco", "127.0.0.1", 9445, True),
 ]
 
 
@@ -61,7 +65,7 @@ def serve(folder, control_mode, ready_file):
         threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1}, daemon=True).start()
     print("devserver: https://127.0.0.1:8443 https://127.0.0.2:8443 https://127.0.0.1:9443 "
           "http://127.0.0.1:8080 http://127.0.0.3:8080 https://127.0.0.3:8443 https://127.0.0.4:8443 "
-          "https://127.0.0.5:9443" + (" (control mode)" if control_mode else ""),
+          "https://127.0.0.5:9443 https://127.0.0.1:9444 https://127.0.0.1:9445" + (" (control mode)" if control_mode else ""),
           flush=True)
     if ready_file:
         pathlib.Path(ready_file).write_text("ready\n")

@@ -27,6 +27,7 @@ SERVICE_PAGES = {
     "/parceiros": "parceiros.html",
     "/vitrine": "vitrine.html",
     "/mesa/": "mesa.html",
+    "/pagamento": "pagamento.html",
 }
 PAGES = {
     "servico": SERVICE_PAGES,
@@ -36,10 +37,18 @@ PAGES = {
     # Anyone's pages on a shared hosting site: the service's sign-in hand-back,
     # a stranger's frame and the stranger's look-alike of a sign-in form.
     "publicado": {"/__/auth/retorno": "retorno.html", "/quadro": "vitrine-quadro.html", "/sessao": "sessao.html"},
+    "identidade": {"/sso/entrar": "sso.html"},
+    "banco": {},
+}
+# Forms posted to these pages are answered like a GET of the page.
+POSTED_PAGES = {
+    "servico": {"/pagamento/retorno": "pagamento.html"},
+    "banco": {"/3ds": "banco.html"},
 }
 # The sign-in's hand-back on the hosting site, which sends the window back
 # to the service page it came from.
 SIGN_IN_RETURN = "https://127.0.0.4:8443/__/auth/retorno"
+SIGN_IN_PAGE = "https://127.0.0.3:8443/entrar"
 # Files pages offer as downloads: name -> (suggested file name, bytes).
 DOWNLOADS = {
     "relatorio.pdf": ("relatorio.pdf", b"%PDF-1.4\n% relatorio de demonstracao\n" + bytes(range(256)) + b"\n%%EOF\n"),
@@ -95,8 +104,10 @@ def make_handler(site, secure, control, control_mode):
             raw = self.rfile.read(length) if length else b""
             return json.loads(raw or b"null")
 
-        def send_page(self, name, status=200):
+        def send_page(self, name, status=200, fields=None):
             html = (SITE_FILES / name).read_text(encoding="utf-8")
+            # A posted form's fields, for the page's own script to read.
+            html = html.replace("/*campos*/null", json.dumps(fields or {}).replace("<", "\\u003c"))
             if control_mode:
                 html = html.replace("</head>", '<script src="/e2e/agent.js"></script>\n</head>', 1)
             self.send(status, html.encode(), CONTENT_TYPES[".html"])
@@ -119,10 +130,18 @@ def make_handler(site, secure, control, control_mode):
                 if control_mode:
                     return self.control(path, query)
                 return self.send(404, b"not found\n")
+            form = None
+            if self.command == "POST":
+                length = int(self.headers.get("Content-Length") or 0)
+                raw = self.rfile.read(length).decode("utf-8", "replace") if length else ""
+                form = {key: values[0] for key, values in urllib.parse.parse_qs(raw).items()}
             control.request({"site": site, "method": self.command, "target": self.path,
                              "host": self.headers.get("Host", ""), "origin": self.headers.get("Origin"),
-                             "referer": self.headers.get("Referer")})
+                             "referer": self.headers.get("Referer"), "form": form})
             if self.command == "POST":
+                posted = POSTED_PAGES.get(site, {})
+                if path in posted:
+                    return self.send_page(posted[path], fields=form)
                 return self.send(405, b"method not allowed\n")
             pages = PAGES[site]
             if path in pages:
@@ -148,6 +167,16 @@ def make_handler(site, secure, control, control_mode):
             if site in ("externo", "publicado") and path == "/ir":
                 # A redirect on a site that is not the service's.
                 return self.send(302, headers=[("Location", (query.get("para") or ["/"])[0])])
+            if site == "publicado" and path == "/__/auth/iniciar":
+                # The service's sign-in starts at its hand-back on the
+                # hosting site, which sends the window on to the sign-in host.
+                back = urllib.parse.urlencode({"volta": (query.get("volta") or [""])[0]})
+                return self.send(302, headers=[("Location", f"{SIGN_IN_PAGE}?{back}")])
+            if site == "identidade" and path == "/sso":
+                # The company's sign-in moves within its own site first.
+                return self.send(302, headers=[("Location", "/sso/entrar?" + target.query)])
+            if site == "identidade" and path == "/sso/concluir":
+                return self.send(302, headers=[("Location", (query.get("volta") or ["/"])[0])])
             if site == "entrar" and path == "/concluir":
                 # The sign-in is done: back through the service's hand-back.
                 back = urllib.parse.urlencode({"volta": (query.get("volta") or [""])[0]})

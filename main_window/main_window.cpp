@@ -26,7 +26,9 @@ void create_main_window(platform::App& app, bool visible) {
 
   auto built = app.build_window(std::move(settings));
   if (!built) return;
-  built.value()->add_event_listener(handle_main_close_request);
+  built.value()->add_event_listener([&app](platform::Window& window, platform::WindowEvent& event) {
+    handle_main_close_request(app, window, event);
+  });
 }
 
 void show_main_window(platform::App& app) {
@@ -40,10 +42,25 @@ void show_main_window(platform::App& app) {
   window->set_focus().drop();
 }
 
-void handle_main_close_request(platform::Window& window, platform::WindowEvent& event) {
+void handle_main_close_request(platform::App& app, platform::Window& window, platform::WindowEvent& event) {
   if (event.kind() != platform::WindowEventKind::CloseRequested) return;
   event.cancel_close();
-  window.hide().drop();
+  if (app.tray_shown()) {
+    window.hide().drop();
+  } else {
+    window.minimize().drop();
+  }
+}
+
+void keep_reachable_without_tray(platform::App& app) {
+  app.run_later(kTrayWait, [&app] {
+    if (app.tray_shown()) return;
+    const auto window = app.window(kMainWindowLabel);
+    if (!window) return;
+    const auto visible = window->is_visible();
+    if (visible && *visible) return;
+    window->minimize().drop();
+  });
 }
 
 }  // namespace tavoru::main_window

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,16 @@ void create_main_window(platform::App& app, bool visible);
 // Restores, shows and focuses the main window, creating it when missing.
 void show_main_window(platform::App& app);
 
-// Close requests hide the window instead of closing it.
-void handle_main_close_request(platform::Window& window, platform::WindowEvent& event);
+// How long a hidden start gives the desktop's tray to take the icon.
+inline constexpr std::chrono::seconds kTrayWait{8};
+
+// Close requests hide the window instead of closing it, to the tray; with no
+// tray that shows the icon, the window would be out of reach, so it is
+// minimised instead.
+void handle_main_close_request(platform::App& app, platform::Window& window, platform::WindowEvent& event);
+
+// A start without the window (at login) shows it minimised after kTrayWait
+// when no tray shows the icon by then, so that the user can reach it.
+void keep_reachable_without_tray(platform::App& app);
 
 }  // namespace tavoru::main_window

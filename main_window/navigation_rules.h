@@ -4,6 +4,9 @@
 // have no address bar and no Back button: a page that took one over would
 // keep it.
 
+#include <cstddef>
+#include <deque>
+#include <string>
 #include <string_view>
 
 #include "base/url.h"
@@ -31,19 +34,45 @@ bool is_service_document(const platform::Initiator& initiator);
 // Web, mail and phone addresses; never local files, shares or custom handlers.
 bool may_open_outside(const base::Url& url);
 
+// Where the service has sent a window (and the pop-ups opened from it): the
+// origins of the pages it went to on the service's errand (sent there by the
+// service's own document, or by such a page going on with what it does),
+// and those of them on a hosting domain that the service's own document
+// sent the window to itself.
+class ServiceErrands {
+ public:
+  bool on_errand(std::string_view origin) const;
+  bool sent_by_service(std::string_view origin) const;
+  // Remembers what a page navigation tells of the errand, once it is let
+  // through as the window's page.
+  void note(const platform::NavigationRequest& request);
+
+ private:
+  static constexpr std::size_t kRemembered = 64;
+  static void remember(std::deque<std::string>& origins, std::string origin);
+
+  std::deque<std::string> errand_origins_;
+  std::deque<std::string> hosting_origins_;
+};
+
 // The program's own navigations stay; the service's pages stay; the local
-// content only when the program loads it. A sign-in page stays only when the
-// service's own document sent the window there, or when the sign-in page the
-// window shows carries on its own sign-in: a frame of another site (even one
-// of a pop-up host) or a pop-up cannot make it the window's page. Anything
-// else goes to the system only when the user asked for it, and is refused
-// otherwise: a frame of another site, a script or a dropped file cannot move
-// the window. Asked about any frame, it lets web documents through (the page
-// is asked about again) and refuses what no frame may show.
-PageTarget judge_navigation(const platform::NavigationRequest& request);
+// content only when the program loads it. A navigation the service's own
+// document starts goes to any HTTPS page, and so does one that the page shown
+// now starts when it is on the service's errand: its forms, its redirects,
+// one identity provider handing over to another, its way back. A page on a
+// hosting domain is the exception: it becomes the window's page only at an
+// origin the service's own document sent the window to. A frame of another
+// origin, a pop-up or a page nobody sent cannot move the window: what the
+// user asked for goes to the system, the rest is refused; so is plain HTTP,
+// and so are blank, script and local documents. A move through the window's
+// back/forward list is the user's or the service's own. Asked about any
+// frame, it lets web documents through (the page is asked about again) and
+// refuses what no frame may show.
+PageTarget judge_navigation(const platform::NavigationRequest& request, const ServiceErrands& errands = {});
 
 // A new window for `url`: sign-in pop-ups that the service's own document
-// opens open inside, the rest as above.
+// opens open inside; web, mail and phone addresses go to the system when the
+// user asked for them or the service's own document did; the rest is refused.
 PageTarget judge_new_window(const platform::NewWindowRequest& request);
 
 }  // namespace tavoru::main_window

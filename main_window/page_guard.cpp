@@ -9,6 +9,7 @@
 #include "main_window/navigation_rules.h"
 #include "main_window/page_hang_judge.h"
 #include "main_window/page_recovery.h"
+#include "main_window/unprompted_launches.h"
 
 namespace tavoru::main_window {
 namespace {
@@ -16,13 +17,30 @@ namespace {
 // What one window (and the pop-ups opened from it) remembers between requests.
 struct GuardState {
   GestureLimit launches;
+  UnpromptedLaunchLimit unprompted_launches;
   GestureLimit download_clicks;
   ReloadLimit reloads;
+  ServiceErrands errands;
 };
+
+void open_outside(platform::App& app, const std::string& url) {
+  app.open_url(without_mail_attachments(url)).drop();
+}
 
 void launch_outside(platform::App& app, GuardState& state, const std::string& url,
                     const platform::UserGesture& gesture) {
-  if (state.launches.admit(gesture)) app.open_url(without_mail_attachments(url)).drop();
+  if (state.launches.admit(gesture)) open_outside(app, url);
+}
+
+// A new window the user asked for counts against the gesture; one that the
+// service's own document asked for by itself, against the pace of those.
+void launch_new_window(platform::App& app, GuardState& state, const platform::NewWindowRequest& request) {
+  if (request.gesture) {
+    launch_outside(app, state, request.url, request.gesture);
+  } else if (is_service_document(request.opener) &&
+             state.unprompted_launches.admit(UnpromptedLaunchLimit::Clock::now())) {
+    open_outside(app, request.url);
+  }
 }
 
 }  // namespace
@@ -34,12 +52,15 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
   settings.on_new_window = [&app, state](const platform::NewWindowRequest& request) {
     const PageTarget target = judge_new_window(request);
     if (target == PageTarget::Inside) return platform::NewWindowDecision::Allow;
-    if (target == PageTarget::Outside) launch_outside(app, *state, request.url, request.gesture);
+    if (target == PageTarget::Outside) launch_new_window(app, *state, request);
     return platform::NewWindowDecision::Deny;
   };
   settings.page.on_navigation = [&app, state](const platform::NavigationRequest& request) {
-    const PageTarget target = judge_navigation(request);
-    if (target == PageTarget::Inside) return platform::NavigationDecision::Allow;
+    const PageTarget target = judge_navigation(request, state->errands);
+    if (target == PageTarget::Inside) {
+      state->errands.note(request);
+      return platform::NavigationDecision::Allow;
+    }
     if (target == PageTarget::Outside) launch_outside(app, *state, request.url, request.gesture);
     return platform::NavigationDecision::Refuse;
   };

@@ -92,6 +92,18 @@ struct NavigationRequest {
   NavigationScope scope = NavigationScope::Page;
   Initiator referrer;      // the document that started it (carried across redirects)
   std::string shown_page;  // the address of the document the window shows now; empty before its first
+  // The address the navigation began with, before any redirect the servers
+  // answered with. Empty where the engine does not tell: the program then
+  // takes `url` itself for it, and cannot tell a page on a hosting domain
+  // that the service's document sent the window to from one that a site it
+  // sent the window to redirected it on to.
+  std::string first_url;
+  // A move through the window's back/forward list (history.back(), forward(),
+  // go()). `referrer` then names the document that asked for the move, as the
+  // backend heard it, and is empty when it heard none it can vouch for: the
+  // Referer such a load carries is the one the page first had. False where
+  // the backend cannot tell such a move from a navigation.
+  bool history_move = false;
 };
 // A refused Page navigation leaves the window's page as it was; where the
 // engine had already replaced it (a document shown without an answer to ask
@@ -233,6 +245,9 @@ class Window {
   virtual base::Status show() = 0;
   virtual base::Status hide() = 0;
   virtual base::Status unminimize() = 0;
+  // Shows the window minimised (in the taskbar or dock, where the desktop
+  // has one); a desktop that knows no minimised windows leaves it as it is.
+  virtual base::Status minimize() = 0;
   virtual base::Status set_focus() = 0;
   virtual base::Result<bool> is_visible() = 0;
   virtual base::Result<PhysicalPosition> outer_position() = 0;
@@ -306,6 +321,9 @@ class App {
   // The item appears once the desktop can show it (a session bus that comes
   // up later included); fails when the desktop refuses it.
   virtual base::Status build_tray(TraySettings settings) = 0;
+  // Whether the desktop shows the tray icon now: false before build_tray,
+  // while no tray has taken the icon, and on a desktop that has no tray.
+  virtual bool tray_shown() = 0;
 
   // Shows a desktop notice. `outcome`, when given, hears exactly once
   // whether the system took it, in the system's words when it did not:
@@ -463,6 +481,9 @@ struct Program {
   std::string language;
   LocalContent local_content;
   SecondInstanceHandler on_second_instance;
+  // The user clicked one of the program's notices (the notice itself: they
+  // carry no buttons).
+  std::function<void(App& app)> on_notification_click;
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
   PageCallIntake page_call_intake;

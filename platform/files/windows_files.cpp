@@ -148,8 +148,18 @@ base::Status replace_file(const std::filesystem::path& path, std::string_view by
   }
   // Replaces a file that others hold open only where they allowed its
   // deletion (FILE_SHARE_DELETE); otherwise the file keeps its old content.
-  // MOVEFILE_WRITE_THROUGH returns once the move itself is on the disk.
-  if (!MoveFileExW(staging.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // MOVEFILE_WRITE_THROUGH returns once the move itself is on the disk. A
+  // scanner or an indexer holds a file so for a moment: the move is tried
+  // again a few times, about a third of a second in all.
+  constexpr DWORD kMove = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  bool moved = MoveFileExW(staging.c_str(), target.c_str(), kMove);
+  for (DWORD wait = 10; !moved && wait <= 160; wait *= 2) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED && error != ERROR_LOCK_VIOLATION) break;
+    Sleep(wait);
+    moved = MoveFileExW(staging.c_str(), target.c_str(), kMove);
+  }
+  if (!moved) {
     const DWORD error = GetLastError();
     DeleteFileW(staging.c_str());
     return failed("cannot replace", target, error);

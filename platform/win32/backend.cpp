@@ -12,6 +12,7 @@
 
 #include "base/handoff.h"
 #include "platform/win32/backend_app.h"
+#include "platform/win32/desktop/toast_activation.h"
 #include "platform/win32/system/process_context.h"
 #include "platform/win32/system/system_error.h"
 #include "platform/win32/system/wide_text.h"
@@ -64,11 +65,20 @@ struct RunState {
   // runs, wait for the program's windows.
   bool set_up = false;
   std::vector<base::Handoff> waiting_handoffs;
+  bool notice_clicked = false;  // before the setup had run
 };
 
 void hand_to_program(RunState& state, base::Handoff handoff) {
   if (!state.program->on_second_instance) return;
   state.program->on_second_instance(*state.app, handoff.arguments, handoff.working_directory);
+}
+
+// The shell shows the toasts' origin with this image beside the executable
+// (the installer puts it there), or with none.
+std::filesystem::path toast_icon(const std::filesystem::path& executable) {
+  std::error_code ignored;
+  const auto icon = executable.parent_path() / L"tavoru.png";
+  return std::filesystem::is_regular_file(icon, ignored) ? icon : std::filesystem::path();
 }
 
 }  // namespace
@@ -80,7 +90,8 @@ std::string describe_engine_failure(const platform::Program& program, HRESULT re
   return std::string(kEngineName) + ": " + system_text(result);
 }
 
-Backend::Backend(EnvironmentSource environment_source) : environment_source_(std::move(environment_source)) {}
+Backend::Backend(EnvironmentSource environment_source, DesktopHooks desktop)
+    : environment_source_(std::move(environment_source)), desktop_(std::move(desktop)) {}
 
 Backend::~Backend() = default;
 
@@ -105,8 +116,27 @@ base::Result<int> Backend::run(platform::Program program) {
   if (!guard_) return base::kHandoffPolicy.later_start_exit_code;
   guard_->set_exit_request_handler([] { PostQuitMessage(0); });
 
+  // A click on one of the program's toasts reaches the program once its
+  // setup has run. A program run without the installer registers itself
+  // for them.
+  const std::filesystem::path executable = executable_path();
+  register_toast_activation({to_wide(program.identity.identifier), product_name_, toast_icon(executable), executable,
+                             toast_activator_class()})
+      .drop();
+  auto activator = ToastActivator::start(toast_activator_class(), [weak_state] {
+    const auto alive = weak_state.lock();
+    if (!alive || alive->over) return;
+    if (!alive->set_up) {
+      alive->notice_clicked = true;
+      return;
+    }
+    if (alive->program->on_notification_click) alive->program->on_notification_click(*alive->app);
+  });
+  if (activator) toast_activator_ = std::move(activator.value());
+
   const auto fail = [&](std::string description) {
     state->over = true;
+    toast_activator_.reset();
     return base::Result<int>::failure(std::move(description));
   };
   auto factory = environment_source_();
@@ -135,7 +165,8 @@ base::Result<int> Backend::run(platform::Program program) {
     PostQuitMessage(1);
   };
   const HRESULT started = make_environment(
-      [weak_state, make_environment, end_run](HRESULT result, ComPtr<ICoreWebView2Environment> environment) {
+      [weak_state, make_environment, end_run, desktop = desktop_](HRESULT result,
+                                                                  ComPtr<ICoreWebView2Environment> environment) {
         const auto alive = weak_state.lock();
         if (!alive || alive->over || alive->app) return;
         const platform::Program& program = *alive->program;
@@ -147,7 +178,7 @@ base::Result<int> Backend::run(platform::Program program) {
         engine.new_environment = make_environment;
         engine.start_failed = end_run;
         alive->app = std::make_unique<BackendApp>(program, command_line_arguments(), std::move(environment),
-                                                  std::move(engine));
+                                                  std::move(engine), desktop);
         if (program.setup) {
           const base::Status set_up = program.setup(*alive->app);
           if (!set_up) {
@@ -158,6 +189,9 @@ base::Result<int> Backend::run(platform::Program program) {
         }
         alive->set_up = true;
         for (auto& handoff : std::exchange(alive->waiting_handoffs, {})) hand_to_program(*alive, std::move(handoff));
+        if (std::exchange(alive->notice_clicked, false) && program.on_notification_click) {
+          program.on_notification_click(*alive->app);
+        }
       });
   if (FAILED(started)) {
     engine_missing_ = webview2::means_runtime_unavailable(started);
@@ -180,6 +214,7 @@ base::Result<int> Backend::run(platform::Program program) {
     DispatchMessageW(&message);
   }
   state->over = true;
+  toast_activator_.reset();
   engine_missing_ = state->engine_missing;
   if (state->app) state->app->tear_down();
   state->app.reset();

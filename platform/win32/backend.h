@@ -13,7 +13,9 @@
 #include <string>
 
 #include "platform/api.h"
+#include "platform/win32/backend_app.h"
 #include "platform/win32/desktop/instance_guard.h"
+#include "platform/win32/desktop/toast_activation.h"
 #include "platform/win32/webview2/loader.h"
 
 namespace tavoru::win32 {
@@ -24,7 +26,8 @@ using EnvironmentSource = std::function<base::Result<webview2::EnvironmentFactor
 
 class Backend : public platform::Backend {
  public:
-  explicit Backend(EnvironmentSource environment_source = webview2::load_environment_factory);
+  explicit Backend(EnvironmentSource environment_source = webview2::load_environment_factory,
+                   DesktopHooks desktop = {});
   ~Backend() override;
 
   // Call on the thread that initialised COM as apartment-threaded.
@@ -35,7 +38,9 @@ class Backend : public platform::Backend {
 
  private:
   EnvironmentSource environment_source_;
+  DesktopHooks desktop_;
   std::unique_ptr<InstanceGuard> guard_;
+  std::unique_ptr<ToastActivator> toast_activator_;
   std::wstring product_name_;
   bool engine_missing_ = false;  // the last run failed for want of the engine
 };

@@ -39,12 +39,13 @@ std::string new_dialog_secret() {
 }  // namespace
 
 BackendApp::BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-                       ComPtr<ICoreWebView2Environment> environment, EngineHooks engine)
+                       ComPtr<ICoreWebView2Environment> environment, EngineHooks engine, DesktopHooks desktop)
     : program_(program),
       arguments_(std::move(arguments)),
       environment_(std::move(environment)),
       dialog_secret_(new_dialog_secret()),
-      engine_(std::move(engine)) {
+      engine_(std::move(engine)),
+      desktop_(std::move(desktop)) {
   memory_watch_ = webview2::ProcessMemoryWatch::start(
       [this] { return environment_; }, program_.page_memory,
       engine_.end_over_limit ? engine_.end_over_limit : webview2::system_end_over_limit());
@@ -208,14 +209,20 @@ std::optional<platform::Monitor> BackendApp::primary_monitor() { return win32::p
 std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
 
 base::Status BackendApp::build_tray(platform::TraySettings settings) {
-  auto tray = TrayIcon::create(std::move(settings));
+  auto tray = TrayIcon::create(std::move(settings), desktop_.tray);
   if (!tray) return tray.status();
   tray_ = std::move(tray.value());
+  // The balloon stands in for a toast: a click on it is one on a notice.
+  tray_->on_balloon_click([this] {
+    if (program_.on_notification_click) program_.on_notification_click(*this);
+  });
   // The icon comes when the notification area takes it; its menu and
   // notices work from then on.
   if (!tray_->shown()) return base::Status::failure("the notification area did not take the tray icon yet");
   return base::Status::success();
 }
+
+bool BackendApp::tray_shown() { return tray_ && tray_->shown(); }
 
 // Windows' own notifications; the tray icon's balloon, which cuts long
 // texts, where the system has none for the program.
@@ -235,7 +242,16 @@ base::Status BackendApp::show_notice(const std::string& title, const std::string
   return tray_->show_balloon(title, body);
 }
 
-base::Status BackendApp::open_url(const std::string& url) { return win32::open_url(url); }
+// The program opens addresses from the engine's event handlers (a
+// navigation, a new window, a page call), where the engine's threading page
+// rules out nested message loops and modal UI, both of which the shell's
+// launch may bring (DDE, a box about the handler). The answer the program
+// gets is the association's; a launch that fails after it is dropped.
+base::Status BackendApp::open_url(const std::string& url) {
+  if (base::Status found = desktop_.urls.find_handler(url); !found) return found;
+  win32::run_later(std::chrono::milliseconds(0), [launch = desktop_.urls.launch, url] { launch(url).drop(); });
+  return base::Status::success();
+}
 
 base::Status BackendApp::enable_launch_at_login() { return win32::enable_launch_at_login(program_.launch_at_login); }
 

@@ -17,10 +17,17 @@
 #include "platform/win32/backend_window.h"
 #include "platform/win32/desktop/toasts.h"
 #include "platform/win32/desktop/tray_icon.h"
+#include "platform/win32/desktop/url_opener.h"
 #include "platform/win32/system/network_watch.h"
 #include "platform/win32/webview2/process_memory_watch.h"
 
 namespace tavoru::win32 {
+
+// What the application asks of the desktop: the system's own by default.
+struct DesktopHooks {
+  UrlLaunch urls;
+  NotificationArea tray;
+};
 
 // What the application asks of the run that made it, about the engine.
 struct EngineHooks {
@@ -40,7 +47,7 @@ struct EngineHooks {
 class BackendApp : public platform::App {
  public:
   BackendApp(const platform::Program& program, std::vector<std::string> arguments,
-             ComPtr<ICoreWebView2Environment> environment, EngineHooks engine = {});
+             ComPtr<ICoreWebView2Environment> environment, EngineHooks engine = {}, DesktopHooks desktop = {});
   ~BackendApp() override;
 
   const std::vector<std::string>& arguments() const override { return arguments_; }
@@ -49,7 +56,11 @@ class BackendApp : public platform::App {
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
+  bool tray_shown() override;
   base::Status notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome = {}) override;
+  // Fails at once where no program handles the address; the launch itself
+  // runs from the message loop, after the handler that asked for it (an
+  // engine event's, a page call's) has returned.
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
@@ -91,6 +102,7 @@ class BackendApp : public platform::App {
   std::unique_ptr<Toasts> toasts_;
   bool toasts_tried_ = false;
   EngineHooks engine_;
+  DesktopHooks desktop_;
   std::vector<EngineHooks::Made> renewal_waiters_;
   std::shared_ptr<webview2::ProcessMemoryWatch> memory_watch_;
   bool windows_built_ = false;

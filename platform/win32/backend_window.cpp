@@ -8,7 +8,6 @@
 #include "platform/win32/desktop/desktop_attachment.h"
 #include "platform/win32/desktop/logical_place.h"
 #include "platform/win32/desktop/monitors.h"
-#include "platform/win32/desktop/window_drag.h"
 #include "platform/win32/resources/resource_ids.h"
 #include "platform/win32/system/system_error.h"
 #include "platform/win32/system/timers.h"
@@ -44,7 +43,8 @@ DWORD style_of(const platform::WindowSettings& settings) {
 DWORD extended_style_of(const platform::WindowSettings& settings) {
   DWORD style = 0;
   if (settings.skip_taskbar) style |= WS_EX_TOOLWINDOW;
-  if (!settings.focused) style |= WS_EX_NOACTIVATE;
+  // An unfocused window is only shown without activation (show()); it stays
+  // focusable, so that a click or Alt+Tab gives it the keyboard (and Alt+F4).
   // The view draws through the compositor; a window without a redirection
   // surface lets the desktop show where the page draws nothing.
   if (settings.transparent) style |= WS_EX_NOREDIRECTIONBITMAP;
@@ -128,9 +128,10 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
 
   webview2::ViewSettings view;
   view.transparent = s.transparent;
-  view.take_focus = s.focused;
   view.browser_keys = s.browser_keys;
   view.context_menu = s.context_menu;
+  // A frameless window is dragged by what the page marks as its title bar.
+  view.drag_regions = !s.decorations;
   view.for_new_window = window->owner_.popup;
   view.on_new_window = s.on_new_window;
   view.local_content = window->owner_.local_content;
@@ -149,17 +150,6 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
       alive->owner_.open_popup(std::move(request), alive->settings_.on_new_window, alive->settings_.page);
     }
   };
-  if (!s.decorations) {
-    // Without a caption, Alt-drag moves the window; its place counts when
-    // it is dropped.
-    auto drag = WindowDrag::start(window->window_, [weak] {
-      if (const auto alive = weak.lock()) {
-        platform::WindowEvent moved(platform::WindowEventKind::Moved);
-        alive->emit(moved);
-      }
-    });
-    if (drag) window->drag_ = std::move(drag.value());
-  }
   if (window->owner_.popup) {
     // Only a pop-up is the page's own: the program's windows keep their
     // titles and close only at the program's word.
@@ -196,7 +186,6 @@ void BackendWindow::destroy() {
   closing_ = true;
   if (view_) view_->close();
   if (!window_) return;
-  drag_.reset();
   HWND window = std::exchange(window_, nullptr);
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   DestroyWindow(window);
@@ -296,6 +285,9 @@ LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     attach_widget_to_desktop(window_);
     return 0;
   }
+  if (!settings_.decorations) {
+    if (const auto handled = handle_title_bar(message, wparam, lparam)) return *handled;
+  }
   switch (message) {
     case WM_CLOSE: {
       const auto keep_alive = shared_from_this();
@@ -307,7 +299,7 @@ LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOVE: {
       if (view_) view_->parent_moved();
       // During a drag the place is not yet the user's last word.
-      if (drag_ && drag_->dragging()) break;
+      if (moving_) break;
       platform::WindowEvent event(platform::WindowEventKind::Moved);
       emit(event);
       break;
@@ -315,6 +307,15 @@ LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOVING:
       if (view_) view_->parent_moved();
       break;
+    case WM_ENTERSIZEMOVE:
+      moving_ = true;
+      break;
+    case WM_EXITSIZEMOVE: {
+      if (!std::exchange(moving_, false)) break;
+      platform::WindowEvent event(platform::WindowEventKind::Moved);
+      emit(event);
+      break;
+    }
     case WM_DESTROY:
       closing_ = true;
       break;
@@ -350,13 +351,56 @@ LRESULT BackendWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_WINDOWPOSCHANGING:
       if (settings_.always_on_bottom) reinterpret_cast<WINDOWPOS*>(lparam)->hwndInsertAfter = HWND_BOTTOM;
       break;
-    case WM_MOUSEACTIVATE:
-      if (!settings_.focused) return MA_NOACTIVATE;
-      break;
     default:
       break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+// A frameless window's title bar is what the page marks with `app-region:
+// drag`, which the engine makes act as one (ICoreWebView2Settings9), or the
+// band above the view where the runtime cannot. A title bar here drags the
+// window and does nothing else: the engine's title-bar menu on a right click
+// and maximising on a double click would give a desktop widget a window's
+// controls.
+std::optional<LRESULT> BackendWindow::handle_title_bar(UINT message, WPARAM wparam, LPARAM lparam) {
+  // The undocumented message by which the shell and the engine open a
+  // window's menu at a point.
+  constexpr UINT kPopUpWindowMenu = 0x0313;
+  switch (message) {
+    case WM_NCHITTEST: {
+      const int band = view_ ? view_->drag_band() : 0;
+      POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      if (band > 0 && ScreenToClient(window_, &at) && at.y >= 0 && at.y < band) return HTCAPTION;
+      return std::nullopt;
+    }
+    case WM_SETCURSOR:
+      if (LOWORD(lparam) != HTCAPTION) return std::nullopt;
+      SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
+      return TRUE;
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_CONTEXTMENU:
+    case kPopUpWindowMenu:
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wparam & 0xFFF0) {
+        case SC_MAXIMIZE:
+        case SC_SIZE:
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+          return 0;
+        default:
+          return std::nullopt;
+      }
+    case WM_INITMENUPOPUP:
+      // The window's own menu, however it was opened, closes at once.
+      if (HIWORD(lparam) != 0) EndMenu();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 void BackendWindow::emit(platform::WindowEvent& event) {
@@ -379,6 +423,12 @@ base::Status BackendWindow::hide() {
 base::Status BackendWindow::unminimize() {
   if (!window_) return no_window();
   if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  return base::Status::success();
+}
+
+base::Status BackendWindow::minimize() {
+  if (!window_) return no_window();
+  ShowWindow(window_, SW_SHOWMINNOACTIVE);
   return base::Status::success();
 }
 

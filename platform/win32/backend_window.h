@@ -8,11 +8,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/api.h"
-#include "platform/win32/desktop/window_drag.h"
 #include "platform/win32/webview2/web_view_host.h"
 
 namespace tavoru::win32 {
@@ -59,6 +59,7 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
   base::Status show() override;
   base::Status hide() override;
   base::Status unminimize() override;
+  base::Status minimize() override;
   base::Status set_focus() override;
   base::Result<bool> is_visible() override;
   base::Result<platform::PhysicalPosition> outer_position() override;
@@ -78,6 +79,9 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
   BackendWindow(platform::WindowSettings settings, Owner owner);
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  // A frameless window's title bar; nothing where the message is left to
+  // the usual handling.
+  std::optional<LRESULT> handle_title_bar(UINT message, WPARAM wparam, LPARAM lparam);
   void emit(platform::WindowEvent& event);
   void view_failed(HRESULT result);
   void engine_lost();
@@ -90,7 +94,7 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
   HWND window_ = nullptr;
   std::shared_ptr<webview2::WebViewHost> view_;
   std::vector<platform::WindowEventListener> listeners_;
-  std::unique_ptr<WindowDrag> drag_;  // frameless windows only
+  bool moving_ = false;  // in the system's move loop (a drag by the title bar)
   bool on_desktop_ = false;  // attached, and attached again after a shell restart
   bool closing_ = false;
   bool view_made_ = false;  // a view of this window has existed

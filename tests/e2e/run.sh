@@ -13,7 +13,7 @@ if [ "${1:-}" != "--inside-session" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORU_BUILD_TESTS=ON \
     -DTAVORU_SERVICE_ORIGIN=https://127.0.0.1:8443 -DTAVORU_ALTERNATE_ORIGIN=https://localhost:8443 \
     -DTAVORU_TEST_ORIGIN=https://127.0.0.2:8443 -DTAVORU_POPUP_HOSTS="127.0.0.3;127.0.0.4" \
-    -DTAVORU_DEV_CERTIFICATE="$cert" >/dev/null
+    -DTAVORU_TEST_HOSTING_HOSTS=127.0.0.4 -DTAVORU_DEV_CERTIFICATE="$cert" >/dev/null
   cmake --build "$build" --target tavoru gtk_backend_tests -j"$(nproc)"
   export TAVORU_BINARY="$build/tavoru" TAVORU_DEVSERVER_CERT_DIR="$build/devserver"
   # The demo service listens on fixed loopback ports. Run as root (as in CI),

@@ -1,7 +1,7 @@
 """A frame of another site, even one on a pop-up host, never speaks in the
 main window: it cannot make one of its host's pages the window's page, blank
-the window, or fill the download folder. The service's own sign-in by
-redirect still goes through the sign-in host and back."""
+the window, or fill the download folder. (The service's own sign-in by
+redirect, through its hand-back on the hosting site: test_pages_errands.)"""
 
 import pytest
 
@@ -129,20 +129,6 @@ def test_a_foreign_frame_cannot_fill_the_download_folder(client, devserver, noti
     click_in_frame(page, frame, window, f"location.href = {SERVICE + '/baixar/relatorio.pdf?clique'!r};")
     assert [n["summary"] for n in notifications.wait(1, timeout=15)] == ["Download concluído"]
     assert [p.name for p in folder.iterdir()] == ["relatorio.pdf"]
-
-
-def test_the_services_own_sign_in_by_redirect_still_works(client, devserver):
-    mark = devserver.request_mark()
-    after = devserver.last_agent_id()
-    client.main.navigate(SIGN_IN + "/entrar?volta=" + SERVICE + "/conta")
-    sign_in = client.wait_page(after=after, site="entrar", path="/entrar", top=True, opener=False)
-    sign_in.eval("setTimeout(() => document.getElementById('entrar').requestSubmit(), 300); return null")
-    # Through the sign-in host's redirect to the hand-back on the hosting
-    # site, and from there to the service page it started from.
-    back = client.wait_page(after=sign_in.id, origin=SERVICE, path="/conta", top=True, opener=False)
-    assert back.href == SERVICE + "/conta"
-    asked_for(devserver, mark, "publicado", "/__/auth/retorno?volta=" + (SERVICE + "/conta").replace(":", "%3A")
-              .replace("/", "%2F"))
 
 
 # Whether the document's own leave handlers hear of its going: a listener

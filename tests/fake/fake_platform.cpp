@@ -49,6 +49,15 @@ Status FakeWindow::unminimize() {
   return Status::success();
 }
 
+Status FakeWindow::minimize() {
+  record("minimize");
+  if (fail_minimize) return outcome(true, "minimize");
+  visible = true;
+  minimized = true;
+  focused = false;
+  return Status::success();
+}
+
 Status FakeWindow::set_focus() {
   record("focus");
   if (fail_focus) return outcome(true, "focus");

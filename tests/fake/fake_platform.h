@@ -27,6 +27,7 @@ class FakeWindow : public platform::Window {
   base::Status show() override;
   base::Status hide() override;
   base::Status unminimize() override;
+  base::Status minimize() override;
   base::Status set_focus() override;
   base::Result<bool> is_visible() override;
   base::Result<platform::PhysicalPosition> outer_position() override;
@@ -67,7 +68,7 @@ class FakeWindow : public platform::Window {
   std::vector<platform::WindowEventListener> listeners;
 
   // Failure switches.
-  bool fail_show = false, fail_hide = false, fail_unminimize = false, fail_focus = false;
+  bool fail_show = false, fail_hide = false, fail_unminimize = false, fail_minimize = false, fail_focus = false;
   bool fail_is_visible = false, fail_position = false, fail_scale = false;
   bool fail_navigate = false, fail_eval = false, fail_attach = false;
 
@@ -87,6 +88,7 @@ class FakeApp : public platform::App {
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
+  bool tray_shown() override { return tray.has_value() && tray_visible; }
   base::Status notify(const std::string& title, const std::string& body,
                       platform::NoticeOutcome outcome = {}) override;
   base::Status open_url(const std::string& url) override;
@@ -127,6 +129,7 @@ class FakeApp : public platform::App {
   std::map<std::string, std::shared_ptr<FakeWindow>, std::less<>> windows;
   std::vector<platform::Monitor> monitor_list{{{0, 0}, {1920, 1080}, 1.0}};
   std::optional<platform::TraySettings> tray;
+  bool tray_visible = true;  // false: a desktop without a tray to take the icon
   std::vector<Notification> notifications;
   std::vector<std::string> opened_urls;
   int launch_at_login_enabled = 0;

@@ -47,7 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kind == tavoru::base::kHandoffKindNul) {
     if (!decoded) std::abort();
     check_pieces(*decoded, '\0');
-    if (decoded->arguments.size() != static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'))) {
+    // Every piece after a NUL is an argument but the activation token's.
+    std::size_t token_pieces = 0;
+    for (std::size_t at = bytes.find('\0'); at != std::string_view::npos; at = bytes.find('\0', at + 1)) {
+      if (bytes.substr(at + 1).starts_with("\xFF" "activation-token=")) ++token_pieces;
+    }
+    if (decoded->arguments.size() + token_pieces !=
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'))) {
+      std::abort();
+    }
+    if (!decoded->activation_token.empty() && !tavoru::base::is_activation_token(decoded->activation_token)) {
       std::abort();
     }
     const std::string encoded =

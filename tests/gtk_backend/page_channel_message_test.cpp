@@ -43,3 +43,20 @@ TEST(PageChannelMessage, AnythingElseIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using tavoru::gtk::parse_history_notice;
+
+TEST(PageChannelMessage, AHistoryNoticeNamesItsViewAndOriginAndIsNoCall) {
+  const auto notice = parse_history_notice("history\nt-1\nhttps://tavoru.com.br");
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->token, "t-1");
+  EXPECT_EQ(notice->origin, "https://tavoru.com.br");
+  for (const std::string posted : {"", "history", "history\nt-1", "history\nt-1\nhttps://a.example\nmais",
+                                   "History\nt-1\nhttps://a.example", "t-1\nhttps://a.example\nversao_app\n{}"}) {
+    EXPECT_FALSE(parse_history_notice(posted)) << posted;
+  }
+}
+
+}  // namespace

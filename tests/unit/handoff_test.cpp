@@ -113,6 +113,65 @@ TEST(Handoff, DecodingUndoesEncoding) {
   EXPECT_EQ(decoded->arguments, arguments);
 }
 
+// A launcher's activation token rides along as a piece no argument can be:
+// the running instance takes it out, and one that knows nothing of it sees
+// one more argument, which it ignores.
+TEST(Handoff, AnActivationTokenTravelsBesideTheArguments) {
+  const Arguments arguments = {"/usr/bin/tavoru", "--minimizado"};
+  const std::string payload = encode_handoff_payload("/home/ana", arguments, "wl-token_0123");
+  EXPECT_EQ(payload, "/home/ana\0/usr/bin/tavoru\0--minimizado\0\xFF" "activation-token=wl-token_0123"s);
+
+  const auto decoded = decode(kNul, payload);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->working_directory, "/home/ana");
+  EXPECT_EQ(decoded->arguments, arguments);
+  EXPECT_EQ(decoded->activation_token, "wl-token_0123");
+
+  // What an instance that knows no token piece makes of it: the repaired
+  // text split at every NUL.
+  const std::string repaired = "/home/ana\0/usr/bin/tavoru\0--minimizado\0\xEF\xBF\xBD" "activation-token=wl-token_0123"s;
+  const auto as_before = decode(kNul, repaired);
+  ASSERT_TRUE(as_before);
+  EXPECT_EQ(as_before->arguments.size(), 3u);
+  EXPECT_EQ(as_before->activation_token, "");
+}
+
+TEST(Handoff, OnlyATokenADisplayCanTakeIsCarried) {
+  const struct Case {
+    std::string token;
+    bool carried;
+  } cases[] = {
+      {"", false},
+      {"launcher-1234-host-tavoru-0_TIME5678", true},
+      {"a", true},
+      {std::string(512, 'x'), true},
+      {std::string(513, 'x'), false},
+      {"two words", false},
+      {"line\nbreak", false},
+      {"tab\t", false},
+      {"caf\xC3\xA9", false},
+      {"nul\0inside"s, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_activation_token(c.token), c.carried) << testing::PrintToString(c.token);
+    if (c.token.find('\0') == std::string::npos) {
+      const auto decoded = decode(kNul, "W\0P\0\xFF" "activation-token="s + c.token);
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(decoded->activation_token, c.carried ? c.token : "") << testing::PrintToString(c.token);
+    }
+    const std::string sent = encode_handoff_payload("W", {"P"}, c.token);
+    EXPECT_EQ(sent.find('\xFF') != std::string::npos, c.carried) << testing::PrintToString(c.token);
+  }
+  // Marked pieces other than the token's, and the pipe kind, stay arguments.
+  const auto other = decode(kNul, "W\0\xFF" "other=1"s);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->arguments, Arguments{"\xEF\xBF\xBD" "other=1"});
+  const auto piped = decode(kPipe, "W|\xFF" "activation-token=t"s);
+  ASSERT_TRUE(piped);
+  EXPECT_EQ(piped->activation_token, "");
+  EXPECT_EQ(piped->arguments, Arguments{"\xEF\xBF\xBD" "activation-token=t"});
+}
+
 TEST(Handoff, FindingTheRunningInstanceTriesAndSleeps) {
   const struct Case {
     int found_on_attempt;  // 0: never

@@ -93,7 +93,66 @@ TEST_F(MainWindow, ShowCreatesAMissingWindowVisible) {
   EXPECT_EQ(app.calls, (std::vector<std::string>{"build_window main", "window main listen"}));
 }
 
+// Hidden, the window is reached again through the tray; where no tray shows
+// the icon, closing only minimises it.
+TEST_F(MainWindow, CloseMinimisesWhereNoTrayShowsTheIcon) {
+  const struct Case {
+    bool tray_built;
+    bool tray_visible;
+    bool hidden;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const auto& c : cases) {
+    app.windows.clear();
+    app.tray.reset();
+    if (c.tray_built) app.tray = platform::TraySettings{};
+    app.tray_visible = c.tray_visible;
+    create_main_window(app, true);
+    app.calls.clear();
+    EXPECT_TRUE(main()->request_close());
+    ASSERT_NE(main(), nullptr);
+    EXPECT_EQ(app.calls, std::vector<std::string>{c.hidden ? "window main hide" : "window main minimize"});
+    EXPECT_EQ(main()->visible, !c.hidden);
+    EXPECT_EQ(main()->minimized, !c.hidden);
+
+    show_main_window(app);
+    EXPECT_TRUE(main()->visible && !main()->minimized && main()->focused);
+  }
+}
+
+TEST_F(MainWindow, AHiddenWindowIsShownMinimisedWhenNoTrayCameInTime) {
+  const struct Case {
+    bool tray_visible;
+    bool shown_meanwhile;
+    bool minimized;
+  } cases[] = {{true, false, false}, {false, false, true}, {false, true, false}};
+  for (const auto& c : cases) {
+    app.windows.clear();
+    app.later_tasks.clear();
+    app.tray = platform::TraySettings{};
+    app.tray_visible = c.tray_visible;
+    create_main_window(app, false);
+    keep_reachable_without_tray(app);
+    ASSERT_EQ(app.later_tasks.size(), 1u);
+    EXPECT_EQ(app.later_tasks[0].delay, std::chrono::milliseconds(8000));
+    if (c.shown_meanwhile) show_main_window(app);
+    app.calls.clear();
+    app.run_waiting_tasks();
+    EXPECT_EQ(main()->minimized, c.minimized);
+    EXPECT_EQ(main()->visible, c.minimized || c.shown_meanwhile);
+    if (!c.minimized) {
+      EXPECT_TRUE(app.calls.empty()) << testing::PrintToString(app.calls);
+    }
+  }
+  // No window by then: nothing to do.
+  app.windows.clear();
+  app.tray_visible = false;
+  keep_reachable_without_tray(app);
+  app.run_waiting_tasks();
+  EXPECT_TRUE(app.windows.empty());
+}
+
 TEST_F(MainWindow, CloseHidesAndKeepsTheWindow) {
+  app.tray = platform::TraySettings{};
   create_main_window(app, true);
   main()->fire_moved({5, 5});
   main()->fire_other();
@@ -170,6 +229,51 @@ TEST_F(MainWindow, ASignInPopUpOpensInsideOnlyForTheServicesOwnPage) {
   EXPECT_EQ(app.opened_urls, std::vector<std::string>{sign_in});
   EXPECT_EQ(main()->request_new_window(sign_in, std::nullopt, std::string(base::kServiceOrigin) + "/"),
             NewWindowDecision::Allow);
+}
+
+TEST_F(MainWindow, TheServicesOwnNewWindowsReachTheSystemWithoutAClickAtAPace) {
+  create_main_window(app, true);
+  const std::string service_page = std::string(base::kServiceOrigin) + "/conta";
+  // Another document's, without a click: nothing, however often.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(main()->request_new_window("https://parceiro.example/", std::nullopt, "https://parceiro.example/"),
+              NewWindowDecision::Deny);
+  }
+  EXPECT_TRUE(app.opened_urls.empty());
+  // The service's own: three, then none while it keeps asking.
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(main()->request_new_window("https://parceiro.example/" + std::to_string(i), std::nullopt, service_page),
+              NewWindowDecision::Deny);
+  }
+  EXPECT_EQ(app.opened_urls, (std::vector<std::string>{"https://parceiro.example/1", "https://parceiro.example/2",
+                                                       "https://parceiro.example/3"}));
+  // A click of the user's still launches, once.
+  EXPECT_EQ(main()->request_new_window("https://parceiro.example/clique", 77, service_page), NewWindowDecision::Deny);
+  EXPECT_EQ(main()->request_new_window("https://parceiro.example/de-novo", 77, service_page), NewWindowDecision::Deny);
+  EXPECT_EQ(app.opened_urls.back(), "https://parceiro.example/clique");
+  EXPECT_EQ(app.opened_urls.size(), 4u);
+}
+
+TEST_F(MainWindow, AWindowRemembersWhereTheServiceSentIt) {
+  create_main_window(app, true);
+  const auto& page = main()->settings.page;
+  const std::string service = std::string(base::kServiceOrigin) + "/pagamento";
+  platform::NavigationRequest to_bank;
+  to_bank.url = "https://acs.banco.example/3ds";
+  to_bank.referrer = service;
+  to_bank.shown_page = service;
+  platform::NavigationRequest onwards;
+  onwards.url = "https://acs2.processadora.example/desafio";
+  onwards.referrer = "https://acs.banco.example/3ds";
+  onwards.shown_page = "https://acs.banco.example/3ds";
+  // The bank's page goes on only once the service has sent the window there.
+  EXPECT_EQ(page.on_navigation(onwards), platform::NavigationDecision::Refuse);
+  EXPECT_EQ(page.on_navigation(to_bank), platform::NavigationDecision::Allow);
+  EXPECT_EQ(page.on_navigation(onwards), platform::NavigationDecision::Allow);
+  // Another window keeps its own memory.
+  app.windows.clear();
+  create_main_window(app, true);
+  EXPECT_EQ(main()->settings.page.on_navigation(onwards), platform::NavigationDecision::Refuse);
 }
 
 TEST_F(MainWindow, AFailingOpenerStillDenies) {

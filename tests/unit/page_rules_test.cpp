@@ -10,10 +10,12 @@
 
 #include "main_window/dialog_rules.h"
 #include "main_window/external_launch.h"
+#include "main_window/hosting_domains.h"
 #include "main_window/navigation_rules.h"
 #include "main_window/page_hang_judge.h"
 #include "main_window/page_memory.h"
 #include "main_window/page_recovery.h"
+#include "main_window/unprompted_launches.h"
 
 namespace tavoru::main_window {
 namespace {
@@ -131,65 +133,225 @@ TEST(NavigationRules, NoPageTheProgramDidNotLoadIsABlankScriptOrLocalDocumentWho
   }
 }
 
-TEST(NavigationRules, ASignInPageStaysOnlyWhenTheServiceOrThatSignInSentTheWindow) {
+// A window the service sent to a card issuer's bank, to its company's
+// identity provider, and to its own sign-in hand-back on a hosting domain
+// (from where the identity provider took over).
+ServiceErrands errands_of_a_day_at_work() {
+  ServiceErrands errands;
+  const struct {
+    std::string url, referrer, shown, first;
+  } sent[] = {
+      {"https://acs.banco.example/3ds", "https://tavoru.com.br/", "https://tavoru.com.br/pagamento",
+       "https://acs.banco.example/3ds"},
+      {"https://sso.empresa.example/entrar", "https://tavoru.com.br/", "https://tavoru.com.br/",
+       "https://sso.empresa.example/sso"},
+      {"https://tavoru-prod.firebaseapp.com/__/auth/handler", "https://tavoru.com.br/", "https://tavoru.com.br/",
+       "https://tavoru-prod.firebaseapp.com/__/auth/handler"},
+      {"https://accounts.google.com/signin", "https://tavoru-prod.firebaseapp.com/",
+       "https://tavoru-prod.firebaseapp.com/__/auth/handler", "https://accounts.google.com/signin"},
+  };
+  for (const auto& page : sent) {
+    NavigationRequest request;
+    request.url = page.url;
+    request.referrer = page.referrer;
+    request.shown_page = page.shown;
+    request.first_url = page.first;
+    EXPECT_EQ(judge_navigation(request, errands), PageTarget::Inside) << page.url;
+    errands.note(request);
+  }
+  return errands;
+}
+
+TEST(NavigationRules, TheServicesErrandGoesWhereverHttpsTakesItButNoStrangerOnAHostingDomainGetsIn) {
+  const ServiceErrands errands = errands_of_a_day_at_work();
   const std::string service = "https://tavoru.com.br/conta";
-  const std::string sign_in = "https://accounts.google.com/signin";
+  const std::string bank = "https://acs.banco.example/3ds";
+  const std::string idp = "https://sso.empresa.example/entrar";
+  const std::string google = "https://accounts.google.com/signin";
+  const std::string own_hand_back = "https://tavoru-prod.firebaseapp.com/__/auth/handler";
+  const std::string stranger = "https://golpe.firebaseapp.com/sessao";
   struct Case {
-    std::string url, referrer, shown;
+    const char* who;
+    std::string url, referrer, shown, first;
     bool gesture;
     PageTarget target;
   } cases[] = {
-      // The service's own document sends the window to sign in, with its
-      // address or only its origin, also while a sign-in page is shown.
-      {"https://accounts.google.com/o/oauth2", service, service, false, PageTarget::Inside},
-      {"https://accounts.google.com/o/oauth2", "https://tavoru.com.br/", service, false, PageTarget::Inside},
-      {"https://accounts.google.com/o/oauth2", "https://teste.tavoru.com.br/", service, false, PageTarget::Inside},
-      {"https://tavoru-prod.firebaseapp.com/__/auth", "https://tavoru.app/", sign_in, false, PageTarget::Inside},
-      // A pop-up's first page, asked for by the service page that opened it.
-      {"https://accounts.google.com/o/oauth2", service, "", false, PageTarget::Inside},
-      // The sign-in page shown now goes on: its forms, its redirects.
-      {"https://accounts.google.com/challenge", sign_in, sign_in, false, PageTarget::Inside},
-      {"https://tavoru-prod.firebaseapp.com/__/auth", "https://accounts.google.com/", sign_in, false,
+      // The service's own document, with its address or only its origin.
+      {"service", "https://loja.parceiro.example/", service, service, "", false, PageTarget::Inside},
+      {"service", "https://sso.outra.example/sso", "https://tavoru.app/", service, "", false, PageTarget::Inside},
+      {"service", "https://pagina.example/", "https://teste.tavoru.com.br/", service, "", true, PageTarget::Inside},
+      {"service, in a pop-up's first page", google, service, "", "", false, PageTarget::Inside},
+      {"service, to a hosting origin itself", "https://outra.web.app/__/auth", service, service,
+       "https://outra.web.app/__/auth", false, PageTarget::Inside},
+      {"service, redirected on to a hosting domain", stranger, service, service, "https://parceiro.example/ir", false,
+       PageTarget::Nowhere},
+      // A backend that does not tell where the navigation began: taken as begun there.
+      {"service, to a hosting domain, first address untold", "https://outra.web.app/", service, service, "", false,
        PageTarget::Inside},
-      // A frame of a pop-up host inside the service's page, by script, after
-      // a click, or by a redirect on its own site: never inside.
-      {"https://golpe.firebaseapp.com/sessao", "https://golpe.firebaseapp.com/quadro", service, false,
+      {"service, over plain HTTP", "http://acs.banco.example/3ds", service, service, "", false, PageTarget::Nowhere},
+      {"service, over plain HTTP, clicked", "http://acs.banco.example/3ds", service, service, "", true,
+       PageTarget::Outside},
+      // The page shown now, on the service's errand: forms, redirects, hand-overs, the way back.
+      {"bank", "https://tavoru.com.br/pagamento/retorno", bank, bank, "", false, PageTarget::Inside},
+      {"bank", "https://acs2.processadora.example/desafio", "https://acs.banco.example/", bank, "", false,
+       PageTarget::Inside},
+      {"identity provider", google, idp, idp, "", false, PageTarget::Inside},
+      {"identity provider", own_hand_back, google, google, "", false, PageTarget::Inside},
+      {"identity provider", stranger, google, google, "", false, PageTarget::Nowhere},
+      {"identity provider, clicked", stranger, google, google, "", true, PageTarget::Outside},
+      {"service's own hand-back", "https://accounts.google.com/o/oauth2", own_hand_back, own_hand_back, "", false,
+       PageTarget::Inside},
+      {"bank", "http://acs.banco.example/fim", bank, bank, "", false, PageTarget::Nowhere},
+      {"bank", "about:blank", bank, bank, "", false, PageTarget::Nowhere},
+      {"bank", "data:text/html,x", bank, bank, "", false, PageTarget::Nowhere},
+      {"bank", "file:///etc/passwd", bank, bank, "", true, PageTarget::Nowhere},
+      // Frames of other origins, pop-ups moving their opener, pages nobody sent.
+      {"foreign frame in the service's page", bank, "https://parceiro.example/", service, "", false,
        PageTarget::Nowhere},
-      {"https://golpe.firebaseapp.com/sessao", "https://golpe.firebaseapp.com/", service, true, PageTarget::Outside},
-      {"https://golpe.firebaseapp.com/sessao", "https://parceiro.example/redirecionar", service, false,
-       PageTarget::Nowhere},
-      // A sign-in pop-up moving its opener, the service's page.
-      {"https://golpe.firebaseapp.com/sessao", "https://accounts.google.com/popup", service, false,
-       PageTarget::Nowhere},
-      // A frame of another origin inside a sign-in page.
-      {"https://golpe.firebaseapp.com/sessao", "https://golpe.firebaseapp.com/", sign_in, false, PageTarget::Nowhere},
-      // A referrer left out, or naming what is not the service.
-      {"https://accounts.google.com/o/oauth2", "", service, false, PageTarget::Nowhere},
-      {"https://accounts.google.com/o/oauth2", "", "", false, PageTarget::Nowhere},
-      {"https://accounts.google.com/o/oauth2", "http://tavoru.com.br/", service, false, PageTarget::Nowhere},
-      {"https://accounts.google.com/o/oauth2", "https://tavoru.com.br.evil.example/", service, false,
-       PageTarget::Nowhere},
-      {"https://accounts.google.com/o/oauth2", "not a url", service, false, PageTarget::Nowhere},
-      {"https://accounts.google.com/o/oauth2", "tavoru://localhost/index.html", "tavoru://localhost/index.html",
+      {"foreign frame in the service's page, clicked", bank, "https://parceiro.example/", service, "", true,
+       PageTarget::Outside},
+      {"frame of a pop-up host in the service's page", stranger, "https://golpe.firebaseapp.com/quadro", service, "",
        false, PageTarget::Nowhere},
-      // A pop-up whose first page someone else asked for.
-      {"https://accounts.google.com/o/oauth2", sign_in, "", false, PageTarget::Nowhere},
-      // Plain HTTP is no sign-in page, whoever sends the window there.
-      {"http://accounts.google.com/", service, service, false, PageTarget::Nowhere},
+      {"frame of the service's hand-back origin in the service's page", own_hand_back,
+       "https://tavoru-prod.firebaseapp.com/", service, "", false, PageTarget::Nowhere},
+      {"foreign frame in the bank's page", "https://golpe.example/", "https://anuncio.example/", bank, "", false,
+       PageTarget::Nowhere},
+      {"sign-in pop-up moving its opener", stranger, google, service, "", false, PageTarget::Nowhere},
+      {"pop-up whose first page another asked for", google, idp, "", "", false, PageTarget::Nowhere},
+      {"page nobody sent the window to", "https://golpe.example/", "https://parceiro.example/",
+       "https://parceiro.example/", "", false, PageTarget::Nowhere},
+      {"nobody named", bank, "", service, "", false, PageTarget::Nowhere},
+      {"nobody named, clicked", bank, "", service, "", true, PageTarget::Outside},
+      {"look-alike of the service", bank, "https://tavoru.com.br.evil.example/", service, "", false,
+       PageTarget::Nowhere},
+      {"the service over plain HTTP", bank, "http://tavoru.com.br/", service, "", false, PageTarget::Nowhere},
+      {"the local content", bank, "tavoru://localhost/index.html", "tavoru://localhost/index.html", "", false,
+       PageTarget::Nowhere},
       // The service's pages need no one's word.
-      {"https://tavoru.com.br/", "https://golpe.firebaseapp.com/", sign_in, false, PageTarget::Inside},
+      {"stranger", "https://tavoru.com.br/", "https://golpe.firebaseapp.com/", google, "", false, PageTarget::Inside},
   };
   for (const auto& c : cases) {
     NavigationRequest request;
     request.url = c.url;
     request.referrer = c.referrer;
     request.shown_page = c.shown;
+    request.first_url = c.first;
     if (c.gesture) request.gesture = kClick;
-    EXPECT_EQ(judge_navigation(request), c.target) << c.url << " from " << c.referrer << " over " << c.shown;
-    // Before the answer, any frame may still go there: the page is asked again.
+    EXPECT_EQ(judge_navigation(request, errands), c.target) << c.who << ": " << c.url << " over " << c.shown;
+    // Before the answer, any frame may still go to a web document: the page is asked again.
     request.scope = platform::NavigationScope::AnyFrame;
-    EXPECT_EQ(judge_navigation(request), PageTarget::Inside) << c.url;
+    if (c.url.starts_with("http")) {
+      EXPECT_EQ(judge_navigation(request, errands), PageTarget::Inside) << c.url;
+    }
   }
+}
+
+TEST(NavigationRules, AnErrandIsOnlyWhatTheServiceStarted) {
+  // A window that never left the service knows of no errand: what a sign-in
+  // page or the bank would do is refused there.
+  const ServiceErrands none;
+  NavigationRequest request;
+  request.url = "https://accounts.google.com/challenge";
+  request.referrer = "https://accounts.google.com/signin";
+  request.shown_page = "https://accounts.google.com/signin";
+  EXPECT_EQ(judge_navigation(request, none), PageTarget::Nowhere);
+
+  // What is refused, or never the window's page, starts none; the service's
+  // pages, the program's loads and redirects the service did not start neither.
+  ServiceErrands errands;
+  NavigationRequest refused = request;
+  refused.url = "https://golpe.example/";
+  refused.referrer = "https://parceiro.example/";
+  errands.note(refused);
+  NavigationRequest frame = request;
+  frame.url = "https://quadro.example/";
+  frame.referrer = "https://tavoru.com.br/";
+  frame.scope = platform::NavigationScope::AnyFrame;
+  errands.note(frame);
+  NavigationRequest program;
+  program.url = "https://outro.example/";
+  program.by_program = true;
+  errands.note(program);
+  for (const char* origin : {"https://golpe.example", "https://quadro.example", "https://outro.example"}) {
+    EXPECT_FALSE(errands.on_errand(origin)) << origin;
+  }
+
+  // A hosting origin reached by redirect goes on the errand but is no origin
+  // the service sent the window to.
+  NavigationRequest redirected;
+  redirected.url = "https://pagina.web.app/";
+  redirected.referrer = "https://tavoru.com.br/";
+  redirected.first_url = "https://encurtador.example/x";
+  errands.note(redirected);
+  EXPECT_FALSE(errands.sent_by_service("https://pagina.web.app"));
+  NavigationRequest sent = redirected;
+  sent.first_url = sent.url;
+  errands.note(sent);
+  EXPECT_TRUE(errands.on_errand("https://pagina.web.app"));
+  EXPECT_TRUE(errands.sent_by_service("https://pagina.web.app"));
+  // Sent to a hosting origin that hands the window on at once: the service
+  // still sent it there, and the way back through it is open.
+  NavigationRequest handed_on;
+  handed_on.url = "https://accounts.google.com/signin";
+  handed_on.referrer = "https://tavoru.com.br/";
+  handed_on.first_url = "https://tavoru-prod.firebaseapp.com/__/auth/handler";
+  errands.note(handed_on);
+  EXPECT_TRUE(errands.sent_by_service("https://tavoru-prod.firebaseapp.com"));
+  // Not when someone else sent it there.
+  NavigationRequest by_frame = handed_on;
+  by_frame.referrer = "https://parceiro.example/";
+  by_frame.first_url = "https://golpe.firebaseapp.com/ir";
+  errands.note(by_frame);
+  EXPECT_FALSE(errands.sent_by_service("https://golpe.firebaseapp.com"));
+}
+
+TEST(NavigationRules, OnlyTheServiceMovesTheWindowThroughItsHistory) {
+  const ServiceErrands errands = errands_of_a_day_at_work();
+  struct Case {
+    std::string url, asker;
+    bool gesture;
+    PageTarget target;
+  } cases[] = {
+      {"https://tavoru.com.br/conta", "https://tavoru.com.br", false, PageTarget::Inside},
+      {"https://acs.banco.example/3ds", "https://tavoru.app", false, PageTarget::Inside},
+      {"https://tavoru.com.br/conta", "https://parceiro.example", false, PageTarget::Nowhere},
+      {"https://tavoru.com.br/conta", "https://parceiro.example", true, PageTarget::Nowhere},
+      // The bank's own page, on the service's errand, is no service document.
+      {"https://tavoru.com.br/pagamento", "https://acs.banco.example", false, PageTarget::Nowhere},
+      // Nobody the backend can vouch for, even after a click in the window.
+      {"https://tavoru.com.br/conta", "", false, PageTarget::Nowhere},
+      {"https://tavoru.com.br/conta", "", true, PageTarget::Nowhere},
+      {"https://tavoru.com.br/conta", "http://tavoru.com.br", false, PageTarget::Nowhere},
+  };
+  for (const auto& c : cases) {
+    NavigationRequest request;
+    request.url = c.url;
+    request.history_move = true;
+    request.referrer = c.asker;
+    request.shown_page = "https://tavoru.com.br/parceiros";
+    if (c.gesture) request.gesture = kClick;
+    EXPECT_EQ(judge_navigation(request, errands), c.target) << c.url << " asked by " << c.asker;
+  }
+  // The program's own moves (a page put back) stay.
+  NavigationRequest program;
+  program.url = "https://tavoru.com.br/";
+  program.history_move = true;
+  program.by_program = true;
+  EXPECT_EQ(judge_navigation(program, errands), PageTarget::Inside);
+}
+
+TEST(HostingDomains, AreThePublicSuffixListsPrivateSection) {
+  const struct {
+    std::string_view host;
+    bool hosting;
+  } cases[] = {
+      {"golpe.firebaseapp.com", true}, {"tavoru-prod.firebaseapp.com", true}, {"firebaseapp.com", true},
+      {"a.b.github.io", true},         {"x.web.app", true},                  {"accounts.google.com", false},
+      {"google.com", false},           {"tavoru.com.br", false},              {"banco.com.br", false},
+      {"acs.banco.example", false},    {"127.0.0.1", false},                  {"localhost", false},
+      {"com", false},                  {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(on_hosting_domain(c.host), c.hosting) << c.host;
 }
 
 TEST(NavigationRules, NewWindowsOpenInsideOnlyForHttpsSignInPagesTheServiceOpens) {
@@ -201,21 +363,42 @@ TEST(NavigationRules, NewWindowsOpenInsideOnlyForHttpsSignInPagesTheServiceOpens
   } cases[] = {
       {"https://accounts.google.com/", service, false, PageTarget::Inside},
       {"https://accounts.google.com/", "https://tavoru.app/", true, PageTarget::Inside},
-      // A frame of a pop-up host, a sign-in pop-up, or nobody named.
+      // A frame of a pop-up host, a sign-in pop-up, or nobody named: only a click sends it out.
       {"https://golpe.firebaseapp.com/", "https://golpe.firebaseapp.com/quadro", true, PageTarget::Outside},
       {"https://golpe.firebaseapp.com/", "https://golpe.firebaseapp.com/quadro", false, PageTarget::Nowhere},
       {"https://accounts.google.com/", "https://accounts.google.com/signin", false, PageTarget::Nowhere},
       {"https://accounts.google.com/", "", true, PageTarget::Outside},
+      {"https://evil.example/", "https://parceiro.example/", false, PageTarget::Nowhere},
+      {"mailto:a@b.example", "https://parceiro.example/", false, PageTarget::Nowhere},
+      // The service's own document sends the rest out, with a click or without.
       {"http://accounts.google.com/", service, true, PageTarget::Outside},
       {"https://tavoru.com.br/conta", service, true, PageTarget::Outside},
-      {"https://evil.example/", service, false, PageTarget::Nowhere},
+      {"https://evil.example/", service, false, PageTarget::Outside},
+      {"mailto:a@b.example", "https://tavoru.com.br/", false, PageTarget::Outside},
+      {"https://evil.example/", "http://tavoru.com.br/", false, PageTarget::Nowhere},
       {"file:///etc/passwd", service, true, PageTarget::Nowhere},
+      {"about:blank", service, false, PageTarget::Nowhere},
   };
   for (const auto& c : cases) {
     platform::UserGesture gesture;
     if (c.gesture) gesture = kClick;
     EXPECT_EQ(judge_new_window({c.url, gesture, c.opener}), c.target) << c.url << " from " << c.opener;
   }
+}
+
+TEST(UnpromptedLaunchLimit, ThreeAMinuteAndNoneWhileAPageKeepsAsking) {
+  UnpromptedLaunchLimit limit;
+  const auto start = UnpromptedLaunchLimit::Clock::time_point{} + std::chrono::hours(1);
+  using std::chrono::seconds;
+  EXPECT_TRUE(limit.admit(start));
+  EXPECT_TRUE(limit.admit(start + seconds(20)));
+  EXPECT_TRUE(limit.admit(start + seconds(40)));
+  EXPECT_FALSE(limit.admit(start + seconds(45)));
+  // Still asking every half minute: still none, long after the first three.
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(limit.admit(start + seconds(45 + 30 * i)));
+  // A quiet minute, and it starts over.
+  EXPECT_TRUE(limit.admit(start + seconds(225 + 60)));
+  EXPECT_TRUE(limit.admit(start + seconds(225 + 61)));
 }
 
 TEST(DialogRules, OnlyTheServiceShowsDialogsInTheVisibleMainWindow) {

@@ -86,6 +86,20 @@ TEST_F(RunProgram, ALaterStartShowsTheMainWindowWhateverItsArguments) {
   EXPECT_TRUE(app.fake_window("main")->visible);
 }
 
+TEST_F(RunProgram, AClickOnANoticeShowsTheMainWindow) {
+  run_program(backend);
+  const auto& on_click = handed().on_notification_click;
+  ASSERT_TRUE(on_click);
+  on_click(app);  // none yet: created, visible
+  ASSERT_NE(app.fake_window("main"), nullptr);
+  EXPECT_TRUE(app.fake_window("main")->visible);
+
+  app.fake_window("main")->hide().drop();
+  app.calls.clear();
+  on_click(app);
+  EXPECT_EQ(app.calls, (std::vector<std::string>{"window main unminimize", "window main show", "window main focus"}));
+}
+
 TEST_F(RunProgram, AStartFailureStopsAtOnceWithTheReport) {
   backend.start_error = "cannot open the display";
   EXPECT_EXIT(run_program(backend), ended_abnormally, "^erro ao iniciar o Tavoru: cannot open the display\n$");

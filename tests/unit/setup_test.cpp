@@ -127,6 +127,20 @@ TEST_F(Setup, WindowsComeUpBeforeTheTray) {
   EXPECT_TRUE(app.fake_window("widgets")->visible);  // the widgets show whatever the start mode
 }
 
+TEST_F(Setup, OnlyAHiddenStartWatchesForATray) {
+  app.tray_visible = false;
+  run();
+  EXPECT_TRUE(app.later_tasks.empty());
+
+  app.windows.clear();
+  app.args = {"tavoru", "--minimizado"};
+  run();
+  ASSERT_EQ(app.later_tasks.size(), 1u);
+  app.run_waiting_tasks();
+  EXPECT_TRUE(app.fake_window("main")->visible);
+  EXPECT_TRUE(app.fake_window("main")->minimized);
+}
+
 TEST_F(Setup, AMissingMainWindowDoesNotStopTheRest) {
   store("widget.txt", fake::kWidgetCode);
   app.fail_build_window = true;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/win32/backend.h"
+#include "platform/win32/desktop/toast_activation.h"
+#include "platform/win32/desktop/toast_interfaces.h"
 #include "platform/win32/desktop/instance_guard.h"
 #include "platform/win32/system/process_context.h"
 #include "platform/win32/system/timers.h"
@@ -348,7 +350,7 @@ TEST_F(BackendTest, APopupOfTheProgramsLocalContentIsServedItsPage) {
   EXPECT_EQ(environment_->responses.back()->status, 200);
 }
 
-TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWithoutActivation) {
+TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWithoutActivationYetFocusable) {
   auto widget_settings = settings("widgets");
   widget_settings.decorations = false;
   widget_settings.resizable = false;
@@ -370,7 +372,7 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_TRUE(style & WS_POPUP);
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
   EXPECT_TRUE(extended & WS_EX_TOOLWINDOW);
-  EXPECT_TRUE(extended & WS_EX_NOACTIVATE);
+  EXPECT_FALSE(extended & WS_EX_NOACTIVATE) << "focusable: a click gives it the keyboard";
   // Nothing of the window's own can keep old pixels under the page: it renders
   // to no redirection surface ("Extended Window Styles", WS_EX_NOREDIRECTIONBITMAP,
   // learn.microsoft.com/windows/win32/winmsg/extended-window-styles) and its
@@ -388,6 +390,22 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_TRUE(IsWindowVisible(handle));
   EXPECT_NE(GetForegroundWindow(), handle);
   EXPECT_EQ(GetForegroundWindow(), before);
+  // A click activates it ("WM_MOUSEACTIVATE": the default answer activates,
+  // learn.microsoft.com/windows/win32/inputdev/wm-mouseactivate), so that
+  // Alt+F4 reaches it.
+  EXPECT_EQ(SendMessageW(handle, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(handle), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_ACTIVATE);
+  int close_requests = 0;
+  widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+    if (event.kind() == platform::WindowEventKind::CloseRequested) {
+      ++close_requests;
+      event.cancel_close();
+    }
+  });
+  SetForegroundWindow(handle);
+  EXPECT_EQ(GetForegroundWindow(), handle);
+  SendMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);  // what Alt+F4 sends to the active window
+  EXPECT_EQ(close_requests, 1);
 
   auto [main, main_controller] = open(settings("main"));
   EXPECT_FALSE(main_controller->background || environment_->creation_backgrounds.back())
@@ -395,17 +413,18 @@ TEST_F(BackendTest, TheWidgetWindowIsFramelessTransparentOffTheTaskbarAndShownWi
   EXPECT_TRUE(static_cast<DWORD>(GetWindowLongPtrW(handle_of(*main), GWL_STYLE)) & WS_CAPTION);
 }
 
-// Input from another thread, as the user gives it: the low-level mouse hook
-// runs on the thread that set it, while that thread dispatches messages
-// ("LowLevelMouseProc callback function", "SendInput function",
-// https://learn.microsoft.com/en-us/windows/win32/winmsg/lowlevelmouseproc,
-// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-sendinput).
-void give_input_while_dispatching(const std::vector<INPUT>& steps) {
+// Input from another thread, as the user gives it, while this thread
+// dispatches messages ("SendInput function",
+// https://learn.microsoft.com/en-us/windows/win32/api/winuser/nf-winuser-sendinput);
+// `between` runs on that thread after each step.
+void give_input_while_dispatching(const std::vector<INPUT>& steps, std::function<void(std::size_t)> between = {}) {
   std::atomic<bool> done = false;
   std::thread user([&] {
-    for (INPUT step : steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      INPUT step = steps[i];
       SendInput(1, &step, sizeof step);
       Sleep(40);
+      if (between) between(i);
     }
     done = true;
   });
@@ -418,14 +437,6 @@ void give_input_while_dispatching(const std::vector<INPUT>& steps) {
   testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
 }
 
-INPUT key(WORD virtual_key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = virtual_key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
 INPUT mouse(int x, int y, DWORD button = 0) {
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -435,45 +446,106 @@ INPUT mouse(int x, int y, DWORD button = 0) {
   return input;
 }
 
-// A frameless window has no caption (no HTCAPTION to drag): Alt with the
-// primary button moves it, and the move counts once, when it is dropped.
-TEST_F(BackendTest, AltDragMovesTheFramelessWindowAndReportsOneMoveWhenDropped) {
-  struct Drag {
-    bool with_alt;
-    POINT expected_corner;
-    int expected_moves;
-  };
-  for (const Drag drag : {Drag{true, {300, 200}, 1}, Drag{false, {100, 100}, 0}}) {
-    SCOPED_TRACE(drag.with_alt ? "with Alt" : "without Alt");
-    auto widget_settings = settings(drag.with_alt ? "widgets" : "widgets-plain");
-    widget_settings.decorations = false;
-    widget_settings.focused = false;
-    widget_settings.visible = true;
-    widget_settings.position = platform::LogicalPosition{100, 100};
-    widget_settings.inner_size = {300, 200};
-    auto [widgets, controller] = open(std::move(widget_settings));
-    testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
-    int moves = 0;
-    widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
-      if (event.kind() == platform::WindowEventKind::Moved) ++moves;
-    });
-    std::vector<INPUT> steps;
-    if (drag.with_alt) steps.push_back(key(VK_MENU, false));
-    steps.push_back(mouse(150, 130));
-    steps.push_back(mouse(150, 130, MOUSEEVENTF_LEFTDOWN));
-    steps.push_back(mouse(250, 180));
-    steps.push_back(mouse(350, 230));
-    steps.push_back(mouse(350, 230, MOUSEEVENTF_LEFTUP));
-    if (drag.with_alt) steps.push_back(key(VK_MENU, true));
-    give_input_while_dispatching(steps);
+// A press at (150, 130) or `press_y`, a drag by (200, 100), the release.
+std::vector<INPUT> drag_from(int press_y) {
+  return {mouse(150, press_y), mouse(150, press_y, MOUSEEVENTF_LEFTDOWN), mouse(250, press_y + 50),
+          mouse(350, press_y + 100), mouse(350, press_y + 100, MOUSEEVENTF_LEFTUP)};
+}
 
-    const auto corner = widgets->outer_position();
-    ASSERT_TRUE(corner);
-    EXPECT_EQ(corner->x, drag.expected_corner.x);
-    EXPECT_EQ(corner->y, drag.expected_corner.y);
-    EXPECT_EQ(moves, drag.expected_moves);
-    static_cast<BackendWindow&>(*widgets).destroy();
-  }
+platform::WindowSettings frameless(const std::string& label) {
+  platform::WindowSettings made;
+  made.label = label;
+  made.url = "https://tavoru.com.br/mesa/";
+  made.decorations = false;
+  made.focused = false;
+  made.position = platform::LogicalPosition{100, 100};
+  made.inner_size = {300, 200};
+  return made;
+}
+
+// A frameless window has no caption: the page's `app-region: drag` areas
+// act as its title bar once the engine is told so
+// (ICoreWebView2Settings9::put_IsNonClientRegionSupportEnabled, "supporting
+// dragging of the entire WebView and its host app window, the title bar
+// context menu upon right click, and the maximizing ... upon double click",
+// learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2settings9).
+// The engine moves the top-level window (WebView2Feedback #3605: a drag region
+// moves the top-level frame) and shows the title-bar menu itself on a right
+// click (#3565, by design; the hit-testing review #3367: "WebView2 will show
+// the system menu manually"). The double gives the window what a title bar
+// gets: a caption press (WM_NCLBUTTONDOWN with HTCAPTION) while the button is
+// down, a caption double click, the window-menu request. The window is
+// dragged with no hook held, its move counts once, when it is dropped, and
+// it neither maximises nor shows a menu.
+TEST_F(BackendTest, AFramelessWindowIsDraggedByThePagesTitleBarAndGetsNoOtherWindowControls) {
+  auto [widgets, controller] = open(frameless("widgets"));
+  EXPECT_EQ(controller->view->settings->non_client_regions, TRUE);
+  EXPECT_EQ(controller->bounds.top, 0) << "the view fills the window";
+  auto [main, main_controller] = open(settings("main"));
+  EXPECT_EQ(main_controller->view->settings->non_client_regions, FALSE) << "a window with a title bar of its own";
+  ASSERT_TRUE(widgets->show());
+  const HWND handle = handle_of(*widgets);
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+  int moves = 0;
+  widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+    if (event.kind() == platform::WindowEventKind::Moved) ++moves;
+  });
+
+  give_input_while_dispatching(drag_from(130), [&](std::size_t step) {
+    if (step == 1) PostMessageW(handle, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(150, 130));
+  });
+  const auto corner = widgets->outer_position();
+  ASSERT_TRUE(corner);
+  EXPECT_EQ(corner->x, 300);
+  EXPECT_EQ(corner->y, 200);
+  EXPECT_EQ(moves, 1);
+
+  SendMessageW(handle, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(350, 230));
+  SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_FALSE(IsZoomed(handle));
+  // Opened, the menu would hold this thread in its own loop.
+  EXPECT_EQ(SendMessageW(handle, 0x0313, 0, MAKELPARAM(350, 230)), 0);
+  EXPECT_EQ(SendMessageW(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), MAKELPARAM(350, 230)), 0);
+  RECT outer{};
+  GetWindowRect(handle, &outer);
+  EXPECT_EQ(outer.right - outer.left, 300) << "not resized";
+}
+
+// An engine older than the non-client regions: a band along the top edge,
+// above the view, is the window's title bar, as the system's own caption is
+// (WM_NCHITTEST answered HTCAPTION, "WM_NCHITTEST message",
+// learn.microsoft.com/windows/win32/inputdev/wm-nchittest): a press on it
+// drags the window through the system's own move loop, a press below it
+// reaches the page.
+TEST_F(BackendTest, OnAnOlderRuntimeABandAboveTheViewDragsTheFramelessWindow) {
+  environment_->runtime_lacks = {IID_ICoreWebView2Settings9};
+  auto [widgets, controller] = open(frameless("widgets"));
+  ASSERT_TRUE(widgets->show());
+  const HWND handle = handle_of(*widgets);
+  const LONG band = controller->bounds.top;
+  EXPECT_EQ(band, MulDiv(8, static_cast<int>(GetDpiForWindow(handle)), 96));
+  EXPECT_EQ(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(150, 100 + band / 2)), HTCAPTION);
+  EXPECT_EQ(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(150, 100 + band + 2)), HTCLIENT);
+  testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(100));
+  int moves = 0;
+  widgets->add_event_listener([&](platform::Window&, platform::WindowEvent& event) {
+    if (event.kind() == platform::WindowEventKind::Moved) ++moves;
+  });
+
+  // The system turns a press where the window answers HTCAPTION into a
+  // caption press (WM_NCLBUTTONDOWN with that answer). Given so here: under
+  // Wine a real press there that also activates the window takes the move
+  // loop's capture away, and the loop then never ends.
+  const LPARAM on_band = MAKELPARAM(150, 100 + band / 2);
+  const LRESULT hit = SendMessageW(handle, WM_NCHITTEST, 0, on_band);
+  give_input_while_dispatching(drag_from(130), [&](std::size_t step) {
+    if (step == 1) PostMessageW(handle, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), on_band);
+  });
+  const auto corner = widgets->outer_position();
+  ASSERT_TRUE(corner);
+  EXPECT_EQ(corner->x, 300);
+  EXPECT_EQ(corner->y, 200);
+  EXPECT_EQ(moves, 1);
 }
 
 // When explorer.exe ends, the windows it owned lose their owner, and the new
@@ -534,6 +606,71 @@ namespace {
 
 // Start-up failures end without a dialog, as on every platform: only a
 // missing engine earns a message box.
+// The shell's launch may run a message loop of its own or show a box
+// (DDE, "no program is associated"), which the engine rules out inside its
+// event handlers ("Threading model for WebView2 apps": nested message loops
+// and modal UI in an event handler are not supported,
+// learn.microsoft.com/microsoft-edge/webview2/concepts/threading-model):
+// an address the program opens from a page call or a new-window request is
+// answered at once from the associations and launched after the handler
+// has returned, from the message loop.
+TEST(BackendUrlLaunch, AnAddressOpenedInsideAnEngineHandlerIsLaunchedAfterItReturns) {
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows"};
+  std::vector<std::string> launched;
+  bool inside_handler = false;
+  bool launched_inside = false;
+  std::vector<base::Status> answers;
+  platform::App* running = nullptr;
+  program.on_page_call = [&](platform::App& app, platform::PageCall call) {
+    answers.push_back(app.open_url("https://tavoru.com.br/baixar/tavoru-windows.exe"));
+    answers.push_back(app.open_url("sem-programa:x"));
+    call.reply(platform::PageReply{true, "null"});
+  };
+  DesktopHooks desktop;
+  UrlLaunch& url_launch = desktop.urls;
+  url_launch.find_handler = [](const std::string& url) {
+    return url.starts_with("https:") ? base::Status::success() : base::Status::failure("no program");
+  };
+  url_launch.launch = [&](const std::string& url) {
+    launched_inside = launched_inside || inside_handler;
+    launched.push_back(url);
+    return base::Status::success();
+  };
+  auto environment = ComPtr<FakeEnvironment>::adopt(new FakeEnvironment);
+  BackendApp app(program, {"tavoru.exe"}, ComPtr<ICoreWebView2Environment>(environment.get()), {},
+                 std::move(desktop));
+  running = &app;
+  platform::WindowSettings main;
+  main.label = "main";
+  main.url = "https://tavoru.com.br/";
+  main.visible = false;
+  main.on_new_window = [&](const platform::NewWindowRequest& request) {
+    running->open_url(request.url).drop();
+    return platform::NewWindowDecision::Deny;
+  };
+  ASSERT_TRUE(app.build_window(std::move(main)));
+  const auto controllers = environment->complete_controllers();
+  ASSERT_EQ(controllers.size(), 1u);
+  auto& view = *controllers[0]->view.get();
+
+  inside_handler = true;
+  view.send(L"https://tavoru.com.br/", LR"({"tavoruCall":1,"command":"atualizar_app","args":{}})");
+  const auto request = ComPtr<FakeNewWindowRequest>::adopt(new FakeNewWindowRequest(L"https://tavoru.com.br/ajuda"));
+  view.on_new_window->Invoke(&view, request.get());
+  inside_handler = false;
+  EXPECT_TRUE(launched.empty()) << "nothing launched inside the handlers";
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[0].ok());
+  EXPECT_FALSE(answers[1].ok()) << "no program for it: the page hears so at once";
+
+  testing::pump_messages_until([&] { return launched.size() >= 2; }, std::chrono::seconds(2));
+  EXPECT_FALSE(launched_inside);
+  EXPECT_EQ(launched, (std::vector<std::string>{"https://tavoru.com.br/baixar/tavoru-windows.exe",
+                                                "https://tavoru.com.br/ajuda"}));
+  app.tear_down();
+}
+
 TEST(BackendStartFailure, AnEngineThatFailsForAnotherReasonIsReportedWithoutABox) {
   Backend backend([] {
     return base::Result<webview2::EnvironmentFactory>(
@@ -671,6 +808,132 @@ TEST(BackendHandoff, ALaterStartDuringTheEnginesStartReachesTheProgramAfterSetup
   ASSERT_EQ(order.size(), 2u);
   EXPECT_EQ(order[0], "setup");
   EXPECT_EQ(order[1], "later start with " + std::to_string(command_line_arguments().size()) + " arguments");
+}
+
+// A click on a toast: the system creates the class that the program's
+// AppUserModelID names as its CustomActivator and calls Activate ("Send a
+// local toast notification from other types of unpackaged apps",
+// learn.microsoft.com/windows/apps/design/shell/tiles-and-notifications/send-local-toast-other-apps;
+// "INotificationActivationCallback::Activate"). The program hears of the
+// click once its setup has run (its answer shows the main window). The run
+// registers its id for the shell with its own executable.
+TEST(BackendToastClick, AClickOnAToastReachesTheProgramsNoticeClickHandler) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // as the process entry does
+  const std::string identifier = testing::unique_identifier("app.tavoru.windows.toast-click");
+  const std::wstring app_key = L"Software\\Classes\\AppUserModelId\\" + to_wide(identifier);
+  ComPtr<webview2::testing::FakeEnvironment> environment =
+      ComPtr<webview2::testing::FakeEnvironment>::adopt(new webview2::testing::FakeEnvironment);
+  Backend backend([&] {
+    return base::Result<webview2::EnvironmentFactory>(
+        [&](const std::wstring&, ICoreWebView2EnvironmentOptions*,
+            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+          handler->Invoke(S_OK, environment.get());
+          return S_OK;
+        });
+  });
+  std::vector<std::string> order;
+  std::wstring registered_name;
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", identifier};
+  program.setup = [&](platform::App& app) {
+    order.push_back("setup");
+    wchar_t name[64] = {};
+    DWORD size = sizeof name;
+    RegGetValueW(HKEY_CURRENT_USER, app_key.c_str(), L"DisplayName",
+                 RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, name, &size);
+    registered_name = name;
+    app.run_later(std::chrono::milliseconds(10), [&order] {
+      toast_abi::INotificationActivationCallback* callback = nullptr;
+      if (FAILED(CoCreateInstance(toast_activator_class(), nullptr, CLSCTX_LOCAL_SERVER,
+                                  toast_abi::INotificationActivationCallback::iid,
+                                  reinterpret_cast<void**>(&callback)))) {
+        order.push_back("no activator");
+        return;
+      }
+      callback->Activate(L"app.tavoru.windows", L"", nullptr, 0);
+      callback->Release();
+      order.push_back("clicked");
+    });
+    app.run_later(std::chrono::seconds(5), [&app] { app.exit(2); });
+    return base::Status::success();
+  };
+  program.on_notification_click = [&](platform::App& app) {
+    order.push_back("notice clicked");
+    app.exit(0);
+  };
+  const auto ran = backend.run(std::move(program));
+  RegDeleteTreeW(HKEY_CURRENT_USER, app_key.c_str());
+  ASSERT_TRUE(ran) << ran.error();
+  EXPECT_EQ(ran.value(), 0) << "the click never reached the program";
+  EXPECT_EQ(order, (std::vector<std::string>{"setup", "clicked", "notice clicked"}));
+  EXPECT_EQ(registered_name, L"Tavoru");
+  CoUninitialize();
+}
+
+// "Sair" asks the application to end with code 0 (App::exit): the run ends
+// with that code and the tray icon leaves the notification area
+// (Shell_NotifyIconW with NIM_DELETE, learn.microsoft.com/windows/win32/api/
+// shellapi/nf-shellapi-shell_notifyiconw), chosen here from the icon's own
+// menu as a user does: a right click, then the third entry.
+TEST(BackendExit, SairFromTheTrayMenuEndsTheRunWithCodeZeroAndRemovesTheIcon) {
+  const std::string identifier = testing::unique_identifier("app.tavoru.windows.sair");
+  ComPtr<webview2::testing::FakeEnvironment> environment =
+      ComPtr<webview2::testing::FakeEnvironment>::adopt(new webview2::testing::FakeEnvironment);
+  std::vector<DWORD> tray_calls;
+  DesktopHooks desktop;
+  desktop.tray.notify = [&tray_calls](DWORD message, NOTIFYICONDATAW*) -> BOOL {
+    tray_calls.push_back(message);
+    return TRUE;
+  };
+  Backend backend(
+      [&] {
+        return base::Result<webview2::EnvironmentFactory>(
+            [&](const std::wstring&, ICoreWebView2EnvironmentOptions*,
+                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+              handler->Invoke(S_OK, environment.get());
+              return S_OK;
+            });
+      },
+      std::move(desktop));
+  std::thread picker;
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", identifier};
+  program.setup = [&](platform::App& app) {
+    platform::TraySettings tray;
+    tray.id = "tavoru";
+    tray.tooltip = "Tavoru";
+    tray.menu = {{"abrir", "Abrir o Tavoru"}, {"widgets", "Mostrar/ocultar widgets"}, {"sair", "Sair"}};
+    tray.menu_on_left_click = false;
+    tray.on_menu = [&app](const std::string& id) {
+      if (id == "sair") app.exit(0);
+    };
+    if (const auto built = app.build_tray(std::move(tray)); !built) return built;
+    app.run_later(std::chrono::milliseconds(10), [] {
+      const HWND icon_window = FindWindowW(L"TavoruTrayWindow", nullptr);
+      SendMessageW(icon_window, kTrayCallbackMessage, 1, WM_RBUTTONUP);
+    });
+    picker = std::thread([] {
+      for (int i = 0; i < 250; ++i) {
+        if (HWND menu = FindWindowW(L"#32768", nullptr); menu != nullptr && IsWindowVisible(menu)) {
+          for (const WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+            PostMessageW(menu, WM_KEYDOWN, key, 0);
+            PostMessageW(menu, WM_KEYUP, key, 0);
+          }
+          return;
+        }
+        Sleep(20);
+      }
+    });
+    app.run_later(std::chrono::seconds(10), [&app] { app.exit(2); });
+    return base::Status::success();
+  };
+  const auto ran = backend.run(std::move(program));
+  picker.join();
+  ASSERT_TRUE(ran) << ran.error();
+  EXPECT_EQ(ran.value(), 0);
+  ASSERT_FALSE(tray_calls.empty());
+  EXPECT_EQ(tray_calls.front(), static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(tray_calls.back(), static_cast<DWORD>(NIM_DELETE)) << "the icon left the notification area";
 }
 
 }  // namespace

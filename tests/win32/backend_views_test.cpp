@@ -241,12 +241,17 @@ TEST_F(BackendViewsTest, TheViewTakesTheFocusWhenTheWindowIsActivatedAlsoWhenItA
   SetFocus(handle);
   EXPECT_EQ(controller->focus_moves.size(), 2u);
 
-  // A window shown without activation leaves the focus where it is.
+  // A window shown without activation leaves the focus where it is, and
+  // takes it into its view once the user activates it.
   auto widget_settings = settings("widgets", "https://tavoru.app/mesa/");
   widget_settings.focused = false;
   const auto widgets = build(std::move(widget_settings));
   ASSERT_TRUE(widgets->show());
-  EXPECT_TRUE(environment().complete_controllers().front()->focus_moves.empty());
+  const auto widget_controller = environment().complete_controllers().front();
+  EXPECT_TRUE(widget_controller->focus_moves.empty());
+  SetForegroundWindow(handle_of(*widgets));
+  SetFocus(handle_of(*widgets));
+  EXPECT_EQ(widget_controller->focus_moves.size(), 1u);
 }
 
 }  // namespace
@@ -256,12 +261,12 @@ namespace tavoru::win32 {
 namespace {
 
 // The run weighs the page processes of the engine it has now
-// (ICoreWebView2Environment8::GetProcessInfos lists those "using same user
-// data folder"): after the browser process ended and the windows got a new
+// (ICoreWebView2Environment8::GetProcessInfos and Environment13's
+// GetProcessExtendedInfos list those "using same user data folder"): after the browser process ended and the windows got a new
 // environment, those the new one lists.
 TEST(BackendMemoryWatch, ThePageProcessesOfTheCurrentEngineAreWeighedAgainstTheProgramsLimit) {
   std::vector<ComPtr<FakeEnvironment>> environments{ComPtr<FakeEnvironment>::adopt(new FakeEnvironment)};
-  environments[0]->processes = {{4100, COREWEBVIEW2_PROCESS_KIND_BROWSER}, {4200, COREWEBVIEW2_PROCESS_KIND_RENDERER}};
+  environments[0]->processes = {{4100, COREWEBVIEW2_PROCESS_KIND_BROWSER, {}}, {4200, COREWEBVIEW2_PROCESS_KIND_RENDERER, {}}};
   std::vector<std::uint32_t> offered;
   platform::Program program;
   program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows"};
@@ -270,7 +275,7 @@ TEST(BackendMemoryWatch, ThePageProcessesOfTheCurrentEngineAreWeighedAgainstTheP
   EngineHooks engine;
   engine.new_environment = [&](EngineHooks::Made made) {
     environments.push_back(ComPtr<FakeEnvironment>::adopt(new FakeEnvironment));
-    environments.back()->processes = {{5200, COREWEBVIEW2_PROCESS_KIND_RENDERER}};
+    environments.back()->processes = {{5200, COREWEBVIEW2_PROCESS_KIND_RENDERER, {}}};
     made(S_OK, ComPtr<ICoreWebView2Environment>(environments.back().get()));
     return S_OK;
   };

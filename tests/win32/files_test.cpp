@@ -86,6 +86,24 @@ TEST_F(Files, AFileHeldOpenByAnotherProcessKeepsItsOldContentUntilReleased) {
   EXPECT_EQ(bytes_of(file), "new");
 }
 
+// A virus scanner or an indexer opens a file that way for a moment: the
+// replacement waits for it briefly instead of losing the write.
+TEST_F(Files, AFileHeldOpenForAMomentIsReplacedOnceItIsLetGo) {
+  const fs::path file = dir / "posicao.txt";
+  const fs::path marker = fs::temp_directory_path() / (unique_identifier("tavoru-held") + ".txt");
+  put_bytes(file, "1,2");
+  auto holder =
+      RunningProgram::start(program_folder() + L"tavoru_file_holder.exe", {file.native(), marker.native(), L"100"});
+  ASSERT_TRUE(holder);
+  ASSERT_TRUE(win32::testing::pump_messages_until([&] { return fs::exists(marker) || !holder->running(); },
+                                                  std::chrono::seconds(20)));
+  const auto replaced = replace_file(file, "3,4");
+  EXPECT_TRUE(replaced) << (replaced ? "" : replaced.error());
+  EXPECT_EQ(bytes_of(file), "3,4");
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"posicao.txt"});
+  fs::remove(marker);
+}
+
 // Wine runs as a user whom the Unix permissions of a folder do not stop, and
 // keeps no access lists of its own, so the folder here is one the system
 // itself refuses new files in: sysfs, as Wine shows it under Z:.

@@ -22,6 +22,10 @@ using testing::RunningProgram;
 
 const std::wstring kUninstallKey = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\app.tavoru.windows";
 const std::wstring kRunKey = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// The toasts' registration ("Send a local toast notification from other
+// types of unpackaged apps", learn.microsoft.com/windows/apps/design/shell/
+// tiles-and-notifications/send-local-toast-other-apps).
+const std::wstring kAppIdKey = L"HKCU\\Software\\Classes\\AppUserModelId\\app.tavoru.windows";
 
 fs::path known_folder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
@@ -109,6 +113,19 @@ TEST_F(Installer, SilentInstallPutsTheProgramItsShortcutAndItsEntryInPlaceAndUni
   EXPECT_TRUE(has_value(entry, "UninstallString", quoted(to_utf8((install_folder() / L"uninstall.exe").wstring()))))
       << entry;
 
+  const std::string app_id = reg_query(kAppIdKey);
+  EXPECT_TRUE(has_value(app_id, "DisplayName", "Tavoru")) << app_id;
+  EXPECT_TRUE(has_value(app_id, "IconUri", to_utf8((install_folder() / L"tavoru.png").wstring()))) << app_id;
+  EXPECT_TRUE(fs::exists(install_folder() / L"tavoru.png"));
+  const auto activator_at = app_id.find("CustomActivator");
+  ASSERT_NE(activator_at, std::string::npos) << app_id;
+  const auto brace = app_id.find('{', activator_at);
+  ASSERT_NE(brace, std::string::npos) << app_id;
+  const std::string activator = app_id.substr(brace, app_id.find('}', brace) + 1 - brace);
+  const std::wstring server_key = L"HKCU\\Software\\Classes\\CLSID\\" + to_wide(activator) + L"\\LocalServer32";
+  const std::string server = reg_query(server_key);
+  EXPECT_NE(server.find(quoted(exe)), std::string::npos) << server;
+
   const auto version = version_of(install_folder() / L"tavoru.exe");
   ASSERT_TRUE(version);
   EXPECT_EQ(version->dwFileVersionMS, (2u << 16) | 0u);
@@ -127,6 +144,8 @@ TEST_F(Installer, SilentInstallPutsTheProgramItsShortcutAndItsEntryInPlaceAndUni
   EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_EQ(reg_query(kUninstallKey).find("DisplayName"), std::string::npos);
   EXPECT_EQ(reg_query(kRunKey, L"Tavoru").find("--minimizado"), std::string::npos);
+  EXPECT_EQ(reg_query(kAppIdKey).find("CustomActivator"), std::string::npos);
+  EXPECT_EQ(reg_query(server_key).find("tavoru.exe"), std::string::npos);
   EXPECT_TRUE(fs::exists(state_folder() / L"widget.txt")) << "the user's state stays";
   fs::remove_all(state_folder());
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/win32/system/wide_text.h"
 #include "test_support.h"
@@ -53,6 +56,35 @@ TEST(InstanceGuard, LaterStartHandsItsDirectoryAndArgumentsToTheRunningInstanceA
   std::vector<std::string> expected = {to_utf8(peer_program())};
   for (const auto& argument : arguments) expected.push_back(to_utf8(argument));
   EXPECT_EQ(received[0].arguments, expected);
+}
+
+// A window of a background process may not take the foreground; the process
+// the user started can let another one ("AllowSetForegroundWindow function",
+// learn.microsoft.com/windows/win32/api/winuser/nf-winuser-allowsetforegroundwindow).
+// Wine enforces none of it, so the grant is read where it is made: the later
+// start gives it to the running instance's process, before it hands over.
+TEST(InstanceGuard, ALaterStartLetsTheRunningInstanceTakeTheForegroundBeforeItHandsOver) {
+  const std::string id = unique_identifier("app.tavoru.foreground");
+  bool handed_over = false;
+  const auto guard = acquire_instance(id, [&](base::Handoff) { handed_over = true; });
+  ASSERT_TRUE(guard);
+  std::vector<DWORD> granted;
+  bool granted_after_hand_off = false;
+  std::atomic<bool> ended = false;
+  std::thread later_start([&] {
+    EXPECT_EQ(acquire_instance(id, {}, [&](DWORD process) {
+                granted.push_back(process);
+                granted_after_hand_off = handed_over;
+                return TRUE;
+              }),
+              nullptr);
+    ended = true;
+  });
+  testing::pump_messages_until([&] { return ended.load(); }, std::chrono::seconds(10));
+  later_start.join();
+  EXPECT_TRUE(handed_over);
+  EXPECT_EQ(granted, std::vector<DWORD>{GetCurrentProcessId()});
+  EXPECT_FALSE(granted_after_hand_off);
 }
 
 // Stands in for the running instance's window and keeps what arrives as is.
@@ -110,10 +142,10 @@ TEST(InstanceGuard, AcceptsBothKindsAndAcknowledgesAndIgnoresOthers) {
   using namespace std::string_literals;
   const MessageCase cases[] = {
       {"pipe kind ends at its first NUL", 1542, "C:\\pasta|a.exe|--minimizado\0|ignored"s, false,
-       base::Handoff{"C:\\pasta", {"a.exe", "--minimizado"}}},
-      {"NUL kind with an empty payload", 1543, "", false, base::Handoff{"", {}}},
-      {"NUL kind without data", 1543, "abc", true, base::Handoff{"", {}}},
-      {"NUL kind with a final separator", 1543, "C:\\x\0a.exe\0"s, false, base::Handoff{"C:\\x", {"a.exe", ""}}},
+       base::Handoff{"C:\\pasta", {"a.exe", "--minimizado"}, {}}},
+      {"NUL kind with an empty payload", 1543, "", false, base::Handoff{"", {}, {}}},
+      {"NUL kind without data", 1543, "abc", true, base::Handoff{"", {}, {}}},
+      {"NUL kind with a final separator", 1543, "C:\\x\0a.exe\0"s, false, base::Handoff{"C:\\x", {"a.exe", ""}, {}}},
       {"unknown kind", 1544, "C:\\x\0a.exe"s, false, std::nullopt},
   };
   std::vector<base::Handoff> received;

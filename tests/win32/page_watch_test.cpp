@@ -141,10 +141,18 @@ TEST_F(PageWatchTest, NavigationsAreAskedWithTheirScopeAndWhoStartedThemAndRefus
 // level document"). The reference also says navigations to about: addresses
 // are cancellable.
 TEST_F(PageWatchTest, APopUpHostsPageOrABlankPageBecomesThePageOnlyWhenTheServiceSentTheWindow) {
+  // The service sent the window to its own hand-back on the hosting domain,
+  // which handed it to the sign-in page.
+  main_window::ServiceErrands errands;
+  platform::NavigationRequest handed_on;
+  handed_on.url = "https://accounts.google.com/signin";
+  handed_on.referrer = "https://tavoru.com.br/";
+  handed_on.first_url = "https://tavoru-prod.firebaseapp.com/__/auth/handler";
+  errands.note(handed_on);
   std::vector<platform::NavigationRequest> asked;
   page_.on_navigation = [&](const platform::NavigationRequest& request) {
     asked.push_back(request);
-    return main_window::judge_navigation(request) == main_window::PageTarget::Inside
+    return main_window::judge_navigation(request, errands) == main_window::PageTarget::Inside
                ? platform::NavigationDecision::Allow
                : platform::NavigationDecision::Refuse;
   };

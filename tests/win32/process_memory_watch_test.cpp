@@ -39,15 +39,28 @@ class ProcessMemoryWatchTest : public ::testing::Test {
  protected:
   ProcessMemoryWatchTest() {
     // The engine's processes for two views (Microsoft's reference,
-    // COREWEBVIEW2_PROCESS_KIND): its browser, two page processes (one of
-    // them a foreign frame's), its GPU process and a utility process.
+    // COREWEBVIEW2_PROCESS_KIND and ICoreWebView2ProcessExtendedInfo): its
+    // browser, three page processes (one serving the main window's page and a
+    // frame, one only a foreign frame, and one the pages of both views, as
+    // the process model page says a renderer may for views of one data
+    // folder), its GPU process and a utility process.
     // Pages: learn.microsoft.com/microsoft-edge/webview2/reference/win32/webview2-idl#corewebview2_process_kind,
-    // learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2processinfo.
-    environment_->processes = {{4100, COREWEBVIEW2_PROCESS_KIND_BROWSER},
-                               {4200, COREWEBVIEW2_PROCESS_KIND_RENDERER},
-                               {4300, COREWEBVIEW2_PROCESS_KIND_RENDERER},
-                               {4400, COREWEBVIEW2_PROCESS_KIND_GPU},
-                               {4500, COREWEBVIEW2_PROCESS_KIND_UTILITY}};
+    // learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2processextendedinfo,
+    // learn.microsoft.com/microsoft-edge/webview2/concepts/process-model.
+    environment_->processes = {
+        {4100, COREWEBVIEW2_PROCESS_KIND_BROWSER, {}},
+        {4200, COREWEBVIEW2_PROCESS_KIND_RENDERER, {COREWEBVIEW2_FRAME_KIND_MAIN_FRAME, COREWEBVIEW2_FRAME_KIND_IFRAME}},
+        {4300, COREWEBVIEW2_PROCESS_KIND_RENDERER, {COREWEBVIEW2_FRAME_KIND_IFRAME}},
+        {4350, COREWEBVIEW2_PROCESS_KIND_RENDERER,
+         {COREWEBVIEW2_FRAME_KIND_MAIN_FRAME, COREWEBVIEW2_FRAME_KIND_IFRAME, COREWEBVIEW2_FRAME_KIND_MAIN_FRAME}},
+        {4400, COREWEBVIEW2_PROCESS_KIND_GPU, {}},
+        {4500, COREWEBVIEW2_PROCESS_KIND_UTILITY, {}}};
+  }
+
+  // The engine answers the listing later, on the UI thread.
+  void check_and_wait(ProcessMemoryWatch& watch, std::size_t offers) {
+    watch.check();
+    win32::testing::pump_messages_until([&] { return offered_.size() >= offers; }, std::chrono::seconds(2));
   }
 
   std::shared_ptr<ProcessMemoryWatch> start(const platform::PageMemoryLimits& chosen) {
@@ -62,11 +75,14 @@ class ProcessMemoryWatchTest : public ::testing::Test {
   std::vector<Offered> offered_;
 };
 
-TEST_F(ProcessMemoryWatchTest, OnlyPageProcessesAreWeighedAgainstTheLimitTheProgramGave) {
+TEST_F(ProcessMemoryWatchTest, OnlyPageProcessesOfOneViewAtMostAreWeighedAgainstTheLimitTheProgramGave) {
   const auto watch = start(limits(1024, std::chrono::hours(1)));
   ASSERT_TRUE(watch);
-  watch->check();
+  check_and_wait(*watch, 2);
+  win32::testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(50));
   const std::uint64_t end_at = 1536 * kMiB;  // half as large again as the limit
+  // 4350 serves both windows' pages: ending it for one page's growth would
+  // take both.
   EXPECT_EQ(offered_, (std::vector<Offered>{{4200, end_at}, {4300, end_at}}));
 }
 
@@ -84,15 +100,17 @@ TEST_F(ProcessMemoryWatchTest, TheProcessesAreWeighedAgainEachIntervalWhileTheWa
 TEST_F(ProcessMemoryWatchTest, NothingIsWatchedWithoutALimitOrOnARuntimeThatCannotListItsProcesses) {
   EXPECT_FALSE(start(limits(0, std::chrono::milliseconds(20)))) << "the engine's own limits";
 
-  // GetProcessInfos came with ICoreWebView2Environment8
-  // (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2environment8).
+  // What a renderer serves came with ICoreWebView2Environment13
+  // (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2environment13):
+  // a runtime with GetProcessInfos alone cannot tell which pages an end takes.
   for (const IID& newer :
-       {IID_ICoreWebView2Environment8, IID_ICoreWebView2Environment9, IID_ICoreWebView2Environment10}) {
+       {IID_ICoreWebView2Environment11, IID_ICoreWebView2Environment12, IID_ICoreWebView2Environment13}) {
     environment_->lack(newer);
   }
   const auto watch = start(limits(1024, std::chrono::hours(1)));
   ASSERT_TRUE(watch);
   watch->check();
+  win32::testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_TRUE(offered_.empty());
 }
 
@@ -120,7 +138,19 @@ TEST(SystemEndOverLimit, EndsAProcessOverTheLimitThatWasListedAndNoOther) {
   EXPECT_FALSE(end(started.dwProcessId, 1ull << 40, listed)) << "under the limit";
   EXPECT_EQ(WaitForSingleObject(started.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 
-  EXPECT_TRUE(end(started.dwProcessId, 0, listed));
+  // GetProcessMemoryInfo's reference: the handle needs PROCESS_VM_READ
+  // besides PROCESS_QUERY_(LIMITED_)INFORMATION. Wine does not check it, so
+  // the rights asked for are read where the process is opened.
+  // (learn.microsoft.com/windows/win32/api/psapi/nf-psapi-getprocessmemoryinfo)
+  std::vector<DWORD> asked;
+  const auto end_recording = system_end_over_limit([&](DWORD access, BOOL inherit, DWORD id) {
+    asked.push_back(access);
+    return OpenProcess(access, inherit, id);
+  });
+  EXPECT_TRUE(end_recording(started.dwProcessId, 0, listed));
+  ASSERT_EQ(asked.size(), 1u);
+  const DWORD needed = PROCESS_VM_READ | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE;
+  EXPECT_EQ(asked[0] & needed, needed);
   EXPECT_EQ(WaitForSingleObject(started.hProcess, 5000), WAIT_OBJECT_0);
   if (WaitForSingleObject(started.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(started.hProcess, 0);
   CloseHandle(started.hProcess);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "test_support.h"
 
@@ -70,6 +71,15 @@ TEST(TrayIcon, PointerEventsReachTheHandlerAndALeftClickOpensNoMenu) {
     EXPECT_EQ(recorded.events[0].state, expected.state) << mouse_message;
   }
   EXPECT_TRUE(recorded.choices.empty());
+
+  // A click on a balloon ("NOTIFYICONDATAW": NIN_BALLOONUSERCLICK in the
+  // callback message's lParam) is no pointer event of the icon's.
+  int balloon_clicks = 0;
+  tray.value()->on_balloon_click([&] { ++balloon_clicks; });
+  recorded.events.clear();
+  SendMessageW(window, kTrayCallbackMessage, 1, NIN_BALLOONUSERCLICK);
+  EXPECT_EQ(balloon_clicks, 1);
+  EXPECT_TRUE(recorded.events.empty());
 }
 
 // Shell_NotifyIconW returns FALSE when the taskbar is not there yet (an early
@@ -126,6 +136,46 @@ TEST(TrayIcon, AnIconTheAreaRefusedKeepsItsWindowAndIsAddedWhenTheTaskbarComesOr
     testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(state->calls.size(), calls);
   }
+}
+
+// What the icon gives the notification area ("NOTIFYICONDATAW structure",
+// learn.microsoft.com/windows/win32/api/shellapi/ns-shellapi-notifyicondataw):
+// the tooltip "Tavoru" and the executable's own icon at the small-icon size,
+// and its removal when the icon ends.
+TEST(TrayIcon, CarriesTheTooltipAndTheProgramsIconAndIsRemovedAtTheEnd) {
+  struct Call {
+    DWORD message;
+    UINT flags;
+    std::wstring tip;
+    int icon_width;
+  };
+  std::vector<Call> calls;
+  NotificationArea area;
+  area.notify = [&calls](DWORD message, NOTIFYICONDATAW* data) -> BOOL {
+    int width = 0;
+    ICONINFO info{};
+    if ((data->uFlags & NIF_ICON) && data->hIcon && GetIconInfo(data->hIcon, &info)) {
+      BITMAP bitmap{};
+      GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+      width = bitmap.bmWidth;
+      if (info.hbmColor) DeleteObject(info.hbmColor);
+      if (info.hbmMask) DeleteObject(info.hbmMask);
+    }
+    calls.push_back({message, data->uFlags, data->szTip, width});
+    return TRUE;
+  };
+  Recorded recorded;
+  {
+    auto tray = TrayIcon::create(settings_recording_into(recorded), area);
+    ASSERT_TRUE(tray.ok()) << tray.error();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[0].flags & (NIF_TIP | NIF_ICON | NIF_MESSAGE), static_cast<UINT>(NIF_TIP | NIF_ICON | NIF_MESSAGE));
+    EXPECT_EQ(calls[0].tip, L"Tavoru");
+    EXPECT_EQ(calls[0].icon_width, GetSystemMetrics(SM_CXSMICON));
+  }
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_DELETE));
 }
 
 // Waits for the menu to open and picks its second entry with the keyboard; if

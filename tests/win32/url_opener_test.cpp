@@ -32,5 +32,17 @@ TEST(UrlOpener, AnAddressNoProgramHandlesIsAFailure) {
   CoUninitialize();
 }
 
+// What the association check reads (AssocQueryStringW with
+// ASSOCF_IS_PROTOCOL, learn.microsoft.com/windows/win32/api/shlwapi/nf-shlwapi-assocquerystringw):
+// a scheme whose class has an "open" command has a handler (Wine's prefix
+// gives https one, its browser), an unknown one has none.
+TEST(UrlOpener, ASchemeHasAHandlerWhereItsClassHasAnOpenCommand) {
+  EXPECT_TRUE(find_url_handler("https://tavoru.com.br/").ok());
+  const base::Status none = find_url_handler("tavoru-nothing-handles-this:x");
+  ASSERT_FALSE(none.ok());
+  EXPECT_NE(none.error().find("no application is associated"), std::string::npos) << none.error();
+  EXPECT_FALSE(find_url_handler("no scheme").ok());
+}
+
 }  // namespace
 }  // namespace tavoru::win32

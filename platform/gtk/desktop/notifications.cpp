@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/gtk/support/callback_guard.h"
+#include "platform/gtk/desktop/notification_clicks.h"
 #include "platform/gtk/desktop/notification_text.h"
 
 namespace tavoru::gtk {
@@ -24,6 +25,7 @@ struct Notification {
   std::string body;
   std::function<void(const base::Status&)> shown;
   GDBusConnection* bus = nullptr;  // owned once the bus is there
+  bool clickable = false;          // sent with the default action
 
   void tell(const GError* error) const {
     if (!shown) return;
@@ -47,22 +49,29 @@ std::string valid_dbus_text(std::string_view text) {
   return valid;
 }
 
-bool renders_body_markup(GVariant* capabilities) {
+bool has_capability(GVariant* capabilities, std::string_view wanted) {
   if (!capabilities) return false;
   g_autoptr(GVariantIter) names = nullptr;
   g_variant_get(capabilities, "(as)", &names);
   const char* name = nullptr;
   while (g_variant_iter_next(names, "&s", &name)) {
-    if (std::string_view(name) == "body-markup") return true;
+    if (std::string_view(name) == wanted) return true;
   }
   return false;
 }
 
-GVariant* notify_parameters(const Notification& notification, bool markup) {
+GVariant* notify_parameters(const Notification& notification, bool markup, bool clickable) {
   const std::string title = valid_dbus_text(notification.title);
   const std::string body = notification_body(valid_dbus_text(notification.body), markup);
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  // The default action is a click on the notice itself, not a button;
+  // offered only to servers that take actions, since some that do not would
+  // show the notice as a dialog instead.
+  if (clickable) {
+    g_variant_builder_add(&actions, "s", "default");
+    g_variant_builder_add(&actions, "s", "");
+  }
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   // Lets the server show the application's name and icon from its entry.
@@ -78,6 +87,10 @@ void on_notify_done(GObject* source, GAsyncResult* result, gpointer data) {
     g_autoptr(GError) error = nullptr;
     g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     notification->tell(error);
+    if (!reply || !notification->clickable) return;
+    guint32 id = 0;
+    g_variant_get(reply, "(u)", &id);
+    watch_notification_clicks(G_DBUS_CONNECTION(source), id);
   });
 }
 
@@ -85,8 +98,10 @@ void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
   guard_callback("notification", [&] {
     g_autoptr(GVariant) capabilities = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+    notification->clickable = has_capability(capabilities, "actions");
     GDBusConnection* bus = notification->bus;
-    GVariant* parameters = notify_parameters(*notification, renders_body_markup(capabilities));
+    GVariant* parameters = notify_parameters(*notification, has_capability(capabilities, "body-markup"),
+                                             notification->clickable);
     g_dbus_connection_call(bus, kServer, kServerPath, kServer, "Notify", parameters, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_done, notification.release());
   });

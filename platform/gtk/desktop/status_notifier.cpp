@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/handoff.h"
 #include "platform/gtk/desktop/menu_label.h"
 #include "platform/gtk/support/tray_pixmap.h"
 
@@ -49,6 +50,7 @@ constexpr const char* kItemInterfaceXml = R"xml(
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
     <signal name="NewTitle"/>
     <signal name="NewIcon"/>
     <signal name="NewAttentionIcon"/>
@@ -72,8 +74,8 @@ struct Pixmap {
 
 class DbusStatusNotifier final : public StatusNotifier {
  public:
-  DbusStatusNotifier(platform::TraySettings settings, TrayIcon icon)
-      : settings_(std::move(settings)), icon_name_(std::move(icon.name)) {
+  DbusStatusNotifier(platform::TraySettings settings, TrayIcon icon, StatusNotifierHooks hooks)
+      : settings_(std::move(settings)), hooks_(std::move(hooks)), icon_name_(std::move(icon.name)) {
     if (icon.pixels) {
       if (auto argb = tray_pixmap(*icon.pixels)) {
         pixmap_ = Pixmap{static_cast<std::int32_t>(icon.pixels->width),
@@ -86,6 +88,10 @@ class DbusStatusNotifier final : public StatusNotifier {
   DbusStatusNotifier& operator=(const DbusStatusNotifier&) = delete;
 
   ~DbusStatusNotifier() override {
+    if (registering_ != nullptr) {
+      g_cancellable_cancel(registering_);
+      g_object_unref(registering_);
+    }
     if (watch_id_ != 0) g_bus_unwatch_name(watch_id_);
     if (owner_id_ != 0) g_bus_unown_name(owner_id_);
     if (registration_id_ != 0) g_dbus_connection_unregister_object(connection_, registration_id_);
@@ -98,6 +104,8 @@ class DbusStatusNotifier final : public StatusNotifier {
       g_object_unref(connection_);
     }
   }
+
+  bool registered() const override { return registered_; }
 
   base::Status start() {
     g_autoptr(GError) error = nullptr;
@@ -143,15 +151,49 @@ class DbusStatusNotifier final : public StatusNotifier {
   static void on_name_acquired(GDBusConnection*, const gchar*, gpointer data) {
     auto* self = static_cast<DbusStatusNotifier*>(data);
     if (self->watch_id_ != 0) return;
-    self->watch_id_ = g_bus_watch_name_on_connection(self->connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                     &DbusStatusNotifier::on_watcher_appeared, nullptr, self, nullptr);
+    self->watch_id_ =
+        g_bus_watch_name_on_connection(self->connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                       &DbusStatusNotifier::on_watcher_appeared,
+                                       &DbusStatusNotifier::on_watcher_vanished, self, nullptr);
   }
 
   static void on_watcher_appeared(GDBusConnection* connection, const gchar*, const gchar* owner, gpointer data) {
     auto* self = static_cast<DbusStatusNotifier*>(data);
+    // The reply comes back to the item only while it exists: the call is
+    // cancelled when the item goes.
+    g_cancellable_cancel(self->registering_);
+    g_clear_object(&self->registering_);
+    self->registering_ = g_cancellable_new();
     g_dbus_connection_call(connection, owner, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                            g_variant_new("(s)", self->bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-                           nullptr, nullptr, nullptr);
+                           self->registering_, &DbusStatusNotifier::on_registered, self);
+  }
+
+  static void on_registered(GObject* source, GAsyncResult* result, gpointer data) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    static_cast<DbusStatusNotifier*>(data)->set_registered(reply != nullptr);
+  }
+
+  static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
+    auto* self = static_cast<DbusStatusNotifier*>(data);
+    g_cancellable_cancel(self->registering_);
+    self->set_registered(false);
+  }
+
+  void set_registered(bool registered) {
+    const bool changed = registered != registered_;
+    registered_ = registered;
+    // Told also when nothing changed: the first word on whether a watcher
+    // is there at all.
+    if (!hooks_.on_registration || (!changed && told_)) return;
+    told_ = true;
+    try {
+      hooks_.on_registration();
+    } catch (...) {
+      // The keeper's handler must not unwind through the main loop.
+    }
   }
 
   static void on_item_activated(DbusmenuMenuitem* item, guint, gpointer data) {
@@ -179,12 +221,22 @@ class DbusStatusNotifier final : public StatusNotifier {
   }
 
   static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                             GVariant*, GDBusMethodInvocation* invocation, gpointer data) {
+                             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<DbusStatusNotifier*>(data);
     // Answered first, so a handler that runs long never holds the host up.
     g_dbus_method_invocation_return_value(invocation, nullptr);
     const std::string_view name(method);
-    if (name == "Activate") {
+    if (name == "ProvideXdgActivationToken") {
+      const char* token = nullptr;
+      g_variant_get(parameters, "(&s)", &token);
+      if (token && base::is_activation_token(token) && self->hooks_.on_activation_token) {
+        try {
+          self->hooks_.on_activation_token(token);
+        } catch (...) {
+          // As below.
+        }
+      }
+    } else if (name == "Activate") {
       self->deliver_click(platform::MouseButton::Left);
     } else if (name == "ContextMenu") {
       self->deliver_click(platform::MouseButton::Right);  // the host opens the menu itself
@@ -231,6 +283,7 @@ class DbusStatusNotifier final : public StatusNotifier {
   }
 
   platform::TraySettings settings_;
+  StatusNotifierHooks hooks_;
   std::string icon_name_;
   std::optional<Pixmap> pixmap_;
   GDBusConnection* connection_ = nullptr;
@@ -241,12 +294,16 @@ class DbusStatusNotifier final : public StatusNotifier {
   guint registration_id_ = 0;
   guint owner_id_ = 0;
   guint watch_id_ = 0;
+  GCancellable* registering_ = nullptr;
+  bool registered_ = false;
+  bool told_ = false;
 };
 
 }  // namespace
 
-Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings, TrayIcon icon) {
-  auto notifier = std::make_unique<DbusStatusNotifier>(std::move(settings), std::move(icon));
+Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings, TrayIcon icon,
+                                                               StatusNotifierHooks hooks) {
+  auto notifier = std::make_unique<DbusStatusNotifier>(std::move(settings), std::move(icon), std::move(hooks));
   if (base::Status started = notifier->start(); !started) {
     return Result<std::unique_ptr<StatusNotifier>>::failure(started.error());
   }

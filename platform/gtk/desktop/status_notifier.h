@@ -3,6 +3,7 @@
 // The tray icon as a StatusNotifierItem on the session bus, its menu served
 // over com.canonical.dbusmenu.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ namespace tavoru::gtk {
 class StatusNotifier {
  public:
   virtual ~StatusNotifier() = default;  // removes the item from the bus
+  // Whether a watcher has the item: the desktop's tray shows it.
+  virtual bool registered() const = 0;
 };
 
 // The item's icon: the name of the installed icon, and its pixels for hosts
@@ -24,8 +27,17 @@ struct TrayIcon {
   std::optional<RgbaImage> pixels;
 };
 
+struct StatusNotifierHooks {
+  // The host handed over an activation token for the request that follows
+  // (ProvideXdgActivationToken), already checked to be one a display takes.
+  std::function<void(std::string token)> on_activation_token;
+  // registered() changed.
+  std::function<void()> on_registration;
+};
+
 // Exports the item and registers it with the watcher whenever one is present.
 // Handlers run on the main thread.
-base::Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings, TrayIcon icon);
+base::Result<std::unique_ptr<StatusNotifier>> create_status_notifier(platform::TraySettings settings, TrayIcon icon,
+                                                                     StatusNotifierHooks hooks);
 
 }  // namespace tavoru::gtk

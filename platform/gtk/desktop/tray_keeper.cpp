@@ -28,14 +28,17 @@ TrayKeeper::~TrayKeeper() {
   if (retry_source_ != 0) g_source_remove(retry_source_);
 }
 
-base::Result<std::unique_ptr<TrayKeeper>> TrayKeeper::create(platform::TraySettings settings, TrayIcon icon) {
-  std::unique_ptr<TrayKeeper> keeper(new TrayKeeper(std::move(settings), std::move(icon)));
+base::Result<std::unique_ptr<TrayKeeper>> TrayKeeper::create(platform::TraySettings settings, TrayIcon icon,
+                                                             std::function<void(std::string)> on_activation_token) {
+  std::unique_ptr<TrayKeeper> keeper(
+      new TrayKeeper(std::move(settings), std::move(icon), std::move(on_activation_token)));
   std::string error;
   switch (keeper->attempt(error)) {
     case Attempt::Refused:
       return base::Result<std::unique_ptr<TrayKeeper>>::failure(error);
     case Attempt::NoBus:
       keeper->retry_source_ = g_timeout_add_seconds(kBusRetrySeconds, on_retry, keeper.get());
+      keeper->settle_xembed();
       break;
     case Attempt::Shown:
       break;
@@ -45,13 +48,29 @@ base::Result<std::unique_ptr<TrayKeeper>> TrayKeeper::create(platform::TraySetti
 
 TrayKeeper::Attempt TrayKeeper::attempt(std::string& error) {
   if (!session_bus_reachable()) return Attempt::NoBus;
-  auto created = create_status_notifier(settings_, icon_);
+  StatusNotifierHooks hooks;
+  hooks.on_activation_token = on_activation_token_;
+  // The item is told of the watcher only after it exists.
+  hooks.on_registration = [this] { settle_xembed(); };
+  auto created = create_status_notifier(settings_, icon_, std::move(hooks));
   if (!created) {
     error = created.error();
     return Attempt::Refused;
   }
   item_ = std::move(created).value();
   return Attempt::Shown;
+}
+
+bool TrayKeeper::shown() const {
+  return (item_ && item_->registered()) || (xembed_ && xembed_->embedded());
+}
+
+void TrayKeeper::settle_xembed() {
+  if (item_ && item_->registered()) {
+    xembed_.reset();
+  } else if (!xembed_) {
+    xembed_ = create_xembed_tray(settings_, icon_, nullptr);
+  }
 }
 
 gboolean TrayKeeper::on_retry(gpointer self) {

@@ -8,6 +8,7 @@
 
 #include "platform/gtk/support/callback_guard.h"
 #include "platform/gtk/engine/fixed_replies.h"
+#include "platform/gtk/engine/history_moves.h"
 #include "platform/gtk/support/gobject_ptr.h"
 #include "platform/gtk/engine/page_call_values.h"
 #include "platform/gtk/engine/page_channel_message.h"
@@ -64,6 +65,11 @@ std::string world_script(std::size_t max_body_bytes) {
     channel.postMessage(message).then(
       answer,
       (error) => answer(JSON.stringify({ ok: false, error: String(error && error.message ? error.message : error) })));
+  });
+  document.addEventListener(')js" + std::string(kHistoryEvent) + R"js(', () => {
+    const token = self.)js" + kTokenName + R"js(;
+    if (typeof token !== 'string') return;
+    channel.postMessage(')js" + std::string(kHistoryNotice) + R"js(\n' + token + '\n' + self.origin).catch(() => {});
   });
 })();
 )js";
@@ -131,8 +137,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   const auto& channel = *static_cast<Channel*>(data);
   guard_callback("page call", [&] {
     g_autofree char* posted = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-    auto message = posted ? parse_channel_message(posted) : std::nullopt;
     const auto& book = *channel.channels;
+    if (const auto notice = posted ? parse_history_notice(posted) : std::nullopt) {
+      const auto mover = book.views.find(notice->token);
+      if (mover != book.views.end() && *mover->second) note_history_move(*mover->second, notice->origin);
+      g_autoptr(JSCValue) nothing = jsc_value_new_null(jsc_value_get_context(value));
+      webkit_script_message_reply_return_value(reply, nothing);
+      return;
+    }
+    auto message = posted ? parse_channel_message(posted) : std::nullopt;
     const auto caller = message ? book.views.find(message->token) : book.views.end();
     if (caller == book.views.end()) {
       webkit_script_message_reply_return_error_message(reply, "malformed page call");

@@ -27,6 +27,9 @@ inline constexpr const char* kBridgeWorld = "tavoru-bridge";
 // The events between the page's script and the bridge world's script.
 inline constexpr std::string_view kCallEvent = "tavoru-call";
 inline constexpr std::string_view kReplyEvent = "tavoru-reply";
+// The page's script tells the bridge's world that the top document is about
+// to move through the window's history (history_moves.h).
+inline constexpr std::string_view kHistoryEvent = "tavoru-history";
 
 // The channels of all views, each known by a random token that only the
 // view's own top documents hold. The engine may deliver a message on another

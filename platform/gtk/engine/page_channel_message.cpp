@@ -31,4 +31,12 @@ std::optional<ChannelMessage> parse_channel_message(std::string_view text) {
                         std::string(text)};
 }
 
+std::optional<HistoryNotice> parse_history_notice(std::string_view text) {
+  const auto kind = take_line(text);
+  if (!kind || *kind != kHistoryNotice) return std::nullopt;
+  const auto token = take_line(text);
+  if (!token || text.find('\n') != std::string_view::npos) return std::nullopt;
+  return HistoryNotice{std::string(*token), std::string(text)};
+}
+
 }  // namespace tavoru::gtk

@@ -23,4 +23,16 @@ struct ChannelMessage {
 // Nothing for a string not made that way.
 std::optional<ChannelMessage> parse_channel_message(std::string_view text);
 
+// The word that the top document is about to move through its history: the
+// line below, then the view's token and the document's origin, each but the
+// last ending with a line feed. No token is that line.
+inline constexpr std::string_view kHistoryNotice = "history";
+
+struct HistoryNotice {
+  std::string token;
+  std::string origin;
+};
+
+std::optional<HistoryNotice> parse_history_notice(std::string_view text);
+
 }  // namespace tavoru::gtk

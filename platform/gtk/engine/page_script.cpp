@@ -84,6 +84,23 @@ constexpr std::string_view kBridge = R"js(
       return NativePromise.reject(describe(error));
     }
   };
+
+  // The top document says so before it moves through the window's history,
+  // so that the program can tell its moves from a frame's.
+  if (window.top === window) {
+    const HistoryEvent = Event;
+    for (const name of ['back', 'forward', 'go']) {
+      const move = History.prototype[name];
+      const said = {
+        [name](...args) {
+          dispatch.call(root, new HistoryEvent(historyEvent));
+          return move.apply(this, args);
+        },
+      };
+      Object.defineProperty(History.prototype, name,
+                            { value: said[name], writable: true, configurable: true, enumerable: true });
+    }
+  }
 )js";
 
 // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal
@@ -104,6 +121,7 @@ std::string page_script(const PageScriptOptions& options) {
   add_constant(parts.transport, "bytesQuery", kBridgeBytesQuery);
   add_constant(parts.transport, "callEvent", kCallEvent);
   add_constant(parts.transport, "replyEvent", kReplyEvent);
+  add_constant(parts.transport, "historyEvent", kHistoryEvent);
   parts.transport += kBridge;
   parts.app_methods = options.app_methods;
   if (!options.dialog_secret.empty()) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gtk/support/callback_guard.h"
+#include "platform/gtk/engine/history_moves.h"
 #include "platform/gtk/engine/schemes.h"
 #include "platform/page/dialog_tag.h"
 
@@ -122,6 +123,8 @@ PageWatch::PageWatch(WebKitWebView* view, GtkWindow* window, platform::PageHandl
   g_signal_connect(widget, "key-press-event", G_CALLBACK(on_user_input), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+  g_signal_connect(history, "changed", G_CALLBACK(on_history_changed), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
   g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_gone), this);
@@ -131,6 +134,7 @@ PageWatch::PageWatch(WebKitWebView* view, GtkWindow* window, platform::PageHandl
 PageWatch::~PageWatch() {
   hang_watch_.reset();
   g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
 }
 
 void PageWatch::page_answered() {
@@ -163,6 +167,26 @@ const PageWatch::SeenNavigation* PageWatch::seen_navigation(const std::string& u
   return nullptr;
 }
 
+bool PageWatch::in_history(const std::string& url) const {
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+  if (!history) return false;
+  GList* back = webkit_back_forward_list_get_back_list(history);
+  GList* forward = webkit_back_forward_list_get_forward_list(history);
+  // The engine may have made the item it goes to the current one already.
+  WebKitBackForwardListItem* current = webkit_back_forward_list_get_current_item(history);
+  const char* current_uri = current ? webkit_back_forward_list_item_get_uri(current) : nullptr;
+  bool found = current_uri && url == current_uri;
+  for (GList* list : {back, forward}) {
+    for (GList* item = list; item && !found; item = item->next) {
+      const char* uri = webkit_back_forward_list_item_get_uri(WEBKIT_BACK_FORWARD_LIST_ITEM(item->data));
+      found = uri && url == uri;
+    }
+  }
+  g_list_free(back);
+  g_list_free(forward);
+  return found;
+}
+
 platform::UserGesture PageWatch::gesture_for(const std::string& url) const {
   const SeenNavigation* seen = seen_navigation(url);
   return seen ? seen->gesture : std::nullopt;
@@ -184,16 +208,28 @@ bool PageWatch::decide_navigation(WebKitNavigationPolicyDecision* decision) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri) return false;
-  SeenNavigation seen{uri, gesture_if(webkit_navigation_action_is_user_gesture(action)), false, referrer_of(request)};
+  SeenNavigation seen{uri, gesture_if(webkit_navigation_action_is_user_gesture(action)), false, referrer_of(request),
+                      uri, false};
   if (webkit_navigation_action_is_redirect(action) && !seen_.empty()) {
     // A redirect carries on the navigation just asked about.
     if (!seen.gesture) seen.gesture = seen_.back().gesture;
     seen.by_program = seen_.back().by_program;
+    seen.first_url = seen_.back().first_url;
   } else {
     seen.by_program = program_load_pending_ && seen.url == program_load_;
   }
+  const bool back_or_forward =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
+  const bool moves_the_page = back_or_forward && !seen.by_program && in_history(seen.url);
+  if (moves_the_page) {
+    // Asked now, before the engine shows a page it kept (which it would
+    // bring back without an answer to ask about).
+    seen.history_move = true;
+    seen.referrer = take_history_move(view_);
+  }
   seen_.push_back(seen);
   if (seen_.size() > kSeenNavigations) seen_.pop_front();
+  if (moves_the_page) return refused(WEBKIT_POLICY_DECISION(decision), seen, platform::NavigationScope::Page);
   // The engine does not say here whether the page or a frame in it goes.
   return refused(WEBKIT_POLICY_DECISION(decision), seen, platform::NavigationScope::AnyFrame);
 }
@@ -211,9 +247,11 @@ bool PageWatch::decide_response(WebKitResponsePolicyDecision* decision) {
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   const std::string url = uri ? uri : "";
   const SeenNavigation* seen = seen_navigation(url);
-  SeenNavigation answered = seen ? *seen : SeenNavigation{url, std::nullopt, false, {}};
+  SeenNavigation answered = seen ? *seen : SeenNavigation{url, std::nullopt, false, {}, {}, false};
   // The request as it went out last, after any redirects.
-  if (auto referrer = referrer_of(request); !referrer.empty()) answered.referrer = std::move(referrer);
+  if (auto referrer = referrer_of(request); !referrer.empty() && !answered.history_move) {
+    answered.referrer = std::move(referrer);
+  }
   // Ignoring the answer before it is shown leaves the page as it was.
   return refused(WEBKIT_POLICY_DECISION(decision), answered, platform::NavigationScope::Page);
 }
@@ -228,6 +266,8 @@ bool PageWatch::allowed(const SeenNavigation& seen, platform::NavigationScope sc
   asked.scope = scope;
   asked.referrer = seen.referrer;
   asked.shown_page = shown_page_;
+  asked.first_url = seen.first_url;
+  asked.history_move = seen.history_move;
   return handlers_.on_navigation(asked) == platform::NavigationDecision::Allow;
 }
 
@@ -243,12 +283,20 @@ void PageWatch::page_committed() {
   const std::string committed = uri ? uri : "";
   if (comes_without_answer(committed)) {
     const SeenNavigation* seen = seen_navigation(committed);
-    if (!allowed(seen ? *seen : SeenNavigation{committed, std::nullopt, false, {}}, platform::NavigationScope::Page)) {
+    if (!allowed(seen ? *seen : SeenNavigation{committed, std::nullopt, false, {}, {}, false},
+                 platform::NavigationScope::Page)) {
       bring_back(shown_page_);
       return;
     }
   }
   shown_page_ = committed;
+  note_shown_entry();
+}
+
+void PageWatch::note_shown_entry() {
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+  WebKitBackForwardListItem* current = history ? webkit_back_forward_list_get_current_item(history) : nullptr;
+  shown_entry_ = current ? retain(current) : nullptr;
 }
 
 void PageWatch::bring_back(const std::string& page) {
@@ -257,15 +305,26 @@ void PageWatch::bring_back(const std::string& page) {
     webkit_web_view_stop_loading(view_);
     return;
   }
-  expect_program_load(page);
-  // Going back finds the page as the user left it when the engine kept it.
+  // The page at the address its script moved it to last.
+  const char* moved_to = shown_entry_ ? webkit_back_forward_list_item_get_uri(shown_entry_.get()) : nullptr;
+  const std::string address = moved_to && *moved_to ? moved_to : page;
+  expect_program_load(address);
+  // Going back to its entry finds the page as the user left it (what was
+  // typed in it, the view its script showed); where the refused document
+  // took the entry's place, the page loads afresh.
   WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
   WebKitBackForwardListItem* back = history ? webkit_back_forward_list_get_back_item(history) : nullptr;
-  if (back && page == webkit_back_forward_list_item_get_uri(back)) {
+  if (back && back == shown_entry_.get()) {
     webkit_web_view_go_back(view_);
   } else {
-    webkit_web_view_load_uri(view_, page.c_str());
+    webkit_web_view_load_uri(view_, address.c_str());
   }
+}
+
+void PageWatch::on_history_changed(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self) {
+  // Between a new page's start and its arrival, the entry is the new page's.
+  auto& watch = *static_cast<PageWatch*>(self);
+  if (!watch.page_loading_) watch.note_shown_entry();
 }
 
 gboolean PageWatch::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -283,10 +342,14 @@ gboolean PageWatch::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 }
 
 void PageWatch::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto& watch = *static_cast<PageWatch*>(self);
+  if (event == WEBKIT_LOAD_STARTED) watch.page_loading_ = true;
+  if (event == WEBKIT_LOAD_FINISHED) watch.page_loading_ = false;
   // The program's load is over once a page is in place; a leave prompt
   // after that belongs to the next navigation.
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  guard_callback("page shown", [&] { static_cast<PageWatch*>(self)->page_committed(); });
+  watch.page_loading_ = false;
+  guard_callback("page shown", [&] { watch.page_committed(); });
 }
 
 gboolean PageWatch::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {

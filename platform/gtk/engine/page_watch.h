@@ -14,6 +14,7 @@
 
 #include "platform/api.h"
 #include "platform/gtk/engine/page_hang_watch.h"
+#include "platform/gtk/support/gobject_ptr.h"
 
 namespace tavoru::gtk {
 
@@ -45,9 +46,14 @@ class PageWatch {
     platform::UserGesture gesture;
     bool by_program = false;
     platform::Initiator referrer;
+    std::string first_url;  // where the navigation began, before redirects
+    bool history_move = false;
   };
 
   const SeenNavigation* seen_navigation(const std::string& url) const;
+  // Whether `url` is a page of the window's back/forward list: a move there
+  // moves the window's page, not a frame's.
+  bool in_history(const std::string& url) const;
   platform::UserGesture gesture_for(const std::string& url) const;
   // Each returns whether it answered the engine.
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
@@ -60,11 +66,15 @@ class PageWatch {
   void page_committed();
   // Puts `page`, which a refused document replaced, back in the window.
   void bring_back(const std::string& page);
+  // The back/forward list's entry for the page shown now, which its own
+  // script may have moved to other addresses (pushState) since it came.
+  void note_shown_entry();
   void reload_by_program();
 
   static gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_history_changed(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self);
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self);
   static void on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
@@ -78,6 +88,8 @@ class PageWatch {
   std::string dialog_secret_;
   std::string program_load_;
   std::string shown_page_;  // the window's page as last committed
+  GObjectPtr<WebKitBackForwardListItem> shown_entry_;
+  bool page_loading_ = false;  // a new page is on its way, not yet in place
   bool program_load_pending_ = false;
   platform::UserGesture current_gesture_;
   bool print_granted_ = false;

@@ -124,6 +124,18 @@ std::string working_directory() {
   return folder ? std::string(folder) : std::string();
 }
 
+// What this start's launcher gave it to bring a window forward with: a
+// Wayland activation token, or else a startup id (an X11 launcher's, or a
+// Wayland one's under the older name). The running instance raises its
+// window with it.
+std::string launcher_activation_token() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const char* value = std::getenv(name);
+    if (value && base::is_activation_token(value)) return value;
+  }
+  return {};
+}
+
 // ------------------------------------------------------------ later start
 
 bool wait_until(int fd, short events, Clock::time_point deadline) {
@@ -177,7 +189,7 @@ void hand_over(const std::string& socket_path, const std::vector<std::string>& a
   if (!found) return;
 
   const auto deadline = Clock::now() + policy.send_timeout;
-  const std::string payload = base::encode_handoff_payload(working_directory(), arguments);
+  const std::string payload = base::encode_handoff_payload(working_directory(), arguments, launcher_activation_token());
   if (!send_all(connection.get(), encode_handoff_frame(base::kHandoffKindNul, payload), deadline)) return;
   if (!wait_until(connection.get(), POLLIN, deadline)) return;
   std::uint8_t answer = 0;

@@ -8,9 +8,11 @@
 #include "platform/gtk/support/callback_guard.h"
 #include "platform/gtk/module/main_loop_tasks.h"
 #include "platform/gtk/windows/monitors.h"
+#include "platform/gtk/desktop/notification_clicks.h"
 #include "platform/gtk/desktop/notifications.h"
 #include "platform/gtk/support/startup_timeline.h"
 #include "platform/gtk/desktop/url_opener.h"
+#include "platform/gtk/windows/window_activation.h"
 #include "platform/gtk/windows/window_icon.h"
 #include "platform/page/popup_label.h"
 
@@ -49,6 +51,11 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   g_signal_connect(engine_.context.get(), "download-started", G_CALLBACK(on_download_started), this);
   if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
   listen_for_handoffs();
+  on_notification_click([this](std::string token) {
+    if (!program_.on_notification_click) return;
+    if (!token.empty()) hand_over_activation_token(std::move(token));
+    program_.on_notification_click(*this);
+  });
 }
 
 BackendApp::~BackendApp() { teardown(); }
@@ -98,11 +105,13 @@ std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
 base::Status BackendApp::build_tray(platform::TraySettings settings) {
   // The installed icon, by the application's identifier.
   TrayIcon icon{program_.identity.identifier, to_image(load_window_icon().get())};
-  auto created = TrayKeeper::create(std::move(settings), std::move(icon));
+  auto created = TrayKeeper::create(std::move(settings), std::move(icon), hand_over_activation_token);
   if (!created) return created.status();
   tray_ = std::move(created).value();
   return base::Status::success();
 }
+
+bool BackendApp::tray_shown() { return tray_ && tray_->shown(); }
 
 base::Status BackendApp::notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome) {
   send_notification({program_.identity.product_name, program_.identity.identifier}, title, body, std::move(outcome));
@@ -168,8 +177,10 @@ void BackendApp::exit(int code) {
 void BackendApp::listen_for_handoffs() {
   if (!guard_ || !program_.on_second_instance) return;
   guard_->listen([this](base::Handoff handoff) {
-    guard_callback("hand-off",
-                   [&] { program_.on_second_instance(*this, handoff.arguments, handoff.working_directory); });
+    guard_callback("hand-off", [&] {
+      if (!handoff.activation_token.empty()) hand_over_activation_token(std::move(handoff.activation_token));
+      program_.on_second_instance(*this, handoff.arguments, handoff.working_directory);
+    });
   });
 }
 
@@ -198,6 +209,7 @@ gboolean BackendApp::run_setup(gpointer self) {
 
 void BackendApp::teardown() {
   if (engine_.context) g_signal_handlers_disconnect_by_data(engine_.context.get(), this);
+  on_notification_click(nullptr);
   tray_.reset();
   guard_.reset();
   auto windows = std::move(windows_);

@@ -37,6 +37,7 @@ class BackendApp final : public platform::App, private WindowHost {
   std::optional<platform::Monitor> primary_monitor() override;
   std::vector<platform::Monitor> monitors() override;
   base::Status build_tray(platform::TraySettings settings) override;
+  bool tray_shown() override;
   base::Status notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome = {}) override;
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/gtk/windows/activation_time.h"
 #include "platform/gtk/windows/browser_keys.h"
 #include "platform/gtk/support/callback_guard.h"
 #include "platform/gtk/windows/desktop_layer.h"
+#include "platform/gtk/windows/window_activation.h"
 #include "platform/gtk/support/startup_timeline.h"
 
 namespace tavoru::gtk {
@@ -125,6 +125,11 @@ void WebWindow::build() {
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
   if (settings_.browser_keys) g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  // The engine would drop a window.open() made without the user's gesture
+  // before asking; the handler gets each one, with its gesture or none.
+  if (settings_.on_new_window) {
+    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view_), TRUE);
+  }
   if (!settings_.context_menu) g_signal_connect(view_, "context-menu", G_CALLBACK(no_context_menu), nullptr);
   if (kind_ == Kind::Popup) {
     g_signal_connect(view_, "ready-to-show", G_CALLBACK(on_ready_to_show), this);
@@ -227,7 +232,9 @@ base::Status WebWindow::show() {
     first_frame_->finish();
     first_frame_.reset();
   }
-  if (last_frame_ && !gtk_widget_get_visible(GTK_WIDGET(window_))) last_frame_->release_after_draw();
+  const bool hidden = !gtk_widget_get_visible(GTK_WIDGET(window_));
+  if (last_frame_ && hidden) last_frame_->release_after_draw();
+  if (hidden) shown_anew_ = true;
   gtk_widget_show(GTK_WIDGET(window_));
   return base::Status::success();
 }
@@ -235,6 +242,7 @@ base::Status WebWindow::show() {
 base::Status WebWindow::hide() {
   if (!window_) return gone();
   if (last_frame_) last_frame_->keep_current();
+  shown_anew_ = false;
   gtk_widget_hide(GTK_WIDGET(window_));
   return base::Status::success();
 }
@@ -245,9 +253,21 @@ base::Status WebWindow::unminimize() {
   return base::Status::success();
 }
 
+base::Status WebWindow::minimize() {
+  if (!window_) return gone();
+  gtk_window_iconify(window_);
+  // A hidden window is mapped minimised.
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    base::Status shown = show();
+    shown_anew_ = false;
+    return shown;
+  }
+  return base::Status::success();
+}
+
 base::Status WebWindow::set_focus() {
   if (!window_) return gone();
-  gtk_window_present_with_time(window_, activation_time(window_));
+  activate_window(window_, std::exchange(shown_anew_, false));
   if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
   return base::Status::success();
 }
@@ -379,7 +399,7 @@ void WebWindow::on_ready_to_show(WebKitWebView* view, gpointer self) {
     GdkRectangle geometry{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
     if (geometry.width > 0 && geometry.height > 0) gtk_window_resize(window.window_, geometry.width, geometry.height);
-    gtk_window_present_with_time(window.window_, activation_time(window.window_));
+    activate_window(window.window_, true);
   });
 }
 

@@ -48,6 +48,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   base::Status show() override;
   base::Status hide() override;
   base::Status unminimize() override;
+  base::Status minimize() override;
   base::Status set_focus() override;
   base::Result<bool> is_visible() override;
   base::Result<platform::PhysicalPosition> outer_position() override;
@@ -99,6 +100,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   std::unique_ptr<LayerDrag> layer_drag_;
   std::unique_ptr<FreshPageDrawing> fresh_drawing_;  // see fresh_page_drawing.h
   platform::PhysicalPosition last_position_;
+  bool shown_anew_ = false;  // show() mapped the hidden window; the next focus need not map it again
   std::unique_ptr<PageWatch> watch_;
   std::unique_ptr<LastFrame> last_frame_;  // a program window's frame while it is hidden
   std::unique_ptr<FirstFrameStage> first_frame_;  // while a hidden window's page is drawn offscreen

@@ -8,11 +8,11 @@
 namespace tavoru::win32 {
 namespace {
 
-void hand_over(HWND running) {
+void hand_over(HWND running, const ForegroundGrant& grant) {
   DWORD process = 0;
   GetWindowThreadProcessId(running, &process);
   // Lets the running instance bring its main window to the front.
-  if (process != 0) AllowSetForegroundWindow(process);
+  if (process != 0 && grant) grant(process);
 
   std::string payload = base::encode_handoff_payload(current_directory(), command_line_arguments());
   COPYDATASTRUCT copy{};
@@ -94,7 +94,8 @@ void InstanceGuard::request_exit() const {
   }
 }
 
-std::unique_ptr<InstanceGuard> acquire_instance(std::string_view identifier, HandoffHandler on_handoff) {
+std::unique_ptr<InstanceGuard> acquire_instance(std::string_view identifier, HandoffHandler on_handoff,
+                                                const ForegroundGrant& grant) {
   const base::InstanceNames names = base::instance_names(identifier);
   const std::wstring mutex_name = to_wide(names.lock);
   HANDLE mutex = CreateMutexW(nullptr, TRUE, mutex_name.c_str());
@@ -109,7 +110,7 @@ std::unique_ptr<InstanceGuard> acquire_instance(std::string_view identifier, Han
           return running != nullptr;
         },
         [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); });
-    if (found) hand_over(running);
+    if (found) hand_over(running, grant);
     return nullptr;
   }
   // A failed creation counts as being the running instance as well.

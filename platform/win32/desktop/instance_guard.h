@@ -50,6 +50,11 @@ class InstanceGuard {
 // process's working directory and command line over to the running instance
 // and returns null: the caller then ends with the hand-off policy's exit code,
 // having created nothing. Call it on the thread that will dispatch messages.
-std::unique_ptr<InstanceGuard> acquire_instance(std::string_view identifier, HandoffHandler on_handoff);
+// Before it hands over, a later start lets the running instance's process
+// take the foreground (`grant`, the system's AllowSetForegroundWindow), which
+// it could not from the background.
+using ForegroundGrant = std::function<BOOL(DWORD process_id)>;
+std::unique_ptr<InstanceGuard> acquire_instance(std::string_view identifier, HandoffHandler on_handoff,
+                                                const ForegroundGrant& grant = AllowSetForegroundWindow);
 
 }  // namespace tavoru::win32

@@ -19,8 +19,11 @@ struct PhysicalPlace {
 
 // The physical corner of a window of `logical_size` whose corner was stored
 // as `corner`: through the monitor that holds the corner once multiplied by
-// its scale. Where several do (their logical spans overlap), the one that
-// shows most of the window; none when no monitor holds the corner.
+// its scale. Where several do (their logical spans overlap), the reading
+// that would be saved back unchanged (a window there gets that monitor's
+// scale, from the monitor that shows most of it) wins; among several such,
+// the primary monitor's, then the one that shows most of the window. None
+// when no monitor holds the corner.
 std::optional<PhysicalPlace> physical_place(platform::LogicalPosition corner, platform::LogicalSize logical_size,
                                             const std::vector<platform::Monitor>& monitors);
 

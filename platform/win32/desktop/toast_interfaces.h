@@ -55,6 +55,19 @@ struct IToastNotificationManagerStatics : IInspectable {
   virtual HRESULT STDMETHODCALLTYPE GetTemplateContent(int type, IXmlDocument** content) = 0;
 };
 
+// "notificationactivationcallback.h": what the system calls on the
+// program's activator class for a click on one of its toasts.
+struct NOTIFICATION_USER_INPUT_DATA {
+  LPCWSTR Key;
+  LPCWSTR Value;
+};
+
+struct INotificationActivationCallback : IUnknown {
+  static constexpr IID iid = {0x53e31837, 0x6600, 0x4a81, {0x93, 0x95, 0x75, 0xcf, 0xfe, 0x74, 0x6f, 0x94}};
+  virtual HRESULT STDMETHODCALLTYPE Activate(LPCWSTR app_user_model_id, LPCWSTR invoked_args,
+                                             const NOTIFICATION_USER_INPUT_DATA* data, ULONG count) = 0;
+};
+
 inline constexpr wchar_t kToastManagerClass[] = L"Windows.UI.Notifications.ToastNotificationManager";
 inline constexpr wchar_t kToastClass[] = L"Windows.UI.Notifications.ToastNotification";
 inline constexpr wchar_t kXmlDocumentClass[] = L"Windows.Data.Xml.Dom.XmlDocument";

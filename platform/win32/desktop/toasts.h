@@ -2,8 +2,9 @@
 
 // Windows' own notifications (toasts) for a desktop program. They appear
 // under the program's AppUserModelID, which its Start-menu shortcut carries
-// (the installer sets it there) and the process takes for itself at start;
-// without that shortcut the system shows none.
+// (the installer sets it there), its registration under the user's classes
+// names (toast_activation.h) and the process takes for itself at start;
+// where the system knows the id from neither, it shows none.
 
 #include <windows.h>
 #include <inspectable.h>

@@ -166,6 +166,13 @@ LRESULT CALLBACK TrayIcon::window_procedure(HWND window, UINT message, WPARAM wp
 }
 
 void TrayIcon::on_notification(UINT mouse_message) {
+  if (mouse_message == NIN_BALLOONUSERCLICK) {
+    if (on_balloon_click_) {
+      const auto clicked = on_balloon_click_;  // it may end the icon
+      clicked();
+    }
+    return;
+  }
   const auto event = icon_event(mouse_message);
   if (!event) return;
   const bool opens_menu =

@@ -43,6 +43,8 @@ class TrayIcon {
   // A balloon from the icon. Title and body are cut, at a character
   // boundary, to what the system's fields hold (63 and 255 UTF-16 units).
   base::Status show_balloon(const std::string& title, const std::string& body);
+  // Called when the user clicks a balloon (NIN_BALLOONUSERCLICK).
+  void on_balloon_click(std::function<void()> handler) { on_balloon_click_ = std::move(handler); }
 
   // The window that receives the icon's notifications.
   HWND message_window() const { return window_; }
@@ -58,6 +60,7 @@ class TrayIcon {
   void show_menu();
 
   platform::TraySettings settings_;
+  std::function<void()> on_balloon_click_;
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
   HMENU menu_ = nullptr;

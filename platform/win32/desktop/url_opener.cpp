@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 
 #include <array>
 #include <utility>
@@ -35,6 +36,21 @@ std::string describe_shell_execute_failure(std::intptr_t code) {
     if (known == code) return text + suffix;
   }
   return "the address could not be opened" + suffix;
+}
+
+base::Status find_url_handler(const std::string& url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return base::Status::failure("the address names no scheme");
+  const std::wstring scheme = to_wide(url.substr(0, colon));
+  // A scheme's "open" verb is a command line, or a COM object that the shell
+  // calls instead (DelegateExecute), as browsers register theirs.
+  for (const ASSOCSTR what : {ASSOCSTR_COMMAND, ASSOCSTR_DELEGATEEXECUTE}) {
+    DWORD length = 0;
+    const HRESULT found = AssocQueryStringW(ASSOCF_IS_PROTOCOL | ASSOCF_INIT_IGNOREUNKNOWN, what, scheme.c_str(),
+                                            L"open", nullptr, &length);
+    if ((found == S_OK || found == S_FALSE) && length > 1) return base::Status::success();
+  }
+  return base::Status::failure(describe_shell_execute_failure(SE_ERR_NOASSOC));
 }
 
 base::Status open_url(const std::string& url) {

@@ -6,6 +6,8 @@
 // The engine reports an ended page process as failed, and its pages come
 // back as after a crash. Everything runs on the UI thread.
 
+#include <windows.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +22,9 @@ namespace tavoru::win32::webview2 {
 // `limit_bytes` and it was running at `listed_at` (an identifier the system
 // gave again since belongs to another program); true when it was ended.
 using EndOverLimit = std::function<bool(std::uint32_t process_id, std::uint64_t limit_bytes, FILETIME listed_at)>;
-EndOverLimit system_end_over_limit();
+// How a process is opened: OpenProcess's arguments and result.
+using OpenProcessCall = std::function<HANDLE(DWORD access, BOOL inherit, DWORD process_id)>;
+EndOverLimit system_end_over_limit(OpenProcessCall open_process = OpenProcess);
 
 class ProcessMemoryWatch : public std::enable_shared_from_this<ProcessMemoryWatch> {
  public:
@@ -34,11 +38,16 @@ class ProcessMemoryWatch : public std::enable_shared_from_this<ProcessMemoryWatc
 
   ProcessMemoryWatch(CurrentEnvironment environment, const platform::PageMemoryLimits& limits, EndOverLimit end);
 
-  // Ends each page process over the limit, now.
+  // Asks the engine which page processes serve what, and ends each one over
+  // the limit that serves the page of one view at most: one renderer can
+  // serve several views of the same data folder, and ending it would take
+  // every such window's page (and spend each one's reloads) for one page's
+  // growth. Such a shared one keeps the engine's own bounds.
   void check();
 
  private:
   void check_later();
+  void end_runaways(ICoreWebView2ProcessExtendedInfoCollection& processes, FILETIME listed_at);
 
   CurrentEnvironment environment_;
   platform::PageMemoryLimits limits_;

@@ -4,6 +4,7 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "base/url.h"
@@ -124,6 +125,12 @@ void WebViewHost::configure() {
     view_settings->put_IsZoomControlEnabled(settings_.browser_keys ? TRUE : FALSE);
     // The engine asks the application about dialogs only once it draws none itself.
     if (settings_.page.on_dialog) view_settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+  }
+  if (settings_.drag_regions) {
+    // From runtime 1.0.2420.47 on (ICoreWebView2Settings9); it takes effect
+    // from the next navigation, which is the view's first.
+    const auto settings9 = view_settings.as<ICoreWebView2Settings9>(IID_ICoreWebView2Settings9);
+    band_instead_of_regions_ = !settings9 || FAILED(settings9->put_IsNonClientRegionSupportEnabled(TRUE));
   }
   if (settings_.page.on_navigation) {
     // A dropped file would replace the page; where the engine cannot be told
@@ -479,7 +486,16 @@ void WebViewHost::fit_to_parent() {
   if (!controller_) return;
   RECT bounds{};
   GetClientRect(parent_, &bounds);
+  bounds.top = std::min(bounds.bottom, bounds.top + drag_band());
   controller_->put_Bounds(bounds);
+}
+
+int WebViewHost::drag_band() const {
+  // Eight logical pixels: enough to take hold of, little of the page lost.
+  constexpr int kBand = 8;
+  if (!band_instead_of_regions_) return 0;
+  const UINT dpi = GetDpiForWindow(parent_);
+  return MulDiv(kBand, dpi == 0 ? 96 : static_cast<int>(dpi), 96);
 }
 
 void WebViewHost::parent_moved() {
@@ -491,7 +507,7 @@ void WebViewHost::set_visible(bool visible) {
 }
 
 void WebViewHost::focus() {
-  if (controller_ && settings_.take_focus) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
 void WebViewHost::restart(ComPtr<ICoreWebView2Environment> environment) {

@@ -36,9 +36,12 @@ using PopupOpener = std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEve
 
 struct ViewSettings {
   bool transparent = false;  // the view draws nothing where the page draws nothing
-  bool take_focus = true;
   bool browser_keys = false;  // the engine's zoom and reload keys
   bool context_menu = true;   // the engine's menu on a right click, without printing and saving
+  // The page's `app-region: drag` areas act as the window's title bar (a
+  // frameless window has no other); on a runtime without that, a band along
+  // the window's top edge, outside the view, does (drag_band()).
+  bool drag_regions = false;
   // The view answers a page's new-window request (see hand_to_opener()).
   bool for_new_window = false;
   platform::NewWindowHandler on_new_window;   // empty: every request opens a pop-up
@@ -81,6 +84,10 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   // engine loads the page in it once the request is let go.
   void hand_to_opener(ICoreWebView2NewWindowRequestedEventArgs& request);
   void fit_to_parent();
+  // The height, in physical pixels, of the band along the parent's top edge
+  // that the view leaves free as a title bar; zero where the page's own
+  // regions serve, or none were asked for.
+  int drag_band() const;
   // The parent window moved: the engine's own pop-ups (drop-down lists,
   // autofill, input methods) open where it is now.
   void parent_moved();
@@ -124,6 +131,7 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   bool script_installed_ = false;
   bool closed_ = false;
   bool background_at_creation_ = false;  // the transparent colour came with the controller's options
+  bool band_instead_of_regions_ = false;   // drag regions asked for, on a runtime without them
   // Where the page is, or was asked to go: what a view made anew loads.
   std::string address_;
   // Counts the controllers asked for: an answer for an earlier one is stale.

@@ -28,6 +28,10 @@ SIGN_IN_PLAIN_HTTP = "http://127.0.0.3:8080"
 # A hosting site open to anyone's pages, and a pop-up host of the test client.
 PUBLISHED = "https://127.0.0.4:8443"
 CONTROL = "http://127.0.0.1:8080"
+# Third parties that are neither the service nor pop-up hosts: a company's
+# identity provider and a card issuer's bank.
+IDENTITY = "https://127.0.0.1:9444"
+BANK = "https://127.0.0.1:9445"
 
 UNDEFINED = type("Undefined", (), {"__repr__": lambda self: "undefined"})()
 

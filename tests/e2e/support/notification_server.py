@@ -4,6 +4,9 @@
 Usage: notification_server.py RECORD_FILE CAPABILITIES_FILE
 Appends one JSON line per Notify call and prints "ready" once it owns the name.
 GetCapabilities answers the lines of CAPABILITIES_FILE, read at each call.
+The tests click a notice through the control interface: Click(id, token)
+emits ActivationToken (when `token` is not empty), then ActionInvoked with
+the "default" action, as a server does when the user clicks the notice.
 """
 
 import json
@@ -16,6 +19,7 @@ from gi.repository import GLib
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
+CONTROL = "app.tavoru.tests.NotificationControl"
 
 
 class RecordingServer(dbus.service.Object):
@@ -55,6 +59,21 @@ class RecordingServer(dbus.service.Object):
     @dbus.service.signal(NAME, signature="uu")
     def NotificationClosed(self, notification_id, reason):
         pass
+
+    @dbus.service.signal(NAME, signature="us")
+    def ActionInvoked(self, notification_id, action_key):
+        pass
+
+    @dbus.service.signal(NAME, signature="us")
+    def ActivationToken(self, notification_id, activation_token):
+        pass
+
+    @dbus.service.method(CONTROL, in_signature="us", out_signature="")
+    def Click(self, notification_id, token):
+        if token:
+            self.ActivationToken(notification_id, token)
+        self.ActionInvoked(notification_id, "default")
+        self.NotificationClosed(notification_id, 2)
 
 
 def main(record_path, capabilities_path):

@@ -10,6 +10,8 @@ from support.waiting import stays_false, wait_until
 SERVER = pathlib.Path(__file__).with_name("notification_server.py")
 # What a common desktop's server says it can do: it renders body markup.
 MARKUP_CAPABILITIES = ("body", "body-markup")
+# A server that takes actions: it maps a click on a notice to "default".
+ACTION_CAPABILITIES = ("actions", "body", "body-markup")
 
 
 class NotificationServer:
@@ -31,6 +33,14 @@ class NotificationServer:
 
     def set_capabilities(self, names):
         self.capabilities_path.write_text("".join(f"{name}\n" for name in names))
+
+    def click(self, notification_id, token=""):
+        """Clicks notice `notification_id` as the user would, the server handing
+        over `token` first when given."""
+        import dbus
+
+        server = dbus.SessionBus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
+        server.Click(dbus.UInt32(notification_id), token, dbus_interface="app.tavoru.tests.NotificationControl")
 
     def entries(self):
         return [json.loads(line) for line in self.record_path.read_text().splitlines() if line]

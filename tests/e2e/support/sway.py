@@ -34,10 +34,12 @@ def _ensure_user(name):
 
 
 class Sway:
-    """`outputs`: (width, height, x, y) of each output, the first one first."""
+    """`outputs`: (width, height, x, y) of each output, the first one first;
+    `settings`: more lines of sway's configuration."""
 
-    def __init__(self, log_path, outputs=((1920, 1080, 0, 0),)):
+    def __init__(self, log_path, outputs=((1920, 1080, 0, 0),), settings=()):
         self.outputs = list(outputs)
+        self.settings = list(settings)
         self.log_path = pathlib.Path(log_path)
         self.runtime_dir = pathlib.Path(tempfile.mkdtemp(prefix="tvr-sway-", dir="/tmp"))
         self.process = None
@@ -51,7 +53,7 @@ class Sway:
         config = self.runtime_dir / "config"
         lines = [f"output {name} resolution {w}x{h} position {x} {y} bg {BACKGROUND} solid_color"
                  for name, (w, h, x, y) in zip(self.output_names, self.outputs)]
-        config.write_text("\n".join(lines + ["xwayland disable", ""]))
+        config.write_text("\n".join(lines + ["xwayland disable"] + self.settings + [""]))
         environment = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "XDG_RUNTIME_DIR": str(self.runtime_dir),
@@ -108,6 +110,26 @@ class Sway:
         env = {key: value for key, value in env.items() if key != "DISPLAY"}
         env.update({"GDK_BACKEND": "wayland", "WAYLAND_DISPLAY": self.display})
         return env
+
+    def windows(self):
+        """Every application window: its node in sway's tree, with the name
+        of the workspace that holds it as "workspace"."""
+        import json
+        found = []
+
+        def walk(node, workspace):
+            if node.get("type") == "workspace":
+                workspace = node.get("name")
+            if node.get("pid"):
+                found.append({**node, "workspace": workspace})
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child, workspace)
+
+        walk(json.loads(self.swaymsg("-t", "get_tree")), None)
+        return found
+
+    def focused_window(self):
+        return next((window for window in self.windows() if window["focused"]), None)
 
     def screenshot(self, path):
         subprocess.run(["grim", str(path)], env={**os.environ, "WAYLAND_DISPLAY": self.display}, check=True,

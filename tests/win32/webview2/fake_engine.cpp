@@ -1,6 +1,9 @@
 #include "fake_engine.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include "platform/win32/system/timers.h"
 
 // The doubles below follow Microsoft's WebView2 Win32 reference, page by
 // page (under learn.microsoft.com/microsoft-edge/webview2/reference/win32/):
@@ -11,7 +14,9 @@
 //   icorewebview2settings (get_Settings), icorewebview2 (Navigate,
 //     ExecuteScript, AddScriptToExecuteOnDocumentCreated, get_Source)
 //   icorewebview2processinfo, icorewebview2processinfocollection,
-//     icorewebview2environment8 (GetProcessInfos)
+//     icorewebview2environment8 (GetProcessInfos), icorewebview2environment13
+//     (GetProcessExtendedInfos), icorewebview2processextendedinfo,
+//     icorewebview2frameinfo2, icorewebview2frameinfocollectioniterator
 //   icorewebview2environment (CreateWebResourceResponse)
 //   icorewebview2newwindowrequestedeventargs (put_NewWindow)
 //   icorewebview2httprequestheaders (Contains, GetHeader)
@@ -208,6 +213,107 @@ class FakeProcessInfos final : public Double<NullICoreWebView2ProcessInfoCollect
 
 HRESULT FakeEnvironment::GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) {
   *value = new FakeProcessInfos(processes);
+  return S_OK;
+}
+
+namespace {
+
+class FakeKindOfFrame final : public Double<NullICoreWebView2FrameInfo2> {
+ public:
+  explicit FakeKindOfFrame(COREWEBVIEW2_FRAME_KIND kind)
+      : Double({IID_ICoreWebView2FrameInfo, IID_ICoreWebView2FrameInfo2}), kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_FrameKind(COREWEBVIEW2_FRAME_KIND* value) override {
+    *value = kind_;
+    return S_OK;
+  }
+
+ private:
+  COREWEBVIEW2_FRAME_KIND kind_;
+};
+
+class FakeFrameIterator final : public Double<NullICoreWebView2FrameInfoCollectionIterator> {
+ public:
+  explicit FakeFrameIterator(std::vector<COREWEBVIEW2_FRAME_KIND> frames)
+      : Double({IID_ICoreWebView2FrameInfoCollectionIterator}), frames_(std::move(frames)) {}
+  HRESULT STDMETHODCALLTYPE get_HasCurrent(BOOL* value) override {
+    *value = at_ < frames_.size();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetCurrent(ICoreWebView2FrameInfo** value) override {
+    if (at_ >= frames_.size()) return E_INVALIDARG;
+    *value = new FakeKindOfFrame(frames_[at_]);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE MoveNext(BOOL* value) override {
+    if (at_ < frames_.size()) ++at_;
+    *value = at_ < frames_.size();
+    return S_OK;
+  }
+
+ private:
+  std::vector<COREWEBVIEW2_FRAME_KIND> frames_;
+  std::size_t at_ = 0;
+};
+
+class FakeFrameInfos final : public Double<NullICoreWebView2FrameInfoCollection> {
+ public:
+  explicit FakeFrameInfos(std::vector<COREWEBVIEW2_FRAME_KIND> frames)
+      : Double({IID_ICoreWebView2FrameInfoCollection}), frames_(std::move(frames)) {}
+  HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2FrameInfoCollectionIterator** value) override {
+    *value = new FakeFrameIterator(frames_);
+    return S_OK;
+  }
+
+ private:
+  std::vector<COREWEBVIEW2_FRAME_KIND> frames_;
+};
+
+class FakeProcessExtendedInfo final : public Double<NullICoreWebView2ProcessExtendedInfo> {
+ public:
+  explicit FakeProcessExtendedInfo(FakeEnvironment::Process process)
+      : Double({IID_ICoreWebView2ProcessExtendedInfo}), process_(std::move(process)) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessInfo(ICoreWebView2ProcessInfo** value) override {
+    *value = new FakeProcessInfo(process_);
+    return S_OK;
+  }
+  // Null for a process that is no renderer or runs no frame, as the
+  // reference says.
+  HRESULT STDMETHODCALLTYPE get_AssociatedFrameInfos(ICoreWebView2FrameInfoCollection** value) override {
+    *value = process_.kind == COREWEBVIEW2_PROCESS_KIND_RENDERER && !process_.frames.empty()
+                 ? new FakeFrameInfos(process_.frames)
+                 : nullptr;
+    return S_OK;
+  }
+
+ private:
+  FakeEnvironment::Process process_;
+};
+
+class FakeProcessExtendedInfos final : public Double<NullICoreWebView2ProcessExtendedInfoCollection> {
+ public:
+  explicit FakeProcessExtendedInfos(std::vector<FakeEnvironment::Process> processes)
+      : Double({IID_ICoreWebView2ProcessExtendedInfoCollection}), processes_(std::move(processes)) {}
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override {
+    *value = static_cast<UINT32>(processes_.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, ICoreWebView2ProcessExtendedInfo** value) override {
+    if (index >= processes_.size()) return E_INVALIDARG;
+    *value = new FakeProcessExtendedInfo(processes_[index]);
+    return S_OK;
+  }
+
+ private:
+  std::vector<FakeEnvironment::Process> processes_;
+};
+
+}  // namespace
+
+HRESULT FakeEnvironment::GetProcessExtendedInfos(ICoreWebView2GetProcessExtendedInfosCompletedHandler* handler) {
+  if (!handler) return E_POINTER;
+  ComPtr<ICoreWebView2GetProcessExtendedInfosCompletedHandler> waiting(handler);
+  auto listed = ComPtr<ICoreWebView2ProcessExtendedInfoCollection>::adopt(new FakeProcessExtendedInfos(processes));
+  win32::run_later(std::chrono::milliseconds(0), [waiting, listed] { waiting->Invoke(S_OK, listed.get()); });
   return S_OK;
 }
 

@@ -51,9 +51,19 @@ class Double : public Null {
   ULONG references_ = 1;
 };
 
-class FakeSettings final : public Double<NullICoreWebView2Settings3> {
+class FakeSettings final : public Double<NullICoreWebView2Settings9> {
  public:
-  FakeSettings() : Double({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3}) {}
+  FakeSettings()
+      : Double({IID_ICoreWebView2Settings, IID_ICoreWebView2Settings2, IID_ICoreWebView2Settings3,
+                IID_ICoreWebView2Settings4, IID_ICoreWebView2Settings5, IID_ICoreWebView2Settings6,
+                IID_ICoreWebView2Settings7, IID_ICoreWebView2Settings8, IID_ICoreWebView2Settings9}) {}
+  // ICoreWebView2Settings9 (runtime 1.0.2420.47): the page's `app-region:
+  // drag` areas act as the window's title bar from the next navigation on.
+  HRESULT STDMETHODCALLTYPE put_IsNonClientRegionSupportEnabled(BOOL enabled) override {
+    non_client_regions = enabled;
+    return S_OK;
+  }
+  BOOL non_client_regions = FALSE;  // the reference's default
   HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) override {
     web_messages = enabled;
     return S_OK;
@@ -635,7 +645,11 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
     view->AddRef();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_Bounds(RECT) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override {
+    bounds = value;
+    return S_OK;
+  }
+  RECT bounds{};  // where the view is in its parent's client area
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
     view->visibility_log.push_back(value ? L"visible" : L"hidden");
     return S_OK;
@@ -685,13 +699,14 @@ class FakeControllerOptions final : public Double<NullICoreWebView2ControllerOpt
   std::optional<COREWEBVIEW2_COLOR> background;
 };
 
-class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
+class FakeEnvironment final : public Double<NullICoreWebView2Environment13> {
  public:
   FakeEnvironment()
       : Double({IID_ICoreWebView2Environment, IID_ICoreWebView2Environment2, IID_ICoreWebView2Environment3,
                 IID_ICoreWebView2Environment4, IID_ICoreWebView2Environment5, IID_ICoreWebView2Environment6,
                 IID_ICoreWebView2Environment7, IID_ICoreWebView2Environment8, IID_ICoreWebView2Environment9,
-                IID_ICoreWebView2Environment10}) {}
+                IID_ICoreWebView2Environment10, IID_ICoreWebView2Environment11, IID_ICoreWebView2Environment12,
+                IID_ICoreWebView2Environment13}) {}
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) override;
@@ -704,6 +719,11 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   // Every process of the engine but its crash reporter (Microsoft's
   // reference, ICoreWebView2Environment8::GetProcessInfos).
   HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) override;
+  // The same processes with the frames each renderer runs, answered later
+  // on the UI thread (ICoreWebView2Environment13::GetProcessExtendedInfos;
+  // the frames are "a snapshot", with the top document of each view among
+  // them: WebView2Feedback #3298, #3675).
+  HRESULT STDMETHODCALLTYPE GetProcessExtendedInfos(ICoreWebView2GetProcessExtendedInfosCompletedHandler* handler) override;
   // Completes every controller asked for so far; returns them in order.
   std::vector<ComPtr<FakeController>> complete_controllers();
   // Ends every creation asked for so far with `error` and no controller.
@@ -725,6 +745,8 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment10> {
   struct Process {
     INT32 id;
     COREWEBVIEW2_PROCESS_KIND kind;
+    // A renderer's frames by kind: MAIN_FRAME for a view's top document.
+    std::vector<COREWEBVIEW2_FRAME_KIND> frames;
   };
   std::vector<Process> processes;
 };
