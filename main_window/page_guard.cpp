@@ -7,6 +7,7 @@
 #include "main_window/downloads.h"
 #include "main_window/external_launch.h"
 #include "main_window/navigation_rules.h"
+#include "main_window/page_hang_judge.h"
 #include "main_window/page_recovery.h"
 #include "main_window/unprompted_launches.h"
 
@@ -64,7 +65,7 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
   settings.page.on_dialog = [label](const platform::DialogRequest& request) { return judge_dialog(label, request); };
   settings.page.on_permission = judge_permission;
   guard_downloads(app, settings);
-  settings.page.on_page_unresponsive = judge_silence;
+  settings.page.on_page_unresponsive = judge_answers;
   // Last: it wraps the navigation handler above.
   recover_pages(app, settings);
 }

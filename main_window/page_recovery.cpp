@@ -100,8 +100,4 @@ bool bring_back_given_up_page(platform::App& app, std::string_view label) {
 
 std::string given_up_page_html() { return notice_page_html(kPageGivenUpTitle, kPageGivenUpMessage); }
 
-platform::PageHangDecision judge_silence(std::chrono::milliseconds silent_for) {
-  return silent_for >= kSilenceLimit ? platform::PageHangDecision::EndProcess : platform::PageHangDecision::Wait;
-}
-
 }  // namespace tavoru::main_window

@@ -76,11 +76,4 @@ bool bring_back_given_up_page(platform::App& app, std::string_view label);
 // The program's page shown in place of a page given up.
 std::string given_up_page_html();
 
-// A page silent this long is taken for hung: a busy page of the service's
-// own answers well within it. Its process is then ended, and the page comes
-// back (or is given up) as after a crash, under the same ReloadLimit.
-inline constexpr std::chrono::seconds kSilenceLimit{10};
-
-platform::PageHangDecision judge_silence(std::chrono::milliseconds silent_for);
-
 }  // namespace tavoru::main_window

@@ -158,10 +158,25 @@ enum class PermissionDecision { Grant, Deny };
 
 // The web engine's page process ended under the window's page.
 enum class PageGoneDecision { Reload, GiveUp };
-// The page's process has stopped answering (a script that never yields, say).
-// Ending it ends every page it holds; each is then reported gone, as after
-// a crash.
-enum class PageHangDecision { Wait, EndProcess };
+// The page's process has stopped answering (a script that never yields, say)
+// or keeps answering late. Ending it ends every page it holds; each is then
+// reported gone, as after a crash. WatchClosely: check again soon, whatever
+// else the backend would wait for.
+enum class PageHangDecision { Wait, WatchClosely, EndProcess };
+
+// How the page's process has answered the backend's checks lately.
+struct PageAnswers {
+  struct Answer {
+    std::chrono::milliseconds sent_ago;  // before now
+    std::chrono::milliseconds took;
+  };
+  // How long the check on its way has gone unanswered (or the engine has
+  // taken the page for unresponsive); zero when neither.
+  std::chrono::milliseconds silent_for{0};
+  // The checks answered within the last kPageAnswersKept, oldest first.
+  std::vector<Answer> answered;
+};
+inline constexpr std::chrono::seconds kPageAnswersKept{60};
 
 struct PageHandlers {
   std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
@@ -174,9 +189,9 @@ struct PageHandlers {
   // Without it, the engine's own answer (which may grant some).
   std::function<PermissionDecision(PermissionKind)> on_permission;
   std::function<PageGoneDecision()> on_page_gone;
-  // Asked again and again while the page's process leaves the backend's
-  // checks unanswered, with how long it has been silent so far.
-  std::function<PageHangDecision(std::chrono::milliseconds silent_for)> on_page_unresponsive;
+  // Asked when a check of the page's process is answered, and again and
+  // again while one is left unanswered.
+  std::function<PageHangDecision(const PageAnswers&)> on_page_unresponsive;
 };
 
 // How a load of the window's page ended. Only the page itself counts (not
@@ -490,7 +505,11 @@ struct PageMemoryLimits {
   double free_caches_at = 0;
   double free_all_at = 0;
   double end_at = 0;
+  // How often each process's size is looked at against the last mark.
   std::chrono::milliseconds check_every{0};
+  // How often an engine that weighs its processes itself to free what it
+  // can does so, where that weighing costs much more than a look.
+  std::chrono::milliseconds relieve_every{0};
 };
 
 // Everything the program needs of a backend, handed over once. The backend

@@ -315,8 +315,10 @@ TEST_F(MainWindow, ItsPagesAreAskedBeforeTheyLeaveLaunchOrComeBack) {
   // A page that stops answering is ended; the backend then reports it gone
   // like a crashed one, so hangs and crashes share the reloads a minute.
   ASSERT_TRUE(page.on_page_unresponsive);
-  EXPECT_EQ(page.on_page_unresponsive(std::chrono::seconds(4)), platform::PageHangDecision::Wait);
-  EXPECT_EQ(page.on_page_unresponsive(std::chrono::seconds(12)), platform::PageHangDecision::EndProcess);
+  EXPECT_EQ(page.on_page_unresponsive({.silent_for = std::chrono::seconds(4), .answered = {}}),
+            platform::PageHangDecision::WatchClosely);
+  EXPECT_EQ(page.on_page_unresponsive({.silent_for = std::chrono::seconds(12), .answered = {}}),
+            platform::PageHangDecision::EndProcess);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::Reload);
   EXPECT_TRUE(app.notifications.empty());
   EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::GiveUp);
