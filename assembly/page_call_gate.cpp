@@ -20,18 +20,16 @@ platform::PageReply not_allowed(const std::string& command) {
   return commands::error_reply("Command " + command + " not allowed by ACL");
 }
 
-void dispatch(platform::App& app, const platform::PageCall& call) {
+void dispatch(const commands::CommandContext& context, const platform::PageCall& call) {
   if (!commands::is_call_permitted(call.command, call.window_label, call.caller)) {
     call.reply(not_allowed(call.command));
     return;
   }
-  if (commands::handle_page_command(app, call)) return;
+  if (commands::handle_page_command(context, call)) return;
   call.reply(commands::error_reply("Command " + call.command + " not found"));
 }
 
-}  // namespace
-
-void deliver_page_call(platform::App& app, platform::PageCall call) {
+void deliver_page_call(const commands::CommandContext& context, platform::PageCall call) {
   // The page gets one answer whatever happens below, and nothing is thrown
   // back into the backend's event loop.
   // The one-shot channel is owned by the reply itself, so a handler may
@@ -43,7 +41,7 @@ void deliver_page_call(platform::App& app, platform::PageCall call) {
     if (send) send(std::move(reply));
   };
   try {
-    dispatch(app, call);
+    dispatch(context, call);
   } catch (...) {
     try {
       call.reply(commands::error_reply(kInternalError));
@@ -51,6 +49,14 @@ void deliver_page_call(platform::App& app, platform::PageCall call) {
       // The reply channel itself failed: there is nobody left to tell.
     }
   }
+}
+
+}  // namespace
+
+platform::PageCallHandler page_call_handler() {
+  return [services = std::make_shared<commands::CommandServices>()](platform::App& app, platform::PageCall call) {
+    deliver_page_call({app, *services}, std::move(call));
+  };
 }
 
 platform::PageCallIntake page_call_intake() {

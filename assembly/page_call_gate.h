@@ -6,9 +6,10 @@
 
 namespace tavoru::assembly {
 
-// Every page call passes here: the permission check first, then the page
-// command. Replies exactly once.
-void deliver_page_call(platform::App& app, platform::PageCall call);
+// What every page call passes: the permission check first, then the page
+// command, which replies exactly once. The handler keeps what the program
+// keeps for its commands (commands::CommandServices) for as long as it lives.
+platform::PageCallHandler page_call_handler();
 
 // The argument object of a real call is a few short strings: a body this
 // long is refused unread.

@@ -37,7 +37,7 @@ platform::Program describe_program() {
       .on_second_instance = on_second_instance,
       .on_notification_click = main_window::show_main_window,
       .launch_at_login = {std::string(base::kProductName), {std::string(kMinimizedArgument)}},
-      .on_page_call = deliver_page_call,
+      .on_page_call = page_call_handler(),
       .page_call_intake = page_call_intake(),
       .page_app = commands::page_app_methods(),
       .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},

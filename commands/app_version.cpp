@@ -20,8 +20,8 @@ std::optional<std::string> atualizar_app(platform::App& app) {
 
 platform::PageReply versao_app_reply() { return string_reply(versao_app()); }
 
-void handle_atualizar_app(platform::App& app, const platform::PageCall& call) {
-  call.reply(outcome_reply(atualizar_app(app)));
+void handle_atualizar_app(const CommandContext& context, const platform::PageCall& call) {
+  call.reply(outcome_reply(atualizar_app(context.app)));
 }
 
 }  // namespace tavoru::commands

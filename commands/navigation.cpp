@@ -30,10 +30,10 @@ void abrir_tavoru(platform::App& app, const std::string& caminho) {
   window->navigate(address->href()).drop();
 }
 
-void handle_abrir_tavoru(platform::App& app, const platform::PageCall& call) {
+void handle_abrir_tavoru(const CommandContext& context, const platform::PageCall& call) {
   const auto arguments = string_arguments(call, {"caminho"});
   if (!arguments) return;
-  abrir_tavoru(app, (*arguments)[0]);
+  abrir_tavoru(context.app, (*arguments)[0]);
   call.reply(null_reply());
 }
 

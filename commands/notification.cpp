@@ -25,10 +25,10 @@ void avisar(platform::App& app, const std::string& titulo, const std::string& co
       .drop();  // told to the outcome as well
 }
 
-void handle_avisar(platform::App& app, const platform::PageCall& call) {
+void handle_avisar(const CommandContext& context, const platform::PageCall& call) {
   const auto arguments = string_arguments(call, {"titulo", "corpo"});
   if (!arguments) return;
-  avisar(app, (*arguments)[0], (*arguments)[1],
+  avisar(context.app, (*arguments)[0], (*arguments)[1],
          [reply = call.reply](const std::optional<std::string>& error_text) { reply(outcome_reply(error_text)); });
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/command_context.h"
 #include "platform/api.h"
 
 namespace tavoru::commands {
@@ -18,6 +19,6 @@ using AvisarAnswer = std::function<void(const std::optional<std::string>& error_
 // limits. `answer` is told once, maybe after the call returned: the system
 // says only later whether it showed the notice.
 void avisar(platform::App& app, const std::string& titulo, const std::string& corpo, AvisarAnswer answer);
-void handle_avisar(platform::App& app, const platform::PageCall& call);
+void handle_avisar(const CommandContext& context, const platform::PageCall& call);
 
 }  // namespace tavoru::commands

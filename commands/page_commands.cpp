@@ -15,7 +15,7 @@ namespace tavoru::commands {
 
 namespace {
 
-constexpr std::array<PageCommand, 9> kPageCommands = {{
+constexpr auto kPageCommands = std::to_array<PageCommand>({
     {"abrir_tavoru", kServicePages, handle_abrir_tavoru},
     {"atualizar_app", kServicePages, handle_atualizar_app},
     {"atualizar_widgets", kServicePages, handle_atualizar_widgets, null_reply},
@@ -25,7 +25,7 @@ constexpr std::array<PageCommand, 9> kPageCommands = {{
     {"app:name", kServicePages, nullptr, app_name_reply},
     {"app:version", kServicePages, nullptr, app_version_reply},
     {"app:identifier", kServicePages, nullptr, app_identifier_reply},
-}};
+});
 
 }  // namespace
 
@@ -54,11 +54,11 @@ std::vector<platform::PageAppMethod> page_app_methods() {
   return methods;
 }
 
-bool handle_page_command(platform::App& app, const platform::PageCall& call) {
+bool handle_page_command(const CommandContext& context, const platform::PageCall& call) {
   const PageCommand* command = find_page_command(call.command);
   if (!command) return false;
   if (command->handle) {
-    command->handle(app, call);
+    command->handle(context, call);
   } else {
     call.reply(command->fixed());
   }

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "commands/callers.h"
+#include "commands/command_context.h"
 #include "platform/api.h"
 
 namespace tavoru::commands {
 
 // Decodes the call's arguments, does the command and replies exactly once.
-using CommandHandler = void (*)(platform::App& app, const platform::PageCall& call);
+using CommandHandler = void (*)(const CommandContext& context, const platform::PageCall& call);
 // The answer of a command that always gets the same one, whatever its
 // arguments.
 using FixedAnswer = platform::PageReply (*)();
@@ -44,6 +45,6 @@ std::vector<platform::PageAppMethod> page_app_methods();
 
 // Runs the command the call names, without a permission check. Returns
 // false, without replying, for a name that is not in the table.
-bool handle_page_command(platform::App& app, const platform::PageCall& call);
+bool handle_page_command(const CommandContext& context, const platform::PageCall& call);
 
 }  // namespace tavoru::commands

@@ -36,17 +36,17 @@ void atualizar_widgets(platform::App& app) {
   widget_window->eval(std::string(kRefreshScript)).drop();
 }
 
-void handle_ligar_widget(platform::App& app, const platform::PageCall& call) {
+void handle_ligar_widget(const CommandContext& context, const platform::PageCall& call) {
   const auto arguments = string_arguments(call, {"t"});
   if (!arguments) return;
-  call.reply(outcome_reply(ligar_widget(app, (*arguments)[0])));
+  call.reply(outcome_reply(ligar_widget(context.app, (*arguments)[0])));
 }
 
-void handle_atualizar_widgets(platform::App& app, const platform::PageCall& call) {
+void handle_atualizar_widgets(const CommandContext& context, const platform::PageCall& call) {
   // The answer does not wait on the refresh: told first, the widget page's
   // engine would run the refresh before it passed the answer on.
   call.reply(null_reply());
-  atualizar_widgets(app);
+  atualizar_widgets(context.app);
 }
 
 }  // namespace tavoru::commands

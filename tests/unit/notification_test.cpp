@@ -83,9 +83,10 @@ TEST(Avisar, ThePageIsAnsweredOnceTheSystemHasAnswered) {
   const platform::PageCall call{"avisar", {false, R"({"titulo":"t","corpo":"c"})"}, "main", {}, [&](platform::PageReply reply) {
                                   replies.push_back(std::move(reply));
                                 }};
-  handle_avisar(app, call);
+  CommandServices program;
+  handle_avisar({app, program}, call);
   app.fail_notify = true;
-  handle_avisar(app, call);
+  handle_avisar({app, program}, call);
   EXPECT_TRUE(replies.empty());
   ASSERT_EQ(app.held_notice_outcomes.size(), 2u);
   for (const auto& tell : app.held_notice_outcomes) tell();

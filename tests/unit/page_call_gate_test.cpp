@@ -28,7 +28,7 @@ class PageCallGate : public ::testing::Test {
 
   std::string deliver(const std::string& command, const std::string& json, const std::string& window = "main",
                       const CallerFrame& caller = kServicePage) {
-    return shown(fake::call_page(app, deliver_page_call, command, json, window, caller));
+    return shown(fake::call_page(app, page_call_handler(), command, json, window, caller));
   }
 };
 
@@ -95,10 +95,10 @@ TEST(PageCallGateFaults, AThrowingCommandStillGetsOneAnswerAndNothingEscapes) {
   fake::TempDir temp;
   ThrowingApp app(temp.path());
   fake::CapturedReply captured;
-  EXPECT_NO_THROW(captured = fake::call_page(app, deliver_page_call, "avisar", R"({"titulo":"t","corpo":"c"})"));
+  EXPECT_NO_THROW(captured = fake::call_page(app, page_call_handler(), "avisar", R"({"titulo":"t","corpo":"c"})"));
   EXPECT_EQ(captured.count, 1);
   EXPECT_FALSE(captured.reply.ok);
-  EXPECT_NO_THROW(captured = fake::call_page(app, deliver_page_call, "ligar_widget",
+  EXPECT_NO_THROW(captured = fake::call_page(app, page_call_handler(), "ligar_widget",
                                              R"({"t":"painel01.0123456789abcdef-_CDEF0123456789"})"));
   EXPECT_EQ(captured.count, 1);
   EXPECT_FALSE(captured.reply.ok);
@@ -107,16 +107,17 @@ TEST(PageCallGateFaults, AThrowingCommandStillGetsOneAnswerAndNothingEscapes) {
 TEST(PageCallGateFaults, AFailingReplyChannelIsUsedOnceAndNothingEscapes) {
   fake::TempDir temp;
   fake::FakeApp app(temp.path());
+  const platform::PageCallHandler deliver = page_call_handler();
   int attempts = 0;
   platform::PageCall call = fake::page_call("versao_app", "{}", "main", kServicePage, [&attempts](platform::PageReply) {
     ++attempts;
     throw std::runtime_error("the page went away");
   });
-  EXPECT_NO_THROW(deliver_page_call(app, call));
+  EXPECT_NO_THROW(deliver(app, call));
   EXPECT_EQ(attempts, 1);
 
   call.reply = nullptr;  // nobody to answer
-  EXPECT_NO_THROW(deliver_page_call(app, call));
+  EXPECT_NO_THROW(deliver(app, call));
 }
 
 TEST(PageCallIntake, RefusesBeforeTheBodyWhatThePermissionCheckWouldRefuse) {

@@ -25,6 +25,7 @@ class PageCommands : public ::testing::Test {
  protected:
   fake::TempDir temp;
   fake::FakeApp app{temp.path()};
+  CommandServices program;
 
   Outcome call(const std::string& command, const std::string& json, bool raw_bytes = false) {
     Outcome outcome;
@@ -32,7 +33,7 @@ class PageCommands : public ::testing::Test {
         command, json, "main", {false, std::string(base::kServiceOrigin)},
         [&outcome](platform::PageReply reply) { outcome.replies.push_back(std::move(reply)); });
     call.arguments.raw_bytes = raw_bytes;
-    outcome.handled = handle_page_command(app, call);
+    outcome.handled = handle_page_command({app, program}, call);
     return outcome;
   }
   // The one reply of a handled call, as "ok <json>" or "error <json>".
@@ -164,7 +165,7 @@ TEST_F(PageCommands, TheWidgetRefreshIsAnsweredBeforeTheWidgetPageIsTold) {
   platform::PageCall refresh = fake::page_call(
       "atualizar_widgets", "{}", "main", {false, std::string(base::kServiceOrigin)},
       [&](const platform::PageReply&) { done_when_answered = app.calls; });
-  EXPECT_TRUE(handle_page_command(app, refresh));
+  EXPECT_TRUE(handle_page_command({app, program}, refresh));
   EXPECT_TRUE(done_when_answered.empty());
   EXPECT_EQ(app.calls, std::vector<std::string>{"window widgets eval"});
 }

@@ -6,13 +6,10 @@
 
 #include "base/service_config.h"
 #include "base/url.h"
+#include "commands/page_commands.h"
 
 namespace tavoru::commands {
 namespace {
-
-constexpr const char* kCommands[] = {"abrir_tavoru", "atualizar_app", "atualizar_widgets", "avisar",
-                                     "ligar_widget", "versao_app",    "app:name",          "app:version",
-                                     "app:identifier"};
 
 platform::CallerFrame remote(std::string origin) { return platform::CallerFrame{false, std::move(origin)}; }
 platform::CallerFrame local_page() { return platform::CallerFrame{true, {}}; }
@@ -42,7 +39,8 @@ TEST(Permissions, EveryGrantedNameFromEveryAllowedPageAndWindow) {
   const platform::CallerFrame callers[] = {remote(std::string(base::kServiceOrigin)), remote(std::string(base::kAlternateOrigin)),
                                            remote(std::string(base::kTestOrigin)), remote(service_with_explicit_port()),
                                            local_page()};
-  for (const char* command : kCommands) {
+  for (const PageCommand& row : page_commands()) {
+    const std::string command(row.name);
     for (const auto& caller : callers) {
       for (const char* window : {"main", "widgets"}) {
         EXPECT_TRUE(is_call_permitted(command, window, caller))
