@@ -4,8 +4,7 @@
 
 #include "commands/arguments.h"
 #include "commands/page_reply.h"
-#include "state/state_files.h"
-#include "widgets/widget_code.h"
+#include "state/widget_code.h"
 #include "widgets/widget_window.h"
 
 namespace tavoru::commands {
@@ -18,10 +17,10 @@ constexpr std::string_view kRefreshScript = "typeof window.tudoTavoru === 'funct
 }  // namespace
 
 std::optional<std::string> ligar_widget(platform::App& app, const std::string& t) {
-  if (!widgets::is_valid_widget_code(t)) return std::string(kInvalidCode);
+  if (!state::is_valid_widget_code(t)) return std::string(kInvalidCode);
   std::optional<std::string> failure;
-  if (state::read_state_file(app, state::kWidgetCodeFile) != t) {
-    const base::Status stored = state::write_state_file(app, state::kWidgetCodeFile, t);
+  if (state::read_state(app, state::kWidgetCodeFile) != t) {
+    const base::Status stored = state::write_state(app, state::kWidgetCodeFile, t);
     // The page learns that the widgets will not come back at the next start.
     if (!stored) failure = std::string(kNotStored) + stored.error();
   }

@@ -9,10 +9,8 @@
 
 namespace tavoru::state {
 
-inline constexpr std::string_view kWidgetCodeFile = "widget.txt";
-inline constexpr std::string_view kPositionFile = "posicao.txt";
-inline constexpr std::string_view kAutostartFile = "autostart.txt";
-inline constexpr std::string_view kZoomFile = "zoom.txt";
+// The text I/O under every state file; each file's own rules are in its
+// entry (state_file.h), and state_file_list.h names them all.
 
 // The application data directory ("." when unknown), created if missing.
 std::filesystem::path resolve_state_directory(platform::App& app);

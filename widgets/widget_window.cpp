@@ -7,9 +7,8 @@
 #include "main_window/main_window.h"
 #include "main_window/page_guard.h"
 #include "main_window/reconnect.h"
-#include "state/state_files.h"
-#include "widgets/widget_code.h"
-#include "widgets/widget_position.h"
+#include "state/widget_code.h"
+#include "state/widget_position.h"
 
 namespace tavoru::widgets {
 namespace {
@@ -51,7 +50,7 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
 // it (one that has been unplugged since, say).
 platform::LogicalPosition initial_position(platform::App& app) {
   const auto fallback = default_widget_position(app.primary_monitor());
-  const auto stored = parse_widget_position(state::read_state_file(app, state::kPositionFile));
+  const auto stored = state::read_state(app, state::kPositionFile);
   if (stored && is_on_some_monitor(*stored, app.monitors())) return *stored;
   return fallback;
 }
@@ -89,10 +88,10 @@ bool is_on_some_monitor(platform::LogicalPosition position, const std::vector<pl
 }
 
 void open_widget_window(platform::App& app) {
-  const std::string code = state::read_state_file(app, state::kWidgetCodeFile);
-  if (!is_valid_widget_code(code)) return;
+  const std::optional<std::string> code = state::read_state(app, state::kWidgetCodeFile);
+  if (!code) return;
 
-  const auto page = base::parse_url(widget_page_url(code));
+  const auto page = base::parse_url(widget_page_url(*code));
   if (const auto existing = app.window(kWidgetWindowLabel)) {
     if (page) existing->navigate(page->href()).drop();
     existing->show().drop();
@@ -117,7 +116,7 @@ void handle_widget_window_event(platform::App& app, platform::Window& window, pl
       const auto position = window.outer_position();
       const auto scale = window.scale_factor();
       if (!position || !scale) return;
-      state::write_state_file(app, state::kPositionFile, format_widget_position(position->x / *scale, position->y / *scale))
+      state::write_state(app, state::kPositionFile, platform::LogicalPosition{position->x / *scale, position->y / *scale})
           .drop();
       return;
     }

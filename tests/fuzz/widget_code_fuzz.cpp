@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "widgets/widget_code.h"
+#include "state/widget_code.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void check_accepted_shape(std::string_view code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (tavoru::widgets::is_valid_widget_code(text)) check_accepted_shape(text);
+  if (tavoru::state::is_valid_widget_code(text)) check_accepted_shape(text);
 
   // An identifier of 6 to 128 characters and a 32-character token, both
   // drawn from the input's bytes.
@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   code += '.';
   for (std::size_t i = 0; i < 32; ++i) code += kTokenAlphabet[data[(i + 7) % size] % kTokenAlphabet.size()];
-  if (!tavoru::widgets::is_valid_widget_code(code)) std::abort();
+  if (!tavoru::state::is_valid_widget_code(code)) std::abort();
   // One character too many on either side is refused.
-  if (tavoru::widgets::is_valid_widget_code(code + "A")) std::abort();
-  if (identifier_length == 128 && tavoru::widgets::is_valid_widget_code("A" + code)) std::abort();
+  if (tavoru::state::is_valid_widget_code(code + "A")) std::abort();
+  if (identifier_length == 128 && tavoru::state::is_valid_widget_code("A" + code)) std::abort();
   return 0;
 }

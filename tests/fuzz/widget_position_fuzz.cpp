@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "widgets/widget_position.h"
+#include "state/widget_position.h"
 
 namespace {
 
-using tavoru::widgets::format_widget_position;
-using tavoru::widgets::parse_widget_position;
+using tavoru::state::format_widget_position;
+using tavoru::state::parse_widget_position;
 
 bool same_number(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
 

@@ -50,7 +50,10 @@ if [ -n "$warnings" ]; then
   echo "$warnings" >&2
   exit 1
 fi
-for option in --minimizado widget.txt posicao.txt autostart.txt zoom.txt; do
+# The state files as the program names them, one entry each in state/.
+state_files=$(grep -ho 'StateFile<[^>]*> k[A-Za-z]*{"[^"]*"' "$root"/state/*.cpp | sed 's/.*{"\([^"]*\)"/\1/')
+[ -n "$state_files" ] || { echo "the state files' entries were not found in state/" >&2; exit 1; }
+for option in --minimizado $state_files; do
   zcat "$contents/usr/share/man/man1/tavoru.1.gz" | sed 's/\\-/-/g' | grep -q -- "$option" || {
     echo "the manual page does not mention $option" >&2; exit 1; }
 done

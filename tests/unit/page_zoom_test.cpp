@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main_window/main_window.h"
+#include "state/page_zoom.h"
 #include "tests/fake/stored_state.h"
 
 namespace tavoru::main_window {
@@ -38,14 +39,18 @@ TEST_F(PageZoom, TheMainWindowStartsAtTheStoredZoomAndStoresEachNewOne) {
 }
 
 TEST_F(PageZoom, AnUnusableStoredZoomStartsThePageAtItsOwnSize) {
-  for (const std::string text : {"", "abc", "1,25", "-1.1", "+1.1", "1.", ".5", "1e0", "0x1p0", "inf", "nan", "0",
-                                 "0.2", "5.01", "100", "1.1.1", "1 1"}) {
+  // The number grammar is the one every state file shares (tested in
+  // decimal_number_test); what is zoom's own is the range.
+  for (const std::string text : {"", "abc", "1,25", "-1.1", "0x1p0", "inf", "nan", "0", "0.2", "5.01", "100", "1.1.1",
+                                 "1 1", "1e1"}) {
     SCOPED_TRACE(text);
     store("zoom.txt", text);
     EXPECT_EQ(remembered_page_zoom(app), 1.0);
   }
   for (const auto& [text, zoom] : {std::pair{"1.5", 1.5}, std::pair{" 1.1\n", 1.1}, std::pair{"0.25", 0.25},
-                                   std::pair{"5", 5.0}, std::pair{"03.0", 3.0}}) {
+                                   std::pair{"5", 5.0}, std::pair{"03.0", 3.0},
+                                   std::pair{"+1.1", 1.1}, std::pair{".5", 0.5}, std::pair{"2.", 2.0},
+                                   std::pair{"1.5e0", 1.5}}) {
     SCOPED_TRACE(text);
     store("zoom.txt", text);
     EXPECT_EQ(remembered_page_zoom(app), zoom);
@@ -55,12 +60,12 @@ TEST_F(PageZoom, AnUnusableStoredZoomStartsThePageAtItsOwnSize) {
 TEST_F(PageZoom, WrittenAsTheShortestTextThatReadsBack) {
   for (const double zoom : {0.3, 0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 1.100000023841858}) {
     SCOPED_TRACE(zoom);
-    const std::string text = format_page_zoom(zoom);
+    const std::string text = state::format_page_zoom(zoom);
     EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
-    EXPECT_EQ(parse_page_zoom(text), std::optional<double>(zoom));
+    EXPECT_EQ(state::parse_page_zoom(text), std::optional<double>(zoom));
   }
-  EXPECT_EQ(format_page_zoom(1.1), "1.1");
-  EXPECT_EQ(format_page_zoom(2.0), "2");
+  EXPECT_EQ(state::format_page_zoom(1.1), "1.1");
+  EXPECT_EQ(state::format_page_zoom(2.0), "2");
 }
 
 TEST_F(PageZoom, AZoomBeyondTheRangeIsStoredAsItsNearestEndAndANonNumberNotAtAll) {

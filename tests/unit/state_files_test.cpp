@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/files/files.h"
+#include "state/state_file_list.h"
 #include "tests/fake/fake_platform.h"
 #include "tests/fake/file_bytes.h"
 
@@ -26,7 +30,7 @@ class StateFiles : public ::testing::Test {
   std::string read_with_content(const std::string& bytes) {
     fs::create_directories(dir);
     put_bytes(dir / "widget.txt", bytes);
-    return read_state_file(app, kWidgetCodeFile);
+    return read_state_file(app, kWidgetCodeFile.name);
   }
 };
 
@@ -65,39 +69,39 @@ TEST_F(StateFiles, ReadGivesEmptyTextForNoUsableContent) {
   for (const std::string bytes : {"", "   ", "\r\n\t", "abc\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "ok\xF4\x90\x80\x80"}) {
     EXPECT_EQ(read_with_content(bytes), "") << bytes;
   }
-  EXPECT_EQ(read_state_file(app, kPositionFile), "");  // missing
+  EXPECT_EQ(read_state_file(app, kPositionFile.name), "");  // missing
 }
 
 TEST_F(StateFiles, ReadOfAFolderInPlaceOfTheFileIsEmpty) {
   fs::create_directories(dir / "widget.txt");
-  EXPECT_EQ(read_state_file(app, kWidgetCodeFile), "");
+  EXPECT_EQ(read_state_file(app, kWidgetCodeFile.name), "");
 }
 
 TEST_F(StateFiles, AnyAccessCreatesTheDirectoryWithItsParents) {
   fake::FakeApp nested(temp.path() / "a" / "b" / "app.tavoru.windows");
-  EXPECT_EQ(read_state_file(nested, kAutostartFile), "");
+  EXPECT_EQ(read_state_file(nested, kAutostartFile.name), "");
   EXPECT_TRUE(fs::is_directory(temp.path() / "a" / "b" / "app.tavoru.windows"));
   EXPECT_EQ(resolve_state_directory(app), dir);
   EXPECT_TRUE(fs::is_directory(dir));
 }
 
 TEST_F(StateFiles, WriteStoresExactlyTheBytesGiven) {
-  EXPECT_TRUE(write_state_file(app, kAutostartFile, "1"));
+  EXPECT_TRUE(write_state_file(app, kAutostartFile.name, "1"));
   EXPECT_EQ(bytes_of(dir / "autostart.txt"), "1");
   EXPECT_EQ(fs::file_size(dir / "autostart.txt"), 1u);
 
-  EXPECT_TRUE(write_state_file(app, kPositionFile, "-1500,200"));
-  EXPECT_TRUE(write_state_file(app, kPositionFile, "2,2"));
+  EXPECT_TRUE(write_state_file(app, kPositionFile.name, "-1500,200"));
+  EXPECT_TRUE(write_state_file(app, kPositionFile.name, "2,2"));
   EXPECT_EQ(bytes_of(dir / "posicao.txt"), "2,2");
-  EXPECT_EQ(read_state_file(app, kPositionFile), "2,2");
+  EXPECT_EQ(read_state_file(app, kPositionFile.name), "2,2");
 
-  EXPECT_TRUE(write_state_file(app, kPositionFile, ""));
+  EXPECT_TRUE(write_state_file(app, kPositionFile.name, ""));
   EXPECT_EQ(fs::file_size(dir / "posicao.txt"), 0u);
 }
 
 TEST_F(StateFiles, WriteLeavesOnlyTheStateFileBehind) {
-  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile, "abcdef.0123456789abcdef0123456789abcdef"));
-  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile, "ghijkl.0123456789abcdef0123456789abcdef"));
+  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile.name, "abcdef.0123456789abcdef0123456789abcdef"));
+  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile.name, "ghijkl.0123456789abcdef0123456789abcdef"));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"widget.txt"});
@@ -115,7 +119,7 @@ TEST_F(StateFiles, AFailedWriteKeepsTheOldContentWhole) {
 
   // The file cannot be replaced: no stray staging file either.
   fs::create_directories(dir / "widget.txt" / "inside");
-  EXPECT_FALSE(write_state_file(app, kWidgetCodeFile, "new content"));
+  EXPECT_FALSE(write_state_file(app, kWidgetCodeFile.name, "new content"));
   EXPECT_TRUE(fs::is_directory(dir / "widget.txt" / "inside"));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
@@ -131,13 +135,13 @@ TEST_F(StateFiles, LinksTheUserMadeAreFollowedAndFifosAreNot) {
   // A FIFO with no writer would hold open() for good, also behind a link.
   ASSERT_EQ(mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
   fs::create_symlink(temp.path() / "fifo", dir / "autostart.txt");
-  EXPECT_EQ(read_state_file(app, kAutostartFile), "");
-  EXPECT_FALSE(write_state_file(app, kAutostartFile, "1"));
+  EXPECT_EQ(read_state_file(app, kAutostartFile.name), "");
+  EXPECT_FALSE(write_state_file(app, kAutostartFile.name, "1"));
   EXPECT_TRUE(fs::is_fifo(temp.path() / "fifo"));
 
   fs::create_symlink(kept, dir / "widget.txt");
-  EXPECT_EQ(read_state_file(app, kWidgetCodeFile), "abcdef.0123456789abcdef0123456789abcdef");
-  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile, "ghijkl.0123456789abcdef0123456789abcdef"));
+  EXPECT_EQ(read_state_file(app, kWidgetCodeFile.name), "abcdef.0123456789abcdef0123456789abcdef");
+  EXPECT_TRUE(write_state_file(app, kWidgetCodeFile.name, "ghijkl.0123456789abcdef0123456789abcdef"));
   EXPECT_TRUE(fs::is_symlink(dir / "widget.txt"));
   EXPECT_EQ(bytes_of(kept), "ghijkl.0123456789abcdef0123456789abcdef");
 
@@ -145,27 +149,27 @@ TEST_F(StateFiles, LinksTheUserMadeAreFollowedAndFifosAreNot) {
   const fs::path victim = temp.path() / "alheio.txt";
   put_bytes(victim, "theirs");
   fs::create_symlink(victim, dir / "posicao.txt.tmp");
-  EXPECT_TRUE(write_state_file(app, kPositionFile, "1,2"));
+  EXPECT_TRUE(write_state_file(app, kPositionFile.name, "1,2"));
   EXPECT_EQ(bytes_of(victim), "theirs");
-  EXPECT_EQ(read_state_file(app, kPositionFile), "1,2");
+  EXPECT_EQ(read_state_file(app, kPositionFile.name), "1,2");
   EXPECT_TRUE(fs::is_symlink(dir / "posicao.txt.tmp"));
 }
 
 TEST_F(StateFiles, AnOversizedFileIsThereButNotRead) {
   fs::create_directories(dir);
   put_bytes(dir / "autostart.txt", std::string((1 << 20) + 1, '1'));
-  const StateFileText seen = inspect_state_file(app, kAutostartFile);
+  const StateFileText seen = inspect_state_file(app, kAutostartFile.name);
   EXPECT_EQ(seen.text, "");
   EXPECT_TRUE(seen.over_limit);
   put_bytes(dir / "autostart.txt", std::string(1 << 20, '1'));
-  EXPECT_EQ(inspect_state_file(app, kAutostartFile).text.size(), std::size_t{1} << 20);
-  EXPECT_FALSE(inspect_state_file(app, kPositionFile).over_limit);  // missing
+  EXPECT_EQ(inspect_state_file(app, kAutostartFile.name).text.size(), std::size_t{1} << 20);
+  EXPECT_FALSE(inspect_state_file(app, kPositionFile.name).over_limit);  // missing
 }
 
 TEST_F(StateFiles, APlainFileInPlaceOfTheDirectoryLosesEveryWrite) {
   put_bytes(dir, "in the way");
-  EXPECT_FALSE(write_state_file(app, kAutostartFile, "1"));
-  EXPECT_EQ(read_state_file(app, kAutostartFile), "");
+  EXPECT_FALSE(write_state_file(app, kAutostartFile.name, "1"));
+  EXPECT_EQ(read_state_file(app, kAutostartFile.name), "");
   EXPECT_EQ(bytes_of(dir), "in the way");
   EXPECT_FALSE(fs::exists(temp.path() / "autostart.txt"));
 }
@@ -175,12 +179,54 @@ TEST_F(StateFiles, UnknownDataDirectoryMeansTheWorkingDirectory) {
   fs::current_path(temp.path());
   app.data_dir_unknown = true;
   EXPECT_EQ(resolve_state_directory(app), fs::path("."));
-  EXPECT_TRUE(write_state_file(app, kAutostartFile, "1"));
+  EXPECT_TRUE(write_state_file(app, kAutostartFile.name, "1"));
   const std::string stored = bytes_of(temp.path() / "autostart.txt");
-  const std::string read_back = read_state_file(app, kAutostartFile);
+  const std::string read_back = read_state_file(app, kAutostartFile.name);
   fs::current_path(before);
   EXPECT_EQ(stored, "1");
   EXPECT_EQ(read_back, "1");
+}
+
+// The state files the manual page's FILES section names: the ".I" lines
+// that are a bare file name.
+std::set<std::string> files_in_manual_page() {
+  std::ifstream page(TAVORU_MANUAL_PAGE);
+  std::set<std::string> names;
+  std::string line;
+  bool in_files = false;
+  while (std::getline(page, line)) {
+    if (line.starts_with(".SH ")) in_files = line == ".SH ARQUIVOS";
+    if (in_files && line.starts_with(".I ") && line.find('/') == std::string::npos) names.insert(line.substr(3));
+  }
+  return names;
+}
+
+TEST(StateFileList, TheManualPageNamesEveryStateFileAndNoOther) {
+  std::set<std::string> names;
+  for (const std::string_view name : state_file_names()) names.insert(std::string(name));
+  EXPECT_EQ(files_in_manual_page(), names);
+}
+
+TEST_F(StateFiles, EachEntryReadsBackWhatItWritesAndFallsBackOnWhatItCannotUse) {
+  const std::string code = "abcdef.0123456789abcdef0123456789abcdef";
+  EXPECT_TRUE(write_state(app, kWidgetCodeFile, code));
+  EXPECT_EQ(read_state(app, kWidgetCodeFile), code);
+  EXPECT_TRUE(write_state(app, kPositionFile, platform::LogicalPosition{-1500.4, 200.5}));
+  EXPECT_EQ(read_state_file(app, kPositionFile.name), "-1500,200");
+  EXPECT_TRUE(write_state(app, kZoomFile, 1.25));
+  EXPECT_EQ(read_state(app, kZoomFile), 1.25);
+  EXPECT_FALSE(first_start_recorded(app));
+  EXPECT_TRUE(record_first_start(app));
+  EXPECT_EQ(read_state_file(app, kAutostartFile.name), "1");
+  EXPECT_TRUE(first_start_recorded(app));
+
+  for (const std::string_view name : state_file_names()) {
+    EXPECT_TRUE(write_state_file(app, name, "\xef\xbb\xbf?"));
+  }
+  EXPECT_EQ(read_state(app, kWidgetCodeFile), std::nullopt);  // no widget window
+  EXPECT_EQ(read_state(app, kPositionFile).has_value(), false);  // the default place
+  EXPECT_EQ(read_state(app, kZoomFile), 1.0);
+  EXPECT_TRUE(first_start_recorded(app));  // whatever a start left there
 }
 
 }  // namespace

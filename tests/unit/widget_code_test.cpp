@@ -1,11 +1,11 @@
-#include "widgets/widget_code.h"
+#include "state/widget_code.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
-namespace tavoru::widgets {
+namespace tavoru::state {
 namespace {
 
 const std::string kToken = "0123456789abcdefABCDEF0123456789";  // 32
@@ -75,4 +75,4 @@ TEST(WidgetCode, NothingAroundTheCodeIsForgiven) {
 }
 
 }  // namespace
-}  // namespace tavoru::widgets
+}  // namespace tavoru::state

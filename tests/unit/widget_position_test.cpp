@@ -1,4 +1,4 @@
-#include "widgets/widget_position.h"
+#include "state/widget_position.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tavoru::widgets {
+namespace tavoru::state {
 namespace {
 
 std::string shown(const std::optional<platform::LogicalPosition>& p) {
@@ -83,4 +83,4 @@ TEST(WidgetPosition, EveryFormattedPositionReadsBack) {
 }
 
 }  // namespace
-}  // namespace tavoru::widgets
+}  // namespace tavoru::state

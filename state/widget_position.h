@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "platform/api.h"
+#include "state/state_file.h"
 
-namespace tavoru::widgets {
+namespace tavoru::state {
 
 // "x,y", each rounded to the nearest integer, halves to even, "-0" kept.
 std::string format_widget_position(double x, double y);
@@ -15,4 +16,8 @@ std::string format_widget_position(double x, double y);
 // values count as unusable.
 std::optional<platform::LogicalPosition> parse_widget_position(std::string_view text);
 
-}  // namespace tavoru::widgets
+// posicao.txt: where the widget window was last placed, in logical pixels.
+// Absent or unusable: the widget window's default place.
+extern const StateFile<platform::LogicalPosition> kPositionFile;
+
+}  // namespace tavoru::state

@@ -1,8 +1,8 @@
-#include "widgets/widget_code.h"
+#include "state/widget_code.h"
 
 #include <algorithm>
 
-namespace tavoru::widgets {
+namespace tavoru::state {
 namespace {
 
 constexpr std::size_t kMinIdentifierLength = 6;
@@ -16,7 +16,16 @@ bool is_ascii_alphanumeric(char c) {
 
 bool is_token_character(char c) { return is_ascii_alphanumeric(c) || c == '-' || c == '_'; }
 
+std::optional<std::string> parse_widget_code(std::string_view text) {
+  if (!is_valid_widget_code(text)) return std::nullopt;
+  return std::string(text);
+}
+
+std::string format_widget_code(const std::string& code) { return code; }
+
 }  // namespace
+
+constinit const StateFile<std::string> kWidgetCodeFile{"widget.txt", parse_widget_code, std::nullopt, format_widget_code};
 
 bool is_valid_widget_code(std::string_view text) {
   const auto dot = text.find('.');
@@ -28,4 +37,4 @@ bool is_valid_widget_code(std::string_view text) {
          std::ranges::all_of(token, is_token_character);
 }
 
-}  // namespace tavoru::widgets
+}  // namespace tavoru::state
