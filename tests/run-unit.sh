@@ -12,8 +12,11 @@ build() {  # dir, extra cmake args...
   cmake --build "$dir" -j "$jobs"
 }
 
-echo "== unit tests"
-build "$root/BUILD-unit"
+# The whole tree as it ships, the Linux backend and its tests included (they
+# start a display and a session bus of their own), where every warning is an
+# error.
+echo "== unit tests, Release build of the whole tree"
+build "$root/BUILD-unit" -DCMAKE_BUILD_TYPE=Release -DTAVORU_BACKEND=gtk -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 ctest --test-dir "$root/BUILD-unit" --output-on-failure -j "$jobs"
 
 echo "== unit tests with ASan + UBSan"
