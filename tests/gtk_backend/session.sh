@@ -13,10 +13,14 @@ command=$1
 dir=$2
 shift 2
 
+# Each program's process id is kept in DIR/<program>.pid; a process is ended
+# only while it still is that program, as an id left by an earlier run may
+# have gone to another since.
 stop() {
   for pid_file in "$dir"/*.pid; do
     [ -f "$pid_file" ] || continue
-    kill "$(cat "$pid_file")" 2>/dev/null || true
+    pid=$(cat "$pid_file")
+    [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = "$(basename "$pid_file" .pid)" ] && kill "$pid" 2>/dev/null
     rm -f "$pid_file"
   done
 }
@@ -41,12 +45,12 @@ case "$command" in
     # which waits for the output of what it starts, does not wait for them.
     setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" \
       </dev/null >"$dir/xvfb.log" 2>&1 &
-    echo $! >"$dir/xvfb.pid"
+    echo $! >"$dir/Xvfb.pid"
     wait_for_line "$dir/display"
     display=":$(cat "$dir/display")"
     setsid dbus-daemon --nofork --config-file="$root/tests/e2e/support/session-bus.conf" --print-address=3 \
       3>"$dir/bus" </dev/null >"$dir/dbus.log" 2>&1 &
-    echo $! >"$dir/dbus.pid"
+    echo $! >"$dir/dbus-daemon.pid"
     wait_for_line "$dir/bus"
     DISPLAY=$display setsid openbox --sm-disable </dev/null >"$dir/openbox.log" 2>&1 &
     echo $! >"$dir/openbox.pid"
