@@ -48,6 +48,7 @@ class PageWatchTest : public testing::HostFixture {
   FakeWebView& start() {
     ViewSettings settings;
     settings.page = page_;
+    settings.on_new_window = on_new_window_;
     settings.dialogs = {kSecret, {"Sair?", "OK", "Cancelar"},
                         [this](HWND owner, const DialogContent& content) -> std::optional<std::wstring> {
                           EXPECT_EQ(owner, parent_);
@@ -64,6 +65,7 @@ class PageWatchTest : public testing::HostFixture {
   }
 
   platform::PageHandlers page_;
+  platform::NewWindowHandler on_new_window_;
   std::vector<DialogContent> shown_;
   std::optional<std::wstring> answer_ = std::wstring();
   std::vector<std::wstring> loads_;
@@ -395,6 +397,11 @@ TEST_F(PageJourneyTest, OnlyTheTopDocumentMovesTheWindowThroughItsHistory) {
 // WebView2Feedback #3255: while a script the program runs with ExecuteScript
 // is running, what the page does reads as the user's.
 TEST_F(PageJourneyTest, WhatThePageDoesWhileTheProgramsScriptRunsIsNoGesture) {
+  std::vector<platform::UserGesture> window_gestures;
+  on_new_window_ = [&](const platform::NewWindowRequest& request) {
+    window_gestures.push_back(request.gesture);
+    return platform::NewWindowDecision::Deny;
+  };
   auto& view = start_journey(L"https://estranho.example/");
   view.hold_scripts = true;
   host_->eval("window.dispatchEvent(new Event('tavoru'))");
@@ -403,9 +410,16 @@ TEST_F(PageJourneyTest, WhatThePageDoesWhileTheProgramsScriptRunsIsNoGesture) {
   EXPECT_FALSE(rules_->asked[0].gesture);
   EXPECT_TRUE(rules_->launched.empty());
   EXPECT_EQ(mail->cancelled, TRUE);
+  const auto popup = ComPtr<testing::FakeNewWindowRequest>::adopt(
+      new testing::FakeNewWindowRequest(L"https://golpe.example/", L"https://estranho.example/"));
+  view.ask_new_window(*popup.get(), false);
   view.finish_scripts();
   view.start_navigation({L"mailto:contato@tavoru.com.br", true, false, 2});
   EXPECT_TRUE(rules_->asked.back().gesture) << "the user's own click afterwards";
+  view.ask_new_window(*popup.get(), true);
+  ASSERT_EQ(window_gestures.size(), 2u);
+  EXPECT_FALSE(window_gestures[0]) << "a pop-up asked for while the script ran";
+  EXPECT_TRUE(window_gestures[1]);
 }
 
 TEST_F(PageWatchTest, TheProgramsLoadEndsWhenThePageCommits) {

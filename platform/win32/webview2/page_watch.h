@@ -57,6 +57,7 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   void script_finished() {
     if (scripts_running_ > 0) --scripts_running_;
   }
+  bool program_script_running() const { return scripts_running_ > 0; }
   // The top document's navigation `navigation_id` ended.
   void page_load_ended(std::uint64_t navigation_id, bool succeeded);
   // The program is about to load `url` (or reload the page).

@@ -418,6 +418,9 @@ void WebViewHost::handle_new_windows() {
             const std::string address = to_utf8(co_task_string_from([&](LPWSTR* value) { return args->get_Uri(value); }));
             BOOL by_user = FALSE;
             if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
+            // While a script of the program's runs, the engine takes what the
+            // page asks for as the user's.
+            if (alive->watch_ && alive->watch_->program_script_running()) by_user = FALSE;
             const auto& decide = alive->settings_.on_new_window;
             const platform::NewWindowRequest asked{address, gesture_if(by_user != FALSE), opener_of(args)};
             const bool allowed = !decide || decide(asked) == platform::NewWindowDecision::Allow;

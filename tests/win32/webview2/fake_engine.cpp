@@ -144,6 +144,11 @@ HRESULT FakeWebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCom
   return S_OK;
 }
 
+void FakeWebView::ask_new_window(FakeNewWindowRequest& request, bool user) {
+  request.user = user || !running_scripts.empty();
+  if (on_new_window) on_new_window->Invoke(this, &request);
+}
+
 void FakeWebView::finish_scripts() {
   for (const auto& handler : std::exchange(running_scripts, {})) {
     if (handler) handler->Invoke(S_OK, L"null");

@@ -398,6 +398,8 @@ class FakePermissionRequest final : public Double<NullICoreWebView2PermissionReq
   COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
 };
 
+class FakeNewWindowRequest;
+
 class FakeWebView final : public Double<NullICoreWebView2_22> {
  public:
   FakeWebView()
@@ -428,6 +430,8 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler*) override;
   // Scripts held so far finish now.
   void finish_scripts();
+  // The page asks for a new window, the user's doing or not.
+  void ask_new_window(FakeNewWindowRequest& request, bool user);
   HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL* value) override {
     *value = can_go_back ? TRUE : FALSE;
     return S_OK;
@@ -823,6 +827,10 @@ class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowReque
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* view) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = user ? TRUE : FALSE;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
     *value = deferral.get();
     deferral->AddRef();
@@ -830,6 +838,9 @@ class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowReque
   }
   std::wstring uri;
   std::optional<std::wstring> opener;
+  // What the engine reports, which reads true while a script the host runs
+  // is running (WebView2Feedback #3255); see FakeWebView::ask_new_window.
+  bool user = false;
   ComPtr<FakeDeferral> deferral = ComPtr<FakeDeferral>::adopt(new FakeDeferral);
   int completed_when_filled = -1;
   BOOL handled = FALSE;
