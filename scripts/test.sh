@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and runs every test: unit tests (plain and
 # sanitized), fuzz targets, the end-to-end suite of the Linux client, the
-# Linux package's checks, and the Windows pieces under Wine.
+# Linux package's checks, the Windows pieces under Wine, and the Windows test
+# kit's checks (tests/windows-kit/check-here.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The one tool that is not a Debian package: the Windows part fetches the
@@ -23,4 +24,6 @@ if [ -x "$root/tests/win32/run.sh" ]; then
   echo "== Windows pieces under Wine"
   "$root/tests/win32/run.sh"
 fi
+echo "== the Windows test kit, as far as Linux goes"
+"$root/tests/windows-kit/check-here.sh"
 echo "== all tests passed"

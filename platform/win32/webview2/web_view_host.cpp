@@ -19,6 +19,9 @@
 #include "platform/win32/webview2/page_report.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
+#ifdef TAVORU_TEST_CERTIFICATE
+#include "platform/win32/webview2/test_certificate_trust.h"
+#endif
 
 namespace tavoru::win32::webview2 {
 
@@ -109,6 +112,9 @@ HRESULT WebViewHost::on_controller(HRESULT result, ICoreWebView2Controller* cont
 }
 
 void WebViewHost::configure() {
+#ifdef TAVORU_TEST_CERTIFICATE
+  trust_test_certificate(*webview_.get());
+#endif
   if (settings_.transparent && !background_at_creation_) {
     // A runtime without the creation option: transparent from now on.
     if (const auto controller2 = controller_.as<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {

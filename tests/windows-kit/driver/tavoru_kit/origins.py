@@ -1,0 +1,12 @@
+"""The devserver's loopback sites, as the kit's test build knows them."""
+
+SERVICE = "https://127.0.0.1:8443"
+ALTERNATE = "https://localhost:8443"
+TEST_ORIGIN = "https://127.0.0.2:8443"
+FOREIGN = "https://127.0.0.1:9443"
+SIGN_IN = "https://127.0.0.3:8443"
+PUBLISHED = "https://127.0.0.4:8443"
+CONTROL = "http://127.0.0.1:8080"
+VERSION = "2.0.11"
+IDENTIFIER = "app.tavoru.windows"
+WIDGET_CODE = "demo01.0123456789abcdefABCDEF0123456789"
