@@ -268,9 +268,13 @@ void PageWatch::replace_refused_page(const std::string& before) {
   }
   replacing_ = true;
   BOOL can_go_back = FALSE;
-  if (SUCCEEDED(view_->get_CanGoBack(&can_go_back)) && can_go_back && SUCCEEDED(view_->GoBack())) {
+  if (SUCCEEDED(view_->get_CanGoBack(&can_go_back)) && can_go_back) {
+    // Known as the program's by its kind, or by its address where the
+    // engine tells no kind.
     program_back_ = true;
-    return;
+    if (names_its_sender(before)) expect_program_load(before);
+    if (SUCCEEDED(view_->GoBack())) return;
+    program_back_ = false;
   }
   if (!names_its_sender(before)) {
     expect_program_document();
