@@ -332,6 +332,8 @@ TEST_F(PageJourneyTest, OnlyTheFirstWordOfTheTopDocumentNamesItsSender) {
   const auto frame = view.add_frame();
   frame->send(L"https://tavoru.com.br/quadro", sender_report(L"https://tavoru.com.br/"));
   EXPECT_TRUE(rules_->asked.empty()) << "a frame does not speak for the top document";
+  view.send(L"https://tavoru.com.br/vitrine", sender_report(L"https://tavoru.com.br/"));
+  EXPECT_TRUE(rules_->asked.empty()) << "a word still on its way from the document before";
   view.send(L"https://golpe.example/", sender_report(L"https://parceiro.example/"));
   view.send(L"https://golpe.example/", sender_report(L"https://tavoru.com.br/"));
   ASSERT_EQ(rules_->asked.size(), 1u) << "the page's own scripts come after the page script's word";

@@ -227,6 +227,7 @@ void PageWatch::page_committed(std::uint64_t navigation_id) {
   unresponsive_reload_.reset();
   stall_given_up_ = false;
   program_back_ = false;
+  history_word_.reset();  // the document that said it would move is gone
   if (held_ && held_->id != navigation_id) held_.reset();  // another navigation made this document
   if (!held_) return;
   held_->committed = true;
@@ -236,8 +237,9 @@ void PageWatch::page_committed(std::uint64_t navigation_id) {
   }
 }
 
-void PageWatch::page_sender(const std::string& referrer) {
-  if (held_ && held_->committed) judge_held_page(referrer);
+void PageWatch::page_sender(const std::string& source, const std::string& referrer) {
+  // A word still on its way from the document before is not this one's.
+  if (held_ && held_->committed && normalized(source) == normalized(held_->request.url)) judge_held_page(referrer);
 }
 
 void PageWatch::page_load_ended(std::uint64_t navigation_id, bool succeeded) {

@@ -42,10 +42,10 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
             std::function<void(bool hidden)> conceal = {});
 
   void attach();
-  // The top document, just created, names the document that sent the window
-  // to it (its document.referrer; empty for none). Only the first word of a
-  // document counts.
-  void page_sender(const std::string& referrer);
+  // The top document at `source`, just created, names the document that
+  // sent the window to it (its document.referrer; empty for none). Only the
+  // first word of the document the held navigation made counts.
+  void page_sender(const std::string& source, const std::string& referrer);
   // The top document at `source` is about to move through the history.
   void history_move_asked(const std::string& source);
   // A document at `source` (the top one or a frame's) clicked a download

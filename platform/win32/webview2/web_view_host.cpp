@@ -351,7 +351,7 @@ bool WebViewHost::take_report(const std::wstring& source, const std::wstring& js
   if (!watch_) return true;
   switch (report->kind) {
     case PageReport::Kind::DocumentSender:
-      if (top_document) watch_->page_sender(report->text);
+      if (top_document) watch_->page_sender(to_utf8(source), report->text);
       break;
     case PageReport::Kind::HistoryMove:
       if (!top_document) break;  // a frame's own moves are asked about as a frame's
