@@ -41,6 +41,7 @@ platform::Program describe_program() {
       .page_call_intake = page_call_intake(),
       .page_app = commands::page_app_methods(),
       .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
+      .clipboard_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
       .dialog_texts = {std::string(main_window::kLeavePageQuestion), std::string(main_window::kDialogAccept),
                        std::string(main_window::kDialogCancel)},
       .page_memory = main_window::page_memory_limits(environment(main_window::kPageMemoryLimitVariable)),

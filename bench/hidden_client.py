@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""The client as it spends the day: started hidden at logon (with its widget
-window on the desktop), called up now and then, hidden again.
+"""The client as it spends the day (started hidden at logon with its widget
+window on the desktop, called up now and then, hidden again) beside
+`chromium --app` on the same page and the engine alone with the same two
+pages, ending in one table.
 
   hidden_client.py CLIENT_BINARY[,CLIENT_BINARY...] CERT_DIR BROWSER PAINT_PROBE RUNS HIDDEN_RUNS ENGINE_WINDOW
 
@@ -13,17 +15,21 @@ after the settled start, when it has never been shown). PAINT_PROBE
 it was mapped, when it first showed the frame it then kept (the page drawn),
 and how many other frames (blank ones apart) it showed before.
 
-Staying hidden: HIDDEN_RUNS more starts, each left alone; a minute after
-the start, PSS per process and each process's private memory by what its
-mappings hold (bench/processes.py), then, over a quiet half-minute from 75 s,
-the CPU time and the context switches of its whole process tree; and
-afterwards, that the hidden page's
-timer kept firing, that `avisar` from it still raises a notice and that
-`atualizar_widgets` still refreshes the widgets. One more start without a
-widget window gives the hidden client's own wake-ups, the widget window's
-apart. BROWSER --app on the same page, shown, and the engine alone with
-the client's two pages (ENGINE_WINDOW, bench/engine_window.c), shown, are
-measured the same way for comparison.
+At rest: HIDDEN_RUNS rounds, each of one start of the client left hidden,
+BROWSER --app on the same page, shown, and the engine alone with the
+client's two pages (ENGINE_WINDOW, bench/engine_window.c), shown, in turn. A
+minute after each start, PSS and USS over its process tree and each
+process's private memory by what its mappings hold (bench/processes.py);
+then, over a quiet half-minute from 75 s, the CPU time and the context
+switches (per thread) of the tree, with the machine's load beside them; for
+the client afterwards, that the hidden page's timer kept firing, that
+`avisar` from it still raises a notice and that `atualizar_widgets` still
+refreshes the widgets. One more start without a widget window gives the
+hidden client's own wake-ups, the widget window's apart.
+
+Cold starts: each of the three started anew (the client not hidden, with its
+widget window), max(RUNS, 3) times in turn after a warm-up start: seconds
+from the spawn to the main page's first paint by its own paint timing.
 """
 
 import contextlib
@@ -46,7 +52,7 @@ from support.client import DesktopEnv  # noqa: E402
 from support.devserver import SERVICE, DevServer  # noqa: E402
 from support.notifications import NotificationServer  # noqa: E402
 
-from compare import MAIN_PAGE, WIDGET_CODE, Launched, browser_argv, mib  # noqa: E402
+from compare import MAIN_PAGE, WIDGET_CODE, Launched, Peer, browser_argv, mib  # noqa: E402
 from processes import context_switches, memory_by_kind, process_tree, tree_pss, tree_uss  # noqa: E402
 
 SETTLE_SECONDS = 5  # after both pages loaded, before the first show
@@ -59,10 +65,8 @@ QUIET_AFTER_START = 75
 QUIET_SECONDS = 30
 PSS_AFTER_START = 60
 
-PAINTED_TARGET_MS = 30  # median, from the action's start
-UNDRAWN_TARGET = 0  # shows whose window showed anything but the page once mapped
-PSS_TARGET_MIB = 160
-SWITCHES_TARGET = 2.0  # a second, over the process tree
+LATER_START_TARGET_MS = 16  # median, a later start's page drawn
+SWITCHES_TARGET = 2.0  # a second, over the process tree's threads
 
 TIMER = """
 window.benchTicks = 0;
@@ -73,19 +77,18 @@ TICKS = "return [window.benchTicks, performance.now() / 1000];"
 
 
 def tree_counters(root_pid):
-    """(CPU seconds, {(pid, tid): context switches}) over the process tree's processes and threads."""
-    tick = os.sysconf("SC_CLK_TCK")
-    cpu = 0.0
+    """({(pid, tid): CPU seconds}, {(pid, tid): context switches}) over the
+    process tree's threads. The time is each thread's own on the CPU in
+    nanoseconds (its schedstat): a process's stat counts in clock ticks
+    (10 ms), as coarse as the whole half-minute's use at rest."""
+    cpu = {}
     switches = {}
     for pid, _ in process_tree(root_pid):
-        base = pathlib.Path("/proc") / str(pid)
         try:
-            stat = (base / "stat").read_text()
-            fields = stat[stat.rindex(")") + 2:].split()
-            cpu += (int(fields[11]) + int(fields[12])) / tick
-            for task in (base / "task").iterdir():
+            for task in (pathlib.Path("/proc") / str(pid) / "task").iterdir():
+                cpu[(pid, task.name)] = int((task / "schedstat").read_text().split()[0]) / 1e9
                 switches[(pid, task.name)] = context_switches(task / "status")
-        except (OSError, ValueError):
+        except (OSError, ValueError, IndexError):
             continue
     return cpu, switches
 
@@ -102,18 +105,45 @@ def whole_process_counts(root_pid):
     return switches
 
 
+def machine_busy_seconds():
+    """(CPU seconds the whole machine has spent busy, the same on the cores
+    this bench may run on): all but idle and waiting."""
+    cores = {f"cpu{core}" for core in os.sched_getaffinity(0)}
+    whole = own_cores = 0.0
+    for line in pathlib.Path("/proc/stat").read_text().splitlines():
+        name, *values = line.split()
+        if not name.startswith("cpu"):
+            continue
+        fields = [int(value) for value in values]
+        busy = (sum(fields[:8]) - fields[3] - fields[4]) / os.sysconf("SC_CLK_TCK")
+        if name == "cpu":
+            whole = busy
+        elif name in cores:
+            own_cores += busy
+    return whole, own_cores
+
+
 def quiet_sample(root_pid, seconds):
     cpu_before, switches_before = tree_counters(root_pid)
     main_before = whole_process_counts(root_pid)
+    machine_before = machine_busy_seconds()
     time.sleep(seconds)
     cpu_after, switches_after = tree_counters(root_pid)
     main_after = whole_process_counts(root_pid)
-    # Per thread: one that ended meanwhile takes its count with it, one that
+    machine_after = machine_busy_seconds()
+    load = float(pathlib.Path("/proc/loadavg").read_text().split()[0])
+    # Per thread: one that ended meanwhile takes its counts with it, one that
     # began counts from zero.
     switched = sum(count - switches_before.get(task, 0) for task, count in switches_after.items())
+    own = sum(seconds - cpu_before.get(task, 0) for task, seconds in cpu_after.items())
     main_switched = sum(count - main_before.get(pid, 0) for pid, count in main_after.items())
-    return {"cpu_percent": 100 * (cpu_after - cpu_before) / seconds, "switches_per_second": switched / seconds,
-            "main_thread_switches_per_second": main_switched / seconds}
+    # What the rest of the machine used meanwhile, in cores (on the whole
+    # machine and on the bench's own cores), beside the load average: they
+    # say how quiet the spell was.
+    return {"cpu_percent": 100 * own / seconds, "switches_per_second": switched / seconds,
+            "main_thread_switches_per_second": main_switched / seconds,
+            "others_cores": (machine_after[0] - machine_before[0] - own) / seconds,
+            "others_bench_cores": (machine_after[1] - machine_before[1] - own) / seconds, "load": load}
 
 
 def fresh_folder(scratch, name):
@@ -330,41 +360,100 @@ def kept_working(hidden):
             and hidden["hidden"])
 
 
-def report_targets(label, shows, hiddens, bare, browser_pss, engine_pss):
-    print(f"\ntargets, {label}")
-    if shows:
-        painted = [row["painted"] for row in shows if row.get("painted")]
-        undrawn = sum(row.get("other_frames", 1) > 0 for row in shows)
-        median = statistics.median(painted) if painted else float("inf")
-        print(f"  page drawn after a show, median:           {median:6.1f} ms  target <= {PAINTED_TARGET_MS} ms   "
-              f"{verdict(median <= PAINTED_TARGET_MS)}")
-        print(f"  shows with another frame before the page:  {undrawn:3d}/{len(shows):<3d}  target {UNDRAWN_TARGET}"
-              f"          {verdict(undrawn <= UNDRAWN_TARGET)}")
-    if hiddens:
-        pss = statistics.median(mib(hidden["pss"]) for hidden in hiddens)
-        uss = statistics.median(mib(hidden["uss"]) for hidden in hiddens)
-        print(f"  USS hidden a minute, whole client, median: {uss:6.1f} MiB (for information: PSS also falls as other "
-              f"programs map the same libraries)")
-        switches = statistics.median(hidden["quiet"]["switches_per_second"] for hidden in hiddens)
-        main_switches = statistics.median(hidden["quiet"]["main_thread_switches_per_second"] for hidden in hiddens)
-        print(f"  PSS hidden a minute, whole client, median: {pss:6.1f} MiB target <= {PSS_TARGET_MIB} MiB "
-              f"{verdict(pss <= PSS_TARGET_MIB)}   ({pss / mib(browser_pss):.2f} of the browser's)")
-        print(f"  the engine alone with the same two pages:  {mib(engine_pss):6.1f} MiB (the engine's own floor here; "
-              f"the client {pss - mib(engine_pss):+.1f} MiB)")
-        print(f"  context switches idle, process tree:       {switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
-              f"{verdict(switches <= SWITCHES_TARGET)}")
-    bare_switches = bare["quiet"]["switches_per_second"]
-    print(f"  the same without the widget window:        {bare_switches:6.1f}/s  target <= {SWITCHES_TARGET}/s    "
-          f"{verdict(bare_switches <= SWITCHES_TARGET)}")
-    # A whole-process reader (top, ps, a process's own /proc/<pid>/status)
-    # sees each process's main thread only; for comparison with such figures.
-    bare_main = bare["quiet"]["main_thread_switches_per_second"]
-    shown_main = f"{main_switches:.1f}/s, " if hiddens else ""
-    print(f"  as a whole-process reader counts them (main threads only, for information): "
-          f"{shown_main}without the widget window {bare_main:.1f}/s")
-    working = all(kept_working(hidden) for hidden in [*hiddens, bare])
-    print(f"  hidden page kept working:                  {'yes' if working else 'no':>6}                      "
+def median_of(rows, value):
+    values = [value(row) for row in rows]
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def spread_of(rows, value, form):
+    """'median (lowest-highest)' of value over rows, in `form`."""
+    values = [v for v in (value(row) for row in rows) if v is not None]
+    if not values:
+        return "-"
+    middle = form.format(statistics.median(values))
+    return middle if len(values) == 1 else f"{middle} ({form.format(min(values))}-{form.format(max(values))})"
+
+
+def print_table(columns, shows, colds):
+    """The one table: a column for each thing measured, a row for each figure.
+
+    columns: [(name, [hidden or peer results])]; shows: {column name: shows};
+    colds: {column name: [seconds from the spawn to the first paint]}."""
+    quiet = lambda key: lambda row: row["quiet"][key]  # noqa: E731
+    rows = [
+        ("CPU idle, % of a core", lambda rows: spread_of(rows, quiet("cpu_percent"), "{:.3f}")),
+        ("wake-ups idle, context switches/s", lambda rows: spread_of(rows, quiet("switches_per_second"), "{:.2f}")),
+        ("  main threads only", lambda rows: spread_of(rows, quiet("main_thread_switches_per_second"), "{:.2f}")),
+        ("PSS, MiB", lambda rows: spread_of(rows, lambda row: mib(row["pss"]), "{:.1f}")),
+        ("USS, MiB", lambda rows: spread_of(rows, lambda row: mib(row["uss"]), "{:.1f}")),
+        ("machine: load average", lambda rows: spread_of(rows, quiet("load"), "{:.2f}")),
+        ("machine: other CPU, cores (bench's cores)",
+         lambda rows: f"{spread_of(rows, quiet('others_cores'), '{:.2f}')} "
+                      f"({spread_of(rows, quiet('others_bench_cores'), '{:.2f}')})"),
+    ]
+    header = ["", *(name for name, _ in columns)]
+    table = [header, ["---"] * len(header)]
+    for label, cell in rows:
+        table.append([label, *(cell(results) if results else "" for _, results in columns)])
+    later = ["later start, page drawn, ms"]
+    cold = ["cold start, first paint, s"]
+    for name, _ in columns:
+        drawn = [row["painted"] for row in shows.get(name, []) if row["action"] == "later start" and row.get("painted")]
+        later.append(spread_of(drawn, lambda value: value, "{:.1f}") if drawn else "")
+        cold.append(spread_of(colds[name], lambda value: value, "{:.3f}") if colds.get(name) else "")
+    table += [later, cold]
+    print()
+    for line in table:
+        print("| " + " | ".join(line) + " |")
+
+
+def report_targets(client, browser, engine, later_drawn, client_cold, browser_cold):
+    """The targets, from the medians of the client (hidden, widget window
+    shown), the browser and the engine alone."""
+    cpu = lambda rows: median_of(rows, lambda row: row["quiet"]["cpu_percent"])  # noqa: E731
+    client_cpu, browser_cpu, engine_cpu = cpu(client), cpu(browser), cpu(engine)
+    switches = median_of(client, lambda row: row["quiet"]["switches_per_second"])
+    client_pss = median_of(client, lambda row: row["pss"])
+    engine_pss = median_of(engine, lambda row: row["pss"])
+    print("\ntargets (medians)")
+    print(f"  idle CPU at most chromium's:               {client_cpu:.3f} against {browser_cpu:.3f} % "
+          f"({client_cpu / browser_cpu:.2f}x)   {verdict(client_cpu <= browser_cpu)}"
+          f"   moonshot, half of it: {verdict(client_cpu <= browser_cpu / 2)}")
+    print(f"  idle CPU within 0.05 points of the engine: {client_cpu:.3f} against {engine_cpu:.3f} % "
+          f"({client_cpu - engine_cpu:+.3f})   {verdict(client_cpu <= engine_cpu + 0.05)}")
+    print(f"  wake-ups at most {SWITCHES_TARGET}/s:                     {switches:.2f}/s   "
+          f"{verdict(switches <= SWITCHES_TARGET)}   moonshot 1/s: {verdict(switches <= 1)}")
+    print(f"  PSS no more than the engine alone's:       {mib(client_pss):.1f} against {mib(engine_pss):.1f} MiB   "
+          f"{verdict(client_pss <= engine_pss)}")
+    if later_drawn:
+        later = statistics.median(later_drawn)
+        print(f"  a later start paints within {LATER_START_TARGET_MS} ms:         {later:.1f} ms   "
+              f"{verdict(later <= LATER_START_TARGET_MS)}")
+    if client_cold and browser_cold:
+        ratio = statistics.median(client_cold) / statistics.median(browser_cold)
+        print(f"  cold start paints sooner than chromium:    {statistics.median(client_cold):.3f} against "
+              f"{statistics.median(browser_cold):.3f} s ({ratio:.2f}x)   {verdict(ratio < 1)}"
+              f"   moonshot 0.5x: {verdict(ratio <= 0.5)}")
+    working = all(kept_working(row) for row in client)
+    print(f"  hidden page kept working (timer, avisar, widget refresh, still hidden): {'yes' if working else 'no'}   "
           f"{verdict(working)}")
+
+
+def cold_starts(peers, devserver, scratch, runs):
+    """{label: [seconds from the spawn to the main page's first paint]}, each
+    peer started cold `runs` times in turn (one warm-up start each first)."""
+    firsts = {peer.label: [] for peer in peers}
+    for peer in peers:
+        peer.measure(devserver, fresh_folder(scratch, "warm"))
+    for run in range(runs):
+        for peer in peers[run % len(peers):] + peers[:run % len(peers)]:
+            marks, _, _ = peer.measure(devserver, fresh_folder(scratch, "cold"))
+            # The engine leaves the paint out of its timing now and then.
+            if "first_paint" in marks:
+                firsts[peer.label].append(marks["first_paint"])
+            print(f"cold start {run + 1}: {peer.label:<26} first paint {marks.get('first_paint', -1):.3f} s", flush=True)
+    return firsts
 
 
 @contextlib.contextmanager
@@ -388,9 +477,11 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs, engine_window):
     (to compare two builds side by side)."""
     binaries = binaries.split(",")
     runs, hidden_runs = int(runs), int(hidden_runs)
-    shows = {binary: [] for binary in binaries}
-    hiddens = {binary: [] for binary in binaries}
-    bare = {}
+    name = pathlib.Path(browser).name
+    label = (lambda binary: "client" if len(binaries) == 1 else f"client {binary}")
+    shows, hiddens, bare = {}, {}, {}
+    peers = {f"{name} --app": browser_argv(browser), "engine alone": engine_argv(engine_window, cert_dir)}
+    peer_rows = {peer: [] for peer in peers}
     with tempfile.TemporaryDirectory(prefix="tavoru-hidden-") as folder:
         scratch = pathlib.Path(folder)
         with bench_desktop(cert_dir, scratch) as (devserver, notifier):
@@ -398,33 +489,61 @@ def main(binaries, cert_dir, browser, probe, runs, hidden_runs, engine_window):
             subprocess.run(["xdotool", "mousemove", "0", "0"], check=False)
             for run in range(runs):
                 for binary in binaries[run % len(binaries):] + binaries[:run % len(binaries)]:
-                    if len(binaries) > 1:
-                        print(f"-- {binary}")
-                    shows[binary] += measure_shows(binary, probe, devserver, scratch, run)
+                    shows.setdefault(label(binary), []).extend(measure_shows(binary, probe, devserver, scratch, run))
+            # Each in turn, a different one first each run, so that none
+            # always meets the machine the one before left.
+            rounds = [*(("client", binary) for binary in binaries), *(("peer", peer) for peer in peers)]
             for run in range(hidden_runs):
-                for binary in binaries[run % len(binaries):] + binaries[:run % len(binaries)]:
-                    hiddens[binary].append(measure_hidden(binary, devserver, notifier, scratch, run))
+                for kind, which in rounds[run % len(rounds):] + rounds[:run % len(rounds)]:
+                    if kind == "client":
+                        row = measure_hidden(which, devserver, notifier, scratch, run)
+                        hiddens.setdefault(label(which), []).append(row)
+                    else:
+                        row = measure_peer(peers[which], devserver, scratch, f"{which}-{run}".replace(" ", "-"))
+                        peer_rows[which].append(row)
+                    print(f"hidden run {run + 1}: {kind} {which}: CPU {row['quiet']['cpu_percent']:.3f} %, "
+                          f"{row['quiet']['switches_per_second']:.2f} switches/s, PSS {mib(row['pss']):.1f} MiB",
+                          flush=True)
             # Without the widget window, the hidden client's own wake-ups.
             for binary in binaries:
-                bare[binary] = measure_hidden(binary, devserver, notifier, scratch, 0, widgets=False)
-            other = measure_peer(browser_argv(browser), devserver, scratch, "browser")
-            engine = measure_peer(engine_argv(engine_window, cert_dir), devserver, scratch, "engine")
+                bare[label(binary)] = [measure_hidden(binary, devserver, notifier, scratch, 0, widgets=False)]
+            cold_peers = [*(Peer(label(binary), [binary], WIDGET_CODE) for binary in binaries),
+                          *(Peer(peer, argv) for peer, argv in peers.items())]
+            colds = cold_starts(cold_peers, devserver, scratch, max(runs, 3))
 
-    name = pathlib.Path(browser).name
     for binary in binaries:
         print(f"\n=== {binary}")
-        if shows[binary]:
-            report_shows(shows[binary])
+        if shows.get(label(binary)):
+            report_shows(shows[label(binary)])
         print(f"\nhidden for a minute (PSS at {PSS_AFTER_START} s; "
               f"quiet {QUIET_SECONDS} s from {QUIET_AFTER_START} s after the start)")
-        for hidden in hiddens[binary]:
+        for hidden in hiddens[label(binary)]:
             report_hidden("client, hidden, widgets shown", hidden)
-        report_hidden("client, hidden, no widget window", bare[binary])
+        report_hidden("client, hidden, no widget window", bare[label(binary)][0])
     print()
-    report_hidden(f"{name} --app, shown", other)
-    report_hidden("engine alone, both pages shown", engine)
+    for peer, rows in peer_rows.items():
+        for row in rows:
+            report_hidden(f"{peer}, shown", row)
+
+    columns = []
     for binary in binaries:
-        report_targets(binary, shows[binary], hiddens[binary], bare[binary], other["pss"], engine["pss"])
+        columns.append((f"{label(binary)} (hidden, widget window shown)", hiddens[label(binary)]))
+        columns.append((f"{label(binary)} (hidden, no widget window)", bare[label(binary)]))
+    columns += [(f"{peer} (shown)" if peer != "engine alone" else "engine alone (both pages shown)", rows)
+                for peer, rows in peer_rows.items()]
+    table_shows = {f"{label(binary)} (hidden, widget window shown)": shows.get(label(binary), []) for binary in binaries}
+    table_colds = {f"{label(binary)} (hidden, widget window shown)": colds[label(binary)] for binary in binaries}
+    table_colds.update({column: colds[peer] for (column, _), peer in zip(columns[-len(peers):], peers)})
+    print(f"\n{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}: medians (range) over {hidden_runs} hidden "
+          f"runs, {runs} starts with three shows each, {max(runs, 3)} cold starts (the client not hidden, with its "
+          f"widget window; the page's first paint from its own paint timing)")
+    print_table(columns, table_shows, table_colds)
+    for binary in binaries:
+        later = [row["painted"] for row in shows.get(label(binary), [])
+                 if row["action"] == "later start" and row.get("painted")]
+        print(f"\n-- {label(binary)}")
+        report_targets(hiddens[label(binary)], peer_rows[f"{name} --app"], peer_rows["engine alone"], later,
+                       colds[label(binary)], colds[f"{name} --app"])
 
 
 if __name__ == "__main__":

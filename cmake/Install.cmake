@@ -21,9 +21,20 @@ install(CODE "
     endforeach()
   endif()")
 
-set(_desktop_entry "${CMAKE_BINARY_DIR}/install/${TAVORU_APP_IDENTIFIER}.desktop")
-configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/${TAVORU_APP_IDENTIFIER}.desktop.in" "${_desktop_entry}" @ONLY)
-install(FILES "${_desktop_entry}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# The desktop entry's Exec depends on the prefix, which is known only when
+# installing: everything else is filled in now, Exec then.
+set(_desktop_entry_template "${CMAKE_BINARY_DIR}/install/${TAVORU_APP_IDENTIFIER}.desktop.in")
+set(TAVORU_DESKTOP_EXEC "@TAVORU_DESKTOP_EXEC@")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/${TAVORU_APP_IDENTIFIER}.desktop.in" "${_desktop_entry_template}"
+               @ONLY)
+install(CODE "
+  set(TAVORU_DESKTOP_ENTRY_TEMPLATE \"${_desktop_entry_template}\")
+  set(TAVORU_DESKTOP_ENTRY_NAME \"${TAVORU_APP_IDENTIFIER}.desktop\")
+  set(TAVORU_DESKTOP_ENTRY_STAGING \"${CMAKE_BINARY_DIR}/install/desktop-entries\")
+  set(TAVORU_EXECUTABLE_NAME \"${TAVORU_EXECUTABLE_NAME}\")
+  set(TAVORU_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(TAVORU_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake\")")
 
 # Bitmap icons for the theme's fixed sizes, rendered from the vector icon.
 find_program(TAVORU_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -84,11 +95,19 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVORU_SERVICE_ORIGIN}/")
 set(TAVORU_PACKAGE_MAINTAINER "Equipe Tavoru <contato@tavoru.com.br>" CACHE STRING
     "Maintainer field of the Debian package: a name and an address")
 set(CPACK_PACKAGE_CONTACT "${TAVORU_PACKAGE_MAINTAINER}")
+# The package is installed as to its real prefix, staged through DESTDIR, so
+# that what is decided at install time from the prefix (the desktop entry's
+# Exec) sees /usr and not the staging folder.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX "/usr")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "net")
 # Library dependencies come from the linked libraries themselves.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dictionary the service's text fields are checked against; without it
+# the client runs as well, unchecked.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-pt-br")
 # The package carries no debugging symbols.
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -7,6 +7,7 @@ import re
 import socket
 import ssl
 import struct
+import time
 import urllib.parse
 
 import widget_data
@@ -160,6 +161,8 @@ def make_handler(site, secure, control, control_mode):
                 if data is None:
                     return self.send_json({"erro": "código inválido"}, 404)
                 return self.send_json(data)
+            if path == "/baixar/sem-fim":
+                return self.endless_download(slow=(query.get("ritmo") or [""])[0] == "lento")
             if path.startswith("/baixar/") and path[len("/baixar/"):] in DOWNLOADS:
                 name, body = DOWNLOADS[path[len("/baixar/"):]]
                 return self.send(200, body, "application/octet-stream",
@@ -184,6 +187,27 @@ def make_handler(site, secure, control, control_mode):
             if path == "/favicon.ico":
                 return self.send(204)
             self.send_page("nao-encontrada.html", 404)
+
+        def endless_download(self, slow):
+            """An attachment that never ends, as a page that means to fill the
+            disk would offer: 1 MiB at a time, at full speed or ten a second."""
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Disposition", 'attachment; filename="sem-fim.bin"')
+            self.send_header("Cache-Control", "no-store")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            if self.command == "HEAD":
+                return
+            chunk = b"\0" * (1 << 20)
+            try:
+                while True:
+                    self.wfile.write(chunk)
+                    if slow:
+                        time.sleep(0.1)
+            except (ConnectionError, ssl.SSLError, OSError):
+                return
 
         def static(self, name):
             if not STATIC_NAME.match(name) or not (SITE_FILES / name).is_file():

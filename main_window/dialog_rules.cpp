@@ -21,4 +21,6 @@ platform::DialogDecision judge_dialog(std::string_view window_label, const platf
   return seen && is_service_origin(request.frame_origin) ? DialogDecision::Show : DialogDecision::Dismiss;
 }
 
+platform::PermissionDecision judge_permission(platform::PermissionKind) { return platform::PermissionDecision::Deny; }
+
 }  // namespace tavoru::main_window

@@ -20,4 +20,9 @@ inline constexpr std::string_view kDialogCancel = "Cancelar";
 
 platform::DialogDecision judge_dialog(std::string_view window_label, const platform::DialogRequest& request);
 
+// What the engine asks on a page's behalf beyond an ordinary page. None of
+// it is granted: the engine cannot say which frame asks, and a pointer lock
+// would hide the pointer with no word of how to get it back.
+platform::PermissionDecision judge_permission(platform::PermissionKind kind);
+
 }  // namespace tavoru::main_window

@@ -13,7 +13,9 @@ std::optional<int> hex_value(char c) {
   return std::nullopt;
 }
 
-// The field name as a mail program reads it: percent-decoded, lower case.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The field name as a mail program reads it: percent-decoded.
 std::string field_name(std::string_view field) {
   const std::string_view name = field.substr(0, field.find('='));
   std::string decoded;
@@ -29,12 +31,23 @@ std::string field_name(std::string_view field) {
     }
     decoded += name[i];
   }
-  for (char& c : decoded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return decoded;
 }
 
-bool is_attachment_field(std::string_view field) {
+std::string trimmed_lower_case(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// Mail programs differ in how they read a name that is not plain: one may
+// cut it at a NUL, trim it or fold its case and so find "attach" where
+// the check above did not. Only names already in that form pass.
+bool is_refused_field(std::string_view field) {
   const std::string name = field_name(field);
+  if (name.find('\0') != std::string::npos || name != trimmed_lower_case(name)) return true;
   return name == "attach" || name == "attachment";
 }
 
@@ -49,9 +62,12 @@ bool is_mailto(std::string_view url) {
 
 }  // namespace
 
-bool GestureLimit::admit(const platform::UserGesture& gesture) {
+bool GestureLimit::admit(const platform::UserGesture& gesture, Clock::time_point now) {
   if (!gesture || gesture == last_) return false;
+  while (!admitted_.empty() && now - admitted_.front() >= kWithin) admitted_.pop_front();
+  if (admitted_.size() >= kPerMinute) return false;
   last_ = gesture;
+  admitted_.push_back(now);
   return true;
 }
 
@@ -68,7 +84,7 @@ std::string without_mail_attachments(std::string_view url) {
   while (true) {
     const std::size_t end = query.find('&');
     const std::string_view field = query.substr(0, end);
-    if (!field.empty() && !is_attachment_field(field)) {
+    if (!field.empty() && !is_refused_field(field)) {
       kept += kept.empty() ? "" : "&";
       kept += field;
     }

@@ -3,6 +3,9 @@
 // Handing addresses to other programs. A page can ask many times in answer to
 // one click; each such request would start a program.
 
+#include <chrono>
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -10,18 +13,27 @@
 
 namespace tavoru::main_window {
 
-// At most one launch (or one download) per user gesture, and none without one.
+// At most one launch (or one download) per user gesture, and none without
+// one. A page that answers every click (or every key press) with a launch
+// still gets no more than kPerMinute of them a minute.
 class GestureLimit {
  public:
-  bool admit(const platform::UserGesture& gesture);
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::size_t kPerMinute = 10;
+  static constexpr Clock::duration kWithin = std::chrono::minutes(1);
+
+  bool admit(const platform::UserGesture& gesture, Clock::time_point now = Clock::now());
 
  private:
   platform::UserGesture last_;
+  std::deque<Clock::time_point> admitted_;
 };
 
-// A mailto: address without its attach/attachment fields (any letter case,
-// percent-encoded or not): a mail program would attach local files named
-// by a page. Other addresses come back unchanged.
+// A mailto: address without the fields through which a mail program would
+// attach local files that a page names: attach and attachment, percent-
+// encoded or not, and any field whose decoded name holds a NUL, blanks at
+// its ends or capitals, which mail programs each read their own way. Other
+// addresses come back unchanged.
 std::string without_mail_attachments(std::string_view url);
 
 }  // namespace tavoru::main_window

@@ -4,6 +4,8 @@
 #include "base/service_config.h"
 #include "base/url.h"
 #include "main_window/page_guard.h"
+#include "main_window/page_recovery.h"
+#include "main_window/page_zoom.h"
 #include "main_window/reconnect.h"
 
 namespace tavoru::main_window {
@@ -21,6 +23,8 @@ void create_main_window(platform::App& app, bool visible) {
   settings.centered = true;
   settings.visible = visible;
   settings.browser_keys = true;
+  settings.zoom = remembered_page_zoom(app);
+  settings.on_zoom_changed = [&app](double zoom) { remember_page_zoom(app, zoom); };
   settings.on_page_load = keep_reaching_service(app, settings.label, WhileUnreachable::ShowOfflinePage);
   guard_pages(app, settings);
 
@@ -37,6 +41,8 @@ void show_main_window(platform::App& app) {
     create_main_window(app, true);
     return;
   }
+  // A page given up comes back when the user asks for the window.
+  bring_back_given_up_page(app, kMainWindowLabel);
   window->unminimize().drop();
   window->show().drop();
   window->set_focus().drop();

@@ -13,7 +13,8 @@ inline constexpr std::string_view kMainWindowLabel = "main";
 // Builds the main window on the service's root page; failures are silent.
 void create_main_window(platform::App& app, bool visible);
 
-// Restores, shows and focuses the main window, creating it when missing.
+// Restores, shows and focuses the main window, creating it when missing;
+// its page, if given up, is loaded anew.
 void show_main_window(platform::App& app);
 
 // How long a hidden start gives the desktop's tray to take the icon.

@@ -7,6 +7,7 @@
 #include "main_window/downloads.h"
 #include "main_window/external_launch.h"
 #include "main_window/navigation_rules.h"
+#include "main_window/page_hang_judge.h"
 #include "main_window/page_recovery.h"
 #include "main_window/unprompted_launches.h"
 
@@ -17,8 +18,6 @@ namespace {
 struct GuardState {
   GestureLimit launches;
   UnpromptedLaunchLimit unprompted_launches;
-  GestureLimit download_clicks;
-  ReloadLimit reloads;
   ServiceErrands errands;
 };
 
@@ -64,18 +63,11 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
     return platform::NavigationDecision::Refuse;
   };
   settings.page.on_dialog = [label](const platform::DialogRequest& request) { return judge_dialog(label, request); };
-  settings.page.on_download = [&app, state](const platform::DownloadRequest& request) {
-    return download_destination(app, request, state->download_clicks);
-  };
-  settings.page.on_download_finished = [&app](const platform::DownloadOutcome& outcome) {
-    download_finished(app, outcome);
-  };
-  settings.page.on_page_gone = [&app, state] {
-    if (state->reloads.admit(ReloadLimit::Clock::now())) return platform::PageGoneDecision::Reload;
-    app.notify(std::string(kPageGivenUpTitle), std::string(kPageGivenUpBody)).drop();
-    return platform::PageGoneDecision::GiveUp;
-  };
-  settings.page.on_page_unresponsive = judge_silence;
+  settings.page.on_permission = judge_permission;
+  guard_downloads(app, settings);
+  settings.page.on_page_unresponsive = judge_answers;
+  // Last: it wraps the navigation handler above.
+  recover_pages(app, settings);
 }
 
 }  // namespace tavoru::main_window

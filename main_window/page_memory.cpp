@@ -25,11 +25,13 @@ platform::PageMemoryLimits page_memory_limits(std::optional<std::string_view> lo
       .free_caches_at = 0.5,
       .free_all_at = 0.75,
       .end_at = 1.5,
-      // The engine measures on the page's own thread, between its tasks: a
-      // page that allocates without yielding is caught by the silence rule.
-      // Each measure wakes every page process, all day long, and a page
-      // grows by at most what it allocates in between.
+      // A page grows by at most what it allocates between two looks; one
+      // that allocates without yielding is caught by the hang rule too.
       .check_every = std::chrono::seconds(5),
+      // Weighing what it could free reads every mapping of a page process
+      // in that process (some 10 ms each), all day long; its caches can
+      // wait, and the engine frees them anyway once the system runs short.
+      .relieve_every = std::chrono::minutes(5),
   };
 }
 

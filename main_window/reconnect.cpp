@@ -65,9 +65,13 @@ std::chrono::milliseconds reconnect_delay(unsigned failures) {
 }
 
 std::string offline_page_html(bool insecure) {
+  return notice_page_html(insecure ? kInsecureTitle : kUnreachableTitle, insecure ? kInsecureText : kUnreachableText);
+}
+
+std::string notice_page_html(std::string_view title, std::string_view message) {
   std::string html(assets::offline_page_html());
-  replace_all(html, "{{titulo}}", insecure ? kInsecureTitle : kUnreachableTitle);
-  replace_all(html, "{{mensagem}}", insecure ? kInsecureText : kUnreachableText);
+  replace_all(html, "{{titulo}}", title);
+  replace_all(html, "{{mensagem}}", message);
   return html;
 }
 

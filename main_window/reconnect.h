@@ -6,6 +6,8 @@
 // back, and lands on the same address.
 
 #include <chrono>
+#include <string>
+#include <string_view>
 
 #include "platform/api.h"
 
@@ -24,5 +26,8 @@ platform::PageLoadListener keep_reaching_service(platform::App& app, std::string
 // The client's page for a service it cannot reach; `insecure` when the
 // service's certificate did not verify.
 std::string offline_page_html(bool insecure);
+// The same page with another heading and message, and its button that
+// tries the page again.
+std::string notice_page_html(std::string_view title, std::string_view message);
 
 }  // namespace tavoru::main_window

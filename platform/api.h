@@ -127,30 +127,71 @@ struct DownloadRequest {
   std::string suggested_name;  // as the server or the page named it
   UserGesture gesture;
   Initiator referrer;  // the document whose navigation became the download
+  // Stops the download once it is under way, from any later event; does
+  // nothing once it has ended. It then ends as not saved.
+  std::function<void()> cancel;
 };
+struct DownloadPlan {
+  // A file the program has created empty for it, which the download replaces.
+  std::filesystem::path destination;
+  // Cancelled as soon as its window shows another page (or none).
+  bool ends_with_page = false;
+};
+struct DownloadProgress {
+  std::filesystem::path destination;
+  std::uint64_t received_bytes = 0;  // written so far
+  std::optional<std::uint64_t> expected_bytes;  // as the server announced it
+};
+enum class DownloadProgressDecision { Continue, Cancel };
 struct DownloadOutcome {
   std::filesystem::path destination;
   bool saved = false;
+  bool page_left = false;  // cancelled because its window's page was left
 };
+
+// What a page asks the engine to let it do beyond an ordinary page.
+enum class PermissionKind {
+  PointerLock,  // hide the pointer and take every move of the mouse
+  Other,        // anything else the engine asks about (camera, location, ...)
+};
+enum class PermissionDecision { Grant, Deny };
 
 // The web engine's page process ended under the window's page.
 enum class PageGoneDecision { Reload, GiveUp };
-// The page's process has stopped answering (a script that never yields, say).
-// Ending it ends every page it holds; each is then reported gone, as after
-// a crash.
-enum class PageHangDecision { Wait, EndProcess };
+// The page's process has stopped answering (a script that never yields, say)
+// or keeps answering late. Ending it ends every page it holds; each is then
+// reported gone, as after a crash. WatchClosely: check again soon, whatever
+// else the backend would wait for.
+enum class PageHangDecision { Wait, WatchClosely, EndProcess };
+
+// How the page's process has answered the backend's checks lately.
+struct PageAnswers {
+  struct Answer {
+    std::chrono::milliseconds sent_ago;  // before now
+    std::chrono::milliseconds took;
+  };
+  // How long the check on its way has gone unanswered (or the engine has
+  // taken the page for unresponsive); zero when neither.
+  std::chrono::milliseconds silent_for{0};
+  // The checks answered within the last kPageAnswersKept, oldest first.
+  std::vector<Answer> answered;
+};
+inline constexpr std::chrono::seconds kPageAnswersKept{60};
 
 struct PageHandlers {
   std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
   std::function<DialogDecision(const DialogRequest&)> on_dialog;
-  // Where to save (a file the program has created empty for it, which the
-  // download replaces), or nothing to refuse the download.
-  std::function<std::optional<std::filesystem::path>(const DownloadRequest&)> on_download;
+  // Where to save, or nothing to refuse the download.
+  std::function<std::optional<DownloadPlan>(const DownloadRequest&)> on_download;
+  // Each time more of an accepted download has been written.
+  std::function<DownloadProgressDecision(const DownloadProgress&)> on_download_progress;
   std::function<void(const DownloadOutcome&)> on_download_finished;
+  // Without it, the engine's own answer (which may grant some).
+  std::function<PermissionDecision(PermissionKind)> on_permission;
   std::function<PageGoneDecision()> on_page_gone;
-  // Asked again and again while the page's process leaves the backend's
-  // checks unanswered, with how long it has been silent so far.
-  std::function<PageHangDecision(std::chrono::milliseconds silent_for)> on_page_unresponsive;
+  // Asked when a check of the page's process is answered, and again and
+  // again while one is left unanswered.
+  std::function<PageHangDecision(const PageAnswers&)> on_page_unresponsive;
 };
 
 // How a load of the window's page ended. Only the page itself counts (not
@@ -182,6 +223,10 @@ struct WindowSettings {
   bool skip_taskbar = false;
   bool focused = true;  // false: shown without activation, view takes no focus
   bool browser_keys = false;  // zoom (Ctrl +, Ctrl -, Ctrl 0) and reload (F5, Ctrl R) as in a browser
+  double zoom = 1.0;          // the page's zoom at creation; 1 is the page's own size
+  // Told the zoom the user set (with the browser keys or the engine's own
+  // gestures); not told of `zoom` above.
+  std::function<void(double zoom)> on_zoom_changed;
   bool context_menu = true;   // false: a right click opens none of the engine's menu
   // The page may start once the pages of the windows built before it have
   // loaded, so that it does not hold them up; the window itself is there and
@@ -242,9 +287,10 @@ class Window {
   virtual base::Status navigate(const std::string& url) = 0;
   // Runs `script` in the page; does not wait for it and discards its value.
   virtual base::Status eval(const std::string& script) = 0;
-  // Shows `html` in place of the page whose load just failed; reloading it
-  // (a script's location.reload(), F5) tries the failed address again. Its
-  // own load is not reported to the page-load listener.
+  // Shows `html` in place of the page whose load just failed, or of the page
+  // given up (PageGoneDecision::GiveUp); reloading it (a script's
+  // location.reload(), F5) tries that address again. Its own load is not
+  // reported to the page-load listener.
   virtual base::Status show_error_page(const std::string& html) = 0;
 
   virtual void add_event_listener(WindowEventListener listener) = 0;
@@ -284,6 +330,11 @@ struct TraySettings {
 
 // ---------------------------------------------------------------- the app
 
+struct NotificationAction {
+  std::string label;
+  std::function<void()> on_chosen;
+};
+
 // Whether a desktop notice was shown.
 using NoticeOutcome = std::function<void(const base::Status& shown)>;
 
@@ -315,6 +366,13 @@ class App {
   // where that answer comes later, notify returns success and `outcome` is
   // told from the event loop; a failure known at once is returned and told.
   virtual base::Status notify(const std::string& title, const std::string& body, NoticeOutcome outcome = {}) = 0;
+  // The same with one button, where the desktop's notifications offer
+  // buttons (and as a plain notification where they do not): `on_chosen`
+  // runs on the event loop each time the user chooses it.
+  virtual base::Status notify_with_action(const std::string& title, const std::string& body,
+                                          const NotificationAction& /*action*/) {
+    return notify(title, body);
+  }
   // Hands `url` to the system's default handler; the error describes why not.
   virtual base::Status open_url(const std::string& url) = 0;
   // Starts the program at login with the program's LaunchAtLogin settings.
@@ -447,7 +505,11 @@ struct PageMemoryLimits {
   double free_caches_at = 0;
   double free_all_at = 0;
   double end_at = 0;
+  // How often each process's size is looked at against the last mark.
   std::chrono::milliseconds check_every{0};
+  // How often an engine that weighs its processes itself to free what it
+  // can does so, where that weighing costs much more than a look.
+  std::chrono::milliseconds relieve_every{0};
 };
 
 // Everything the program needs of a backend, handed over once. The backend
@@ -475,6 +537,9 @@ struct Program {
   // A dialog of any other frame reaches DialogRequest with no origin: an
   // engine that cannot tell frames apart must not let a page name one.
   std::vector<std::string> dialog_origins;
+  // Serialized origins whose frames' scripts may write the clipboard; a
+  // script of any other frame cannot (what the user copies still goes).
+  std::vector<std::string> clipboard_origins;
   DialogTexts dialog_texts;
   PageMemoryLimits page_memory;
   SetupHandler setup;

@@ -5,7 +5,8 @@ set -euo pipefail
 
 build=(build-essential cmake pkg-config git nlohmann-json3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
        libgtk-layer-shell-dev libx11-dev libegl-dev libidn2-dev libpsl-dev publicsuffix librsvg2-bin imagemagick openssl)
-runtime=(xvfb xauth dbus dbus-x11 python3 openbox x11-utils x11-apps xdotool xcompmgr hsetroot iproute2)
+# hunspell-pt-br: the dictionary the pages' text fields are checked against.
+runtime=(xvfb xauth dbus dbus-x11 python3 openbox x11-utils x11-apps xdotool xcompmgr hsetroot iproute2 hunspell-pt-br)
 tests=(libgtest-dev clang libclang-rt-14-dev python3-pytest python3-dbus python3-gi gir1.2-gtk-3.0 desktop-file-utils
        python3-pytest-timeout wmctrl g++-mingw-w64-x86-64-posix wine wine64 nsis
        nodejs sway swaybg grim wtype tint2 xfce4-panel xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils

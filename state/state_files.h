@@ -12,6 +12,7 @@ namespace tavoru::state {
 inline constexpr std::string_view kWidgetCodeFile = "widget.txt";
 inline constexpr std::string_view kPositionFile = "posicao.txt";
 inline constexpr std::string_view kAutostartFile = "autostart.txt";
+inline constexpr std::string_view kZoomFile = "zoom.txt";
 
 // The application data directory ("." when unknown), created if missing.
 std::filesystem::path resolve_state_directory(platform::App& app);

@@ -73,6 +73,7 @@ BackendWindow::Owner BackendApp::owner_for_windows() {
   owner.local_content = program_.local_content;
   owner.dialogs = {dialog_secret_, program_.dialog_texts, {}};
   owner.dialog_origins = program_.dialog_origins;
+  owner.clipboard_origins = program_.clipboard_origins;
   owner.page_app = program_.page_app;
   owner.on_call = [this](webview2::FrameCall call, const std::string& label) { deliver(std::move(call), label); };
   owner.open_popup = [this](ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,

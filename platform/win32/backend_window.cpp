@@ -130,6 +130,8 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   view.transparent = s.transparent;
   view.browser_keys = s.browser_keys;
   view.context_menu = s.context_menu;
+  view.zoom = s.zoom;
+  view.on_zoom_changed = s.on_zoom_changed;
   // A frameless window is dragged by what the page marks as its title bar.
   view.drag_regions = !s.decorations;
   view.for_new_window = window->owner_.popup;
@@ -138,6 +140,7 @@ base::Result<std::shared_ptr<BackendWindow>> BackendWindow::create(platform::Win
   view.page = s.page;
   view.dialogs = window->owner_.dialogs;
   view.dialog_origins = window->owner_.dialog_origins;
+  view.clipboard_origins = window->owner_.clipboard_origins;
   view.page_app = window->owner_.page_app;
   std::weak_ptr<BackendWindow> weak = window;
   view.on_call = [weak](webview2::FrameCall call) {

@@ -26,6 +26,7 @@ class BackendWindow : public platform::Window, public std::enable_shared_from_th
     platform::LocalContent local_content;
     webview2::DialogSetup dialogs;
     std::vector<std::string> dialog_origins;
+    std::vector<std::string> clipboard_origins;
     std::vector<platform::PageAppMethod> page_app;
     // Opens an allowed pop-up for a page of this window, under the same rules.
     std::function<void(ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,

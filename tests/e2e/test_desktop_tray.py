@@ -4,11 +4,14 @@ menu entries do to the running client."""
 import subprocess
 import time
 
-from desktop_support import (MAIN_TITLE, MENU_TEXTS, VALID_WIDGET_CODE, WIDGET_TITLE, TrayItem, active_window,
+from desktop_support import (IDENTIFIER, MAIN_TITLE, MENU_TEXTS, VALID_WIDGET_CODE, WIDGET_TITLE, TrayItem, active_window,
                              desktop_env, item_of, main_window_shown, registered_items, sni_watcher,
                              start_running_instance, start_watcher, stop_watcher, wait_for, windows_named)
 
 __all__ = ["desktop_env", "sni_watcher"]
+
+# The sizes panels draw tray icons at: 16 to 24, and 32 and 48 on doubled scales.
+TRAY_SIZES = [16, 22, 24, 32, 48]
 
 
 def test_item_describes_the_client(desktop_env, sni_watcher):
@@ -18,11 +21,16 @@ def test_item_describes_the_client(desktop_env, sni_watcher):
     assert str(tooltip[2]) == "Tavoru"
     assert not bool(item.property("ItemIsMenu"))
     assert str(item.property("Status")) == "Active"
+    # By name, as installed; not installed (a build folder's), the name is in
+    # no theme, and the pixels come at each size trays draw at.
+    assert str(item.property("IconName")) == IDENTIFIER
+    assert str(item.property("IconThemePath")) == ""
     pixmaps = item.property("IconPixmap")
-    assert len(pixmaps) == 1
-    width, height, argb = int(pixmaps[0][0]), int(pixmaps[0][1]), bytes(pixmaps[0][2])
-    assert width > 0 and height > 0 and len(argb) == width * height * 4
-    assert any(argb[0::4]), "every pixel is fully transparent"
+    assert [(int(width), int(height)) for width, height, _argb in pixmaps] == [(size, size) for size in TRAY_SIZES]
+    for width, height, argb in pixmaps:
+        argb = bytes(argb)
+        assert len(argb) == width * height * 4
+        assert any(argb[0::4]), f"every pixel of the {width}x{height} icon is fully transparent"
     assert [text for _id, text in item.menu_entries()] == MENU_TEXTS
 
 

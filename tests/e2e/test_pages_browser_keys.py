@@ -1,6 +1,7 @@
-"""The main window's page zooms with Ctrl +, Ctrl - and Ctrl 0 and reloads
-with F5 and Ctrl R, as in a browser; the widget window takes no such keys,
-and a right click on it opens none of the engine's menu."""
+"""The main window's page zooms with Ctrl +, Ctrl - and Ctrl 0, keeping the
+zoom across starts, and reloads with F5 and Ctrl R, as in a browser; the
+widget window takes no such keys, and a right click on it opens none of the
+engine's menu."""
 
 import subprocess
 
@@ -30,6 +31,27 @@ def test_zoom_keys_scale_the_page_and_ctrl_0_restores_it(client):
         expected = round(natural / zoom)
         wait_until(lambda: abs(css_width(page) - expected) <= 1, 5,
                    message=f"{key}: page {expected} CSS pixels wide at zoom {zoom}")
+
+
+def test_a_zoom_set_with_ctrl_plus_is_there_after_a_restart(launch, desktop):
+    first = launch()
+    natural = css_width(first.main)
+    window = wait_window(first, MAIN_TITLE)
+    for _ in range(2):
+        press(window, "ctrl+plus")
+    wait_until(lambda: abs(css_width(first.main) - round(natural / 1.25)) <= 1, 5, message="the page at 125 %")
+    wait_until(lambda: desktop.state_file("zoom.txt").exists(), 5, message="the zoom stored")
+    assert desktop.state_file("zoom.txt").read_text() == "1.25"
+    first.stop()
+
+    second = launch()
+    page = second.main
+    wait_window(second, MAIN_TITLE)
+    assert abs(css_width(page) - round(natural / 1.25)) <= 1
+    # Ctrl 0 brings the page back to its own size, for this start and the next.
+    press(wait_window(second, MAIN_TITLE), "ctrl+0")
+    wait_until(lambda: abs(css_width(page) - natural) <= 1, 5, message="the page at 100 %")
+    wait_until(lambda: desktop.state_file("zoom.txt").read_text() == "1", 5, message="100 % stored")
 
 
 def test_f5_and_ctrl_r_reload_the_page_where_it_is(client, devserver):

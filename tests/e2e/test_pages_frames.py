@@ -127,7 +127,7 @@ def test_a_foreign_frame_cannot_fill_the_download_folder(client, devserver, noti
     assert notifications.none_within(0.5)
     # A click of the user's in the same frame still saves the one file clicked.
     click_in_frame(page, frame, window, f"location.href = {SERVICE + '/baixar/relatorio.pdf?clique'!r};")
-    assert [n["summary"] for n in notifications.wait(1, timeout=15)] == ["Download concluído"]
+    assert [n["summary"] for n in notifications.wait(2, timeout=15)] == ["Baixando arquivo", "Download concluído"]
     assert [p.name for p in folder.iterdir()] == ["relatorio.pdf"]
 
 

@@ -25,6 +25,18 @@ COMES_BACK_WITHIN = 30
 # minute; then the same silence and reload.
 STOPPED_COMES_BACK_WITHIN = 60 + COMES_BACK_WITHIN
 SETTLE_AFTER_START = 15
+# Spins 9 s and yields 150 ms, again and again: no probe goes unanswered for
+# the silence limit, but most of them are answered late.
+SPIN_AND_YIELD = """
+  setTimeout(function spell() {
+    const end = Date.now() + 9000;
+    while (Date.now() < end) {}
+    setTimeout(spell, 150);
+  }, 50);
+  return null
+"""
+# Half a minute of mostly late answers, a probe's look and a reload.
+SPIN_AND_YIELD_COMES_BACK_WITHIN = 30 + COMES_BACK_WITHIN
 
 
 def spin(frame):
@@ -85,6 +97,18 @@ def test_a_widget_page_that_spins_after_drawing_every_second_is_ended_and_comes_
     spin(widgets)
     assert not answers_within(widgets, 3), "the spinning widget page still answered"
     back = client.wait_page(after=after, path="/mesa/", timeout=COMES_BACK_WITHIN)
+    assert answers_within(back, 3)
+
+
+def test_a_frame_that_spins_and_yields_a_moment_now_and_then_is_ended_and_its_page_comes_back(client):
+    page, frame = open_partners_page(client)
+    after = client.devserver.last_agent_id()
+    frame.eval(SPIN_AND_YIELD)
+    time.sleep(0.5)
+    assert not answers_within(page, 3), "the spinning frame did not hold up its page"
+    back = client.wait_page(after=after, top=True, opener=False, path="/parceiros",
+                            timeout=SPIN_AND_YIELD_COMES_BACK_WITHIN)
+    assert back.invoke("versao_app") == ("fulfilled", "2.0.11")
     assert answers_within(back, 3)
 
 

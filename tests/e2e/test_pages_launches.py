@@ -40,13 +40,14 @@ def test_service_downloads_get_fresh_names_and_a_notice(client, notifications):
     for count in (1, 2):
         click_in_page(page, window, "const a = document.createElement('a'); a.href = '/baixar/relatorio.pdf';"
                                     " document.body.append(a); a.click();")
-        notices = notifications.wait(count, timeout=15)
+        # Each is announced when it starts, and told when it is done.
+        notices = notifications.wait(2 * count, timeout=15)
     assert (folder / "relatorio.pdf").read_bytes() == b"o antigo"
     assert (folder / "relatorio (1).pdf").read_bytes() == REPORT
     assert (folder / "relatorio (2).pdf").read_bytes() == REPORT
-    assert [n["summary"] for n in notices] == ["Download concluído"] * 2
-    assert str(folder / "relatorio (1).pdf") in notices[0]["body"]
-    assert str(folder / "relatorio (2).pdf") in notices[1]["body"]
+    assert [n["summary"] for n in notices] == ["Baixando arquivo", "Download concluído"] * 2
+    assert str(folder / "relatorio (1).pdf") in notices[1]["body"]
+    assert str(folder / "relatorio (2).pdf") in notices[3]["body"]
 
 
 def test_downloads_never_keep_hidden_or_launcher_names(client, notifications):
@@ -62,7 +63,7 @@ def test_downloads_never_keep_hidden_or_launcher_names(client, notifications):
               setTimeout(() => a.click(), 50);
             }}
             return true"""), 10, message="the page to start the download")
-        notifications.wait(count, timeout=15)
+        notifications.wait(2 * count, timeout=15)
     assert sorted(p.name for p in folder.iterdir()) == ["abrir.desktop.txt", "profile"]
 
 
@@ -88,7 +89,7 @@ def test_a_foreign_frame_cannot_download_by_itself(client, devserver, notificati
           setTimeout(() => a.click(), 50);
         }
         return true"""), 10, message="the service page to start the download")
-    assert [n["summary"] for n in notifications.wait(1, timeout=15)] == ["Download concluído"]
+    assert [n["summary"] for n in notifications.wait(2, timeout=15)] == ["Baixando arquivo", "Download concluído"]
     assert (folder / "relatorio.pdf").read_bytes() == REPORT
 
 

@@ -200,13 +200,21 @@ Status FakeApp::build_tray(platform::TraySettings settings) {
 Status FakeApp::notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome) {
   calls.push_back("notify");
   const Status shown = fail_notify ? Status::failure("notify failed") : Status::success();
-  if (shown) notifications.push_back({title, body});
+  if (shown) notifications.push_back({title, body, std::nullopt});
   if (outcome && hold_notice_outcomes) {
     held_notice_outcomes.push_back([outcome, shown] { outcome(shown); });
   } else if (outcome) {
     outcome(shown);
   }
   return hold_notice_outcomes ? Status::success() : shown;
+}
+
+Status FakeApp::notify_with_action(const std::string& title, const std::string& body,
+                                   const platform::NotificationAction& action) {
+  calls.push_back("notify");
+  if (fail_notify) return Status::failure("notify failed");
+  notifications.push_back({title, body, action});
+  return Status::success();
 }
 
 Status FakeApp::open_url(const std::string& url) {

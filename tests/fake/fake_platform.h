@@ -91,6 +91,8 @@ class FakeApp : public platform::App {
   bool tray_shown() override { return tray.has_value() && tray_visible; }
   base::Status notify(const std::string& title, const std::string& body,
                       platform::NoticeOutcome outcome = {}) override;
+  base::Status notify_with_action(const std::string& title, const std::string& body,
+                                  const platform::NotificationAction& action) override;
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
@@ -118,6 +120,7 @@ class FakeApp : public platform::App {
   // Replies of page calls sent through deliver().
   struct Notification {
     std::string title, body;
+    std::optional<platform::NotificationAction> action;  // its button, which the test may choose
   };
 
   std::vector<std::string> args;

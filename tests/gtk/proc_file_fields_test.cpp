@@ -30,5 +30,20 @@ TEST(ProcFileFields, ReadsTheChildrenList) {
   EXPECT_EQ(child_pids("12 x 13"), std::vector<int>{12});
 }
 
+TEST(ProcFileFields, TakesTheSharedPagesFromTheResidentOnes) {
+  struct Case {
+    const char* statm;
+    std::optional<std::uint64_t> own;
+  } cases[] = {
+      {"421880 61250 38340 4 0 48000 0\n", 22910},
+      {"10 5 5 1 0 3 0", 0},
+      {"10 5 7 1 0 3 0", 0},  // shared counted as pages came and went
+      {"10 5", std::nullopt},
+      {"10 x 5 1 0 3 0", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(own_resident_pages(c.statm), c.own) << c.statm;
+}
+
 }  // namespace
 }  // namespace tavoru::gtk

@@ -50,7 +50,7 @@ if [ -n "$warnings" ]; then
   echo "$warnings" >&2
   exit 1
 fi
-for option in --minimizado widget.txt posicao.txt autostart.txt; do
+for option in --minimizado widget.txt posicao.txt autostart.txt zoom.txt; do
   zcat "$contents/usr/share/man/man1/tavoru.1.gz" | sed 's/\\-/-/g' | grep -q -- "$option" || {
     echo "the manual page does not mention $option" >&2; exit 1; }
 done

@@ -212,8 +212,10 @@ TEST_F(MainWindow, NewWindowRequests) {
       {"wss://mail.google.com/", NewWindowDecision::Deny, false},
       {"not a url", NewWindowDecision::Deny, false},
   };
-  create_main_window(app, true);
   for (const auto& c : cases) {
+    // A window of its own for each, so that the launches a minute do not add up.
+    app.windows.clear();
+    create_main_window(app, true);
     app.opened_urls.clear();
     EXPECT_EQ(main()->request_new_window(c.url), c.decision) << c.url;
     EXPECT_EQ(app.opened_urls, c.handed_to_opener ? std::vector<std::string>{c.url} : std::vector<std::string>{})
@@ -313,13 +315,20 @@ TEST_F(MainWindow, ItsPagesAreAskedBeforeTheyLeaveLaunchOrComeBack) {
   // A page that stops answering is ended; the backend then reports it gone
   // like a crashed one, so hangs and crashes share the reloads a minute.
   ASSERT_TRUE(page.on_page_unresponsive);
-  EXPECT_EQ(page.on_page_unresponsive(std::chrono::seconds(4)), platform::PageHangDecision::Wait);
-  EXPECT_EQ(page.on_page_unresponsive(std::chrono::seconds(12)), platform::PageHangDecision::EndProcess);
+  EXPECT_EQ(page.on_page_unresponsive({.silent_for = std::chrono::seconds(4), .answered = {}}),
+            platform::PageHangDecision::WatchClosely);
+  EXPECT_EQ(page.on_page_unresponsive({.silent_for = std::chrono::seconds(12), .answered = {}}),
+            platform::PageHangDecision::EndProcess);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::Reload);
   EXPECT_TRUE(app.notifications.empty());
   EXPECT_EQ(page.on_page_gone(), platform::PageGoneDecision::GiveUp);
   ASSERT_EQ(app.notifications.size(), 1u);
   EXPECT_EQ(app.notifications[0].title, "O Tavoru parou de exibir a página");
+
+  // Nothing beyond an ordinary page: no frame takes the pointer.
+  ASSERT_TRUE(page.on_permission);
+  EXPECT_EQ(page.on_permission(platform::PermissionKind::PointerLock), platform::PermissionDecision::Deny);
+  EXPECT_EQ(page.on_permission(platform::PermissionKind::Other), platform::PermissionDecision::Deny);
 }
 
 }  // namespace

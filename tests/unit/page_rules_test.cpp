@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +14,7 @@
 #include "main_window/external_launch.h"
 #include "main_window/hosting_domains.h"
 #include "main_window/navigation_rules.h"
+#include "main_window/page_hang_judge.h"
 #include "main_window/page_memory.h"
 #include "main_window/page_recovery.h"
 #include "main_window/unprompted_launches.h"
@@ -455,6 +458,19 @@ TEST(GestureLimit, OneLaunchPerGestureAndNoneWithout) {
   EXPECT_FALSE(limit.admit(std::nullopt));
 }
 
+TEST(GestureLimit, HoldsAPageThatLaunchesAtEveryClickToAFewAMinute) {
+  GestureLimit limit;
+  const auto start = GestureLimit::Clock::time_point{} + std::chrono::hours(1);
+  std::uint64_t gesture = 100;
+  for (std::size_t i = 0; i < GestureLimit::kPerMinute; ++i) {
+    EXPECT_TRUE(limit.admit(++gesture, start + std::chrono::seconds(i))) << i;
+  }
+  EXPECT_FALSE(limit.admit(++gesture, start + std::chrono::seconds(30)));
+  // A minute after the first, there is room for one more.
+  EXPECT_TRUE(limit.admit(++gesture, start + std::chrono::seconds(60)));
+  EXPECT_FALSE(limit.admit(++gesture, start + std::chrono::seconds(60)));
+}
+
 TEST(MailAttachments, AreDroppedInEverySpelling) {
   struct Case {
     std::string in, out;
@@ -462,6 +478,13 @@ TEST(MailAttachments, AreDroppedInEverySpelling) {
       {"mailto:a@b.example?attach=/etc/passwd", "mailto:a@b.example"},
       {"mailto:a@b.example?subject=Oi&attach=x&body=ate", "mailto:a@b.example?subject=Oi&body=ate"},
       {"mailto:a@b.example?ATTACHMENT=x&Attach=y&subject=z", "mailto:a@b.example?subject=z"},
+      // Names a mail program may read as "attachment" by its own rules:
+      // cut at a NUL, trimmed, folded to lower case.
+      {"mailto:a@b.example?attachment%00=/etc/passwd&body=x", "mailto:a@b.example?body=x"},
+      {"mailto:a@b.example?attach%00x=/etc/passwd", "mailto:a@b.example"},
+      {"mailto:a@b.example?%20attach=x&attach%09=y&subject=z", "mailto:a@b.example?subject=z"},
+      {"mailto:a@b.example?Subject=Oi&body=x", "mailto:a@b.example?body=x"},
+      {"mailto:a@b.example?%73ubject=Oi", "mailto:a@b.example?%73ubject=Oi"},
       {"mailto:a@b.example?%61ttach=x&att%41chment=y", "mailto:a@b.example"},
       {"MAILTO:a@b.example?attach=x#frag", "MAILTO:a@b.example#frag"},
       {"mailto:a@b.example?attachments=keep&attach", "mailto:a@b.example?attachments=keep"},
@@ -489,19 +512,60 @@ TEST(ReloadLimit, ThreeReloadsAMinuteAndThenAgainAfterAQuietMinute) {
   EXPECT_TRUE(limit.admit(start + std::chrono::seconds(61)));
 }
 
-TEST(SilenceRule, APageIsEndedOnlyAfterTenSilentSeconds) {
+TEST(HangRule, APageIsEndedAfterTenSilentSecondsOrMostlyLateAnswersOverHalfAMinute) {
   using std::chrono::milliseconds;
+  using Decision = platform::PageHangDecision;
+  using Answer = platform::PageAnswers::Answer;
+  // Answers of a page that spins 9 s and yields for a moment: each probe
+  // waits for the next moment, and the next goes out 2 s after.
+  const std::vector<Answer> spinning = {{milliseconds(29000), milliseconds(7000)},
+                                        {milliseconds(20000), milliseconds(7100)},
+                                        {milliseconds(10900), milliseconds(7000)}};
   const struct {
+    const char* page;
     milliseconds silent_for;
-    platform::PageHangDecision expected;
+    std::vector<Answer> answered;
+    Decision expected;
   } cases[] = {
-      {milliseconds(0), platform::PageHangDecision::Wait},
-      {milliseconds(2000), platform::PageHangDecision::Wait},
-      {milliseconds(9999), platform::PageHangDecision::Wait},
-      {milliseconds(10000), platform::PageHangDecision::EndProcess},
-      {milliseconds(600000), platform::PageHangDecision::EndProcess},
+      {"at rest", milliseconds(0), {}, Decision::Wait},
+      {"a probe on its way a moment", milliseconds(800), {}, Decision::Wait},
+      {"a probe late on its way: watched", milliseconds(2000), {}, Decision::WatchClosely},
+      {"silent just under the limit", milliseconds(9999), {}, Decision::WatchClosely},
+      {"silent for the limit", milliseconds(10000), {}, Decision::EndProcess},
+      {"silent for ten minutes", milliseconds(600000), {}, Decision::EndProcess},
+      {"answered quickly", milliseconds(0), {{milliseconds(8000), milliseconds(5)}}, Decision::Wait},
+      {"answered late once: watched", milliseconds(0), {{milliseconds(3000), milliseconds(5000)}},
+       Decision::WatchClosely},
+      {"a late answer half a minute ago: no longer watched", milliseconds(0),
+       {{milliseconds(31000), milliseconds(5000)}}, Decision::Wait},
+      {"spins and yields: late for half a minute", milliseconds(0), spinning, Decision::EndProcess},
+      {"spins and yields, the probe on its way counted", milliseconds(1500), {spinning[1], spinning[2]},
+       Decision::EndProcess},
+      {"two late answers are too few", milliseconds(1500), {spinning[2]}, Decision::WatchClosely},
+      {"late answers, the first only 19 s ago", milliseconds(0),
+       {{milliseconds(19000), milliseconds(7000)}, {milliseconds(10000), milliseconds(7000)},
+        {milliseconds(2500), milliseconds(2000)}},
+       Decision::WatchClosely},
+      {"busy for a few seconds, then answering", milliseconds(0),
+       {{milliseconds(25000), milliseconds(5000)}, {milliseconds(18000), milliseconds(4)},
+        {milliseconds(16000), milliseconds(3)}, {milliseconds(14000), milliseconds(5)}},
+       Decision::WatchClosely},
+      {"half of the answers late: not most", milliseconds(0),
+       {{milliseconds(28000), milliseconds(3000)}, {milliseconds(20000), milliseconds(4)},
+        {milliseconds(12000), milliseconds(3000)}, {milliseconds(6000), milliseconds(5)}},
+       Decision::WatchClosely},
+      {"answers of a minute ago are not judged", milliseconds(0),
+       {{milliseconds(59000), milliseconds(7000)}, {milliseconds(50000), milliseconds(7000)},
+        {milliseconds(41000), milliseconds(7000)}, {milliseconds(10000), milliseconds(3)}},
+       Decision::Wait},
+      {"just over a second is late", milliseconds(0),
+       {{milliseconds(25000), milliseconds(1001)}, {milliseconds(15000), milliseconds(1001)},
+        {milliseconds(5000), milliseconds(1000)}},
+       Decision::EndProcess},
   };
-  for (const auto& c : cases) EXPECT_EQ(judge_silence(c.silent_for), c.expected) << c.silent_for.count();
+  for (const auto& c : cases) {
+    EXPECT_EQ(judge_answers({.silent_for = c.silent_for, .answered = c.answered}), c.expected) << c.page;
+  }
 }
 
 TEST(PageMemoryLimits, OneGibibyteUnlessALowerSaneLimitIsAsked) {
@@ -522,6 +586,7 @@ TEST(PageMemoryLimits, OneGibibyteUnlessALowerSaneLimitIsAsked) {
   EXPECT_LT(limits.free_all_at, 1.0);
   EXPECT_GT(limits.end_at, 1.0);
   EXPECT_GT(limits.check_every.count(), 0);
+  EXPECT_GE(limits.relieve_every, limits.check_every);
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ TEST(BackendMemoryWatch, ThePageProcessesOfTheCurrentEngineAreWeighedAgainstTheP
   platform::Program program;
   program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows"};
   program.page_memory = {.limit_mib = 512, .free_caches_at = 0.5, .free_all_at = 0.75, .end_at = 1.5,
-                         .check_every = std::chrono::milliseconds(20)};
+                         .check_every = std::chrono::milliseconds(20), .relieve_every = std::chrono::milliseconds(20)};
   EngineHooks engine;
   engine.new_environment = [&](EngineHooks::Made made) {
     environments.push_back(ComPtr<FakeEnvironment>::adopt(new FakeEnvironment));

@@ -89,6 +89,22 @@ TEST_F(EngineUiTest, EachWindowGetsTheMenuAndKeysOfTheLinuxClientAndNoPermission
   }
 }
 
+// On a misspelt word in a text field the engine's menu starts with its
+// corrections, items named "spellCheck" (CoreWebView2ContextMenuItem.Name,
+// learn.microsoft.com/dotnet/api/microsoft.web.webview2.core.corewebview2contextmenuitem.name);
+// the engine checks spelling by itself. The menu rules keep them, as the
+// Linux client's menu has its dictionary's corrections. The handler only
+// walks the items: one that takes more than a few milliseconds leaves the
+// corrections at "Getting suggestions" (WebView2Feedback #3142).
+TEST_F(EngineUiTest, AMisspeltWordKeepsItsCorrectionsInTheMenu) {
+  ViewSettings main_window;
+  main_window.browser_keys = true;
+  auto& controller = start_host(std::move(main_window));
+  EXPECT_EQ(controller.view->right_click({L"spellCheck", L"spellCheck", L"other", L"cut", L"copy", L"paste",
+                                          L"print"}),
+            (std::vector<std::wstring>{L"spellCheck", L"spellCheck", L"other", L"cut", L"copy", L"paste"}));
+}
+
 // A runtime older than ICoreWebView2Settings3 (1.0.864.35),
 // ICoreWebView2_11 (1.0.1185.39) and the key event's EventArgs2 (1.0.2210.55)
 // has no switch for its browser keys or its menu items; every key still
@@ -153,7 +169,7 @@ TEST_F(EngineUiTest, AnOlderRuntimeThatCannotReportDownloadsShowsNoPageWhereDown
   environment_->runtime_lacks = {IID_ICoreWebView2_4};
   std::vector<HRESULT> failures;
   ViewSettings settings;
-  settings.page.on_download = [](const platform::DownloadRequest&) { return std::optional<std::filesystem::path>(); };
+  settings.page.on_download = [](const platform::DownloadRequest&) { return std::optional<platform::DownloadPlan>(); };
   settings.on_failed = [&](HRESULT failure) { failures.push_back(failure); };
   host_ = WebViewHost::create(environment_.get(), parent_, std::move(settings));
   host_->navigate("https://tavoru.com.br/");

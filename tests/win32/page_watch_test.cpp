@@ -556,10 +556,10 @@ TEST_F(PageWatchTest, ADownloadIsSavedToTheProgramsFileAndItsOutcomeReportedOnce
   std::vector<platform::DownloadRequest> asked;
   std::vector<platform::DownloadOutcome> finished;
   page_.on_navigation = [](const platform::NavigationRequest&) { return platform::NavigationDecision::Allow; };
-  page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<std::filesystem::path> {
+  page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<platform::DownloadPlan> {
     asked.push_back(request);
     if (!request.gesture) return std::nullopt;
-    return std::filesystem::path(L"C:\\Users\\u\\Downloads\\relatório (1).pdf");
+    return platform::DownloadPlan{L"C:\\Users\\u\\Downloads\\relatório (1).pdf", false};
   };
   page_.on_download_finished = [&](const platform::DownloadOutcome& outcome) { finished.push_back(outcome); };
   auto& view = start();
@@ -592,6 +592,53 @@ TEST_F(PageWatchTest, ADownloadIsSavedToTheProgramsFileAndItsOutcomeReportedOnce
   EXPECT_EQ(finished.size(), 2u) << "a refused download is not reported";
 }
 
+// The operation reports the bytes written as they grow and is stopped with
+// Cancel, after which the engine reports it interrupted
+// (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2downloadoperation);
+// a new document's content loading (ContentLoading) is the page left. The
+// tracker reports the state change missing in some runs (WebView2Feedback
+// #2180, #4435, #5638): what is checked here is the Cancel asked for, not an
+// end report after it.
+TEST_F(PageWatchTest, ADownloadIsCancelledAsTheProgramSaysWhenItGrowsOrItsPageIsLeft) {
+  std::vector<platform::DownloadRequest> asked;
+  std::vector<platform::DownloadOutcome> finished;
+  std::vector<std::uint64_t> reported;
+  page_.on_navigation = [](const platform::NavigationRequest&) { return platform::NavigationDecision::Allow; };
+  page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<platform::DownloadPlan> {
+    asked.push_back(request);
+    return platform::DownloadPlan{L"C:\\x\\" + std::to_wstring(asked.size()) + L".bin", asked.size() == 2};
+  };
+  page_.on_download_progress = [&](const platform::DownloadProgress& progress) {
+    reported.push_back(progress.received_bytes);
+    return progress.received_bytes > 100 ? platform::DownloadProgressDecision::Cancel
+                                         : platform::DownloadProgressDecision::Continue;
+  };
+  page_.on_download_finished = [&](const platform::DownloadOutcome& outcome) { finished.push_back(outcome); };
+  auto& view = start();
+
+  const auto growing = view.start_download(L"https://tavoru.com.br/a", L"C:\\x\\a.bin");
+  growing->operation->receive(50);
+  EXPECT_FALSE(growing->operation->cancel_asked);
+  growing->operation->receive(500);
+  EXPECT_TRUE(growing->operation->cancel_asked);
+  EXPECT_EQ(reported, (std::vector<std::uint64_t>{50, 500}));
+
+  const auto tied = view.start_download(L"https://parceiro.example/b", L"C:\\x\\b.bin");
+  const auto free = view.start_download(L"https://tavoru.com.br/c", L"C:\\x\\c.bin");
+  view.on_loading->Invoke(&view, nullptr);
+  EXPECT_TRUE(tied->operation->cancel_asked);
+  EXPECT_FALSE(free->operation->cancel_asked);
+  tied->operation->end(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED);
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_FALSE(finished[0].saved);
+  EXPECT_TRUE(finished[0].page_left);
+
+  // The program's own cancel (a notice's button), once the download is under way.
+  ASSERT_TRUE(asked[2].cancel);
+  asked[2].cancel();
+  EXPECT_TRUE(free->operation->cancel_asked);
+}
+
 // DownloadStarting names neither the gesture nor the document behind a
 // download (ICoreWebView2DownloadStartingEventArgs, ICoreWebView2DownloadOperation:
 // learn.microsoft.com/microsoft-edge/webview2/reference/win32/
@@ -604,10 +651,10 @@ TEST_F(PageWatchTest, TheServicesDownloadsAreSavedAndAForeignFramesFloodIsRefuse
   std::vector<platform::DownloadRequest> asked;
   main_window::GestureLimit clicks;
   page_.on_navigation = [](const platform::NavigationRequest&) { return platform::NavigationDecision::Allow; };
-  page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<std::filesystem::path> {
+  page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<platform::DownloadPlan> {
     asked.push_back(request);
     if (!main_window::started_by_service(request) && !clicks.admit(request.gesture)) return std::nullopt;
-    return std::filesystem::path(L"C:\\Users\\u\\Downloads\\x.pdf");
+    return platform::DownloadPlan{L"C:\\Users\\u\\Downloads\\x.pdf", false};
   };
   auto& view = start();
   const auto frame = view.add_frame();

@@ -21,7 +21,12 @@ using testing::FakeEnvironment;
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
 platform::PageMemoryLimits limits(std::uint32_t limit_mib, std::chrono::milliseconds every) {
-  return {.limit_mib = limit_mib, .free_caches_at = 0.5, .free_all_at = 0.75, .end_at = 1.5, .check_every = every};
+  return {.limit_mib = limit_mib,
+          .free_caches_at = 0.5,
+          .free_all_at = 0.75,
+          .end_at = 1.5,
+          .check_every = every,
+          .relieve_every = every};
 }
 
 struct Offered {

@@ -400,6 +400,36 @@ TEST_F(WebViewHostTest, AnEngineWithoutAMemoryTargetIsOnlyToldWhetherTheViewIsVi
   EXPECT_EQ(controller.view->visibility_log, (std::vector<std::wstring>{L"hidden", L"visible"}));
 }
 
+// The reference (ICoreWebView2Controller: put_ZoomFactor, add_ZoomFactorChanged,
+// learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2controller):
+// setting the zoom raises no event; the user's zoom does, and so does a zoom
+// that a navigation brings, right after ContentLoading. The tracker has the
+// engine going back to 100 % on navigations (WebView2Feedback #3459).
+TEST_F(WebViewHostTest, TheViewStartsAtItsZoomReportsTheUsersAndUndoesTheEnginesForANewDocument) {
+  std::vector<double> reported;
+  ViewSettings settings;
+  settings.browser_keys = true;
+  settings.zoom = 1.25;
+  settings.on_zoom_changed = [&](double zoom) { reported.push_back(zoom); };
+  auto& controller = start(std::move(settings));
+  EXPECT_EQ(controller.zoom, 1.25);
+  EXPECT_TRUE(reported.empty());
+
+  controller.zoom_to(1.5);  // Ctrl +
+  EXPECT_EQ(reported, std::vector<double>{1.5});
+
+  // A new document comes in at 100 %: the user's zoom is put back, unreported.
+  controller.view->on_loading->Invoke(controller.view.get(), nullptr);
+  controller.zoom_to(1.0);
+  EXPECT_EQ(controller.zoom, 1.5);
+  controller.view->complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 200);
+  EXPECT_EQ(reported, std::vector<double>{1.5});
+
+  controller.zoom_to(1.0);  // Ctrl 0 on the loaded page
+  EXPECT_EQ(controller.zoom, 1.0);
+  EXPECT_EQ(reported, (std::vector<double>{1.5, 1.0}));
+}
+
 TEST_F(WebViewHostTest, AControllerThatFailsIsReportedAndLaterCallsDoNothing) {
   HRESULT reported = S_OK;
   ViewSettings settings;

@@ -2,8 +2,11 @@
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/gtk/support/callback_guard.h"
 #include "platform/gtk/desktop/notification_clicks.h"
@@ -19,6 +22,15 @@ constexpr const char* kServerPath = "/org/freedesktop/Notifications";
 // render plain text; the notification still goes out.
 constexpr int kCapabilitiesTimeoutMs = 5000;
 
+// A notification's button, and what it is known by once shown.
+struct Button {
+  NotificationButton button;
+  std::string server;  // the server's unique name, the only sender of its signals
+  guint32 id = 0;
+  guint action_signal = 0;
+  guint closed_signal = 0;
+};
+
 struct Notification {
   NotificationSource source;
   std::string title;
@@ -26,6 +38,8 @@ struct Notification {
   std::function<void(const base::Status&)> shown;
   GDBusConnection* bus = nullptr;  // owned once the bus is there
   bool clickable = false;          // sent with the default action
+  std::optional<NotificationButton> button{};  // shown where the server offers actions
+  bool markup = false;
 
   void tell(const GError* error) const {
     if (!shown) return;
@@ -60,7 +74,9 @@ bool has_capability(GVariant* capabilities, std::string_view wanted) {
   return false;
 }
 
-GVariant* notify_parameters(const Notification& notification, bool markup, bool clickable) {
+constexpr const char* kButtonKey = "tavoru-botao";
+
+GVariant* notify_parameters(const Notification& notification, bool markup, bool clickable, bool with_button = false) {
   const std::string title = valid_dbus_text(notification.title);
   const std::string body = notification_body(valid_dbus_text(notification.body), markup);
   GVariantBuilder actions;
@@ -71,6 +87,10 @@ GVariant* notify_parameters(const Notification& notification, bool markup, bool 
   if (clickable) {
     g_variant_builder_add(&actions, "s", "default");
     g_variant_builder_add(&actions, "s", "");
+  }
+  if (clickable && with_button && notification.button) {
+    g_variant_builder_add(&actions, "s", kButtonKey);
+    g_variant_builder_add(&actions, "s", valid_dbus_text(notification.button->label).c_str());
   }
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
@@ -94,11 +114,96 @@ void on_notify_done(GObject* source, GAsyncResult* result, gpointer data) {
   });
 }
 
+void forget_button(gpointer data) { delete static_cast<Button*>(data); }
+
+// Both signals hold the button; the first of them to end the notification
+// lets go of both.
+void stop_listening(GDBusConnection* bus, Button& button) {
+  const guint action_signal = std::exchange(button.action_signal, 0);
+  const guint closed_signal = std::exchange(button.closed_signal, 0);
+  if (closed_signal != 0) g_dbus_connection_signal_unsubscribe(bus, closed_signal);
+  if (action_signal != 0) g_dbus_connection_signal_unsubscribe(bus, action_signal);
+}
+
+void on_button_signal(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar*, const gchar* signal,
+                      GVariant* parameters, gpointer data) {
+  guard_callback("notification button", [&] {
+    auto& button = *static_cast<Button*>(data);
+    if (!sender || button.server != sender) return;
+    guint32 id = 0;
+    const char* key = "";
+    if (std::string_view(signal) == "ActionInvoked" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+      g_variant_get(parameters, "(u&s)", &id, &key);
+    } else if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
+      guint32 reason = 0;
+      g_variant_get(parameters, "(uu)", &id, &reason);
+    } else {
+      return;
+    }
+    if (id != button.id) return;
+    const bool chosen = std::string_view(signal) == "ActionInvoked" && std::string_view(key) == kButtonKey;
+    const auto on_chosen = button.button.on_chosen;
+    if (std::string_view(signal) == "NotificationClosed") stop_listening(bus, button);
+    if (chosen && on_chosen) on_chosen();
+  });
+}
+
+void on_notify_with_button_done(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Button> button(static_cast<Button*>(data));
+  guard_callback("notification", [&] {
+    auto* bus = G_DBUS_CONNECTION(source);
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(bus, result, nullptr);
+    if (!reply) return;
+    g_variant_get(reply, "(u)", &button->id);
+    // A click on the notice itself does what a click on any of them does.
+    watch_notification_clicks(bus, button->id);
+    // The closed signal owns the button; the action signal only borrows it.
+    Button* listening = button.release();
+    listening->action_signal = g_dbus_connection_signal_subscribe(
+        bus, listening->server.c_str(), kServer, "ActionInvoked", kServerPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        on_button_signal, listening, nullptr);
+    listening->closed_signal = g_dbus_connection_signal_subscribe(
+        bus, listening->server.c_str(), kServer, "NotificationClosed", kServerPath, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, on_button_signal, listening, forget_button);
+  });
+}
+
+void on_server_owner(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
+  guard_callback("notification", [&] {
+    g_autoptr(GVariant) owner = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+    const char* server = nullptr;
+    if (owner) g_variant_get(owner, "(&s)", &server);
+    const bool markup = notification->markup;
+    if (!server) {
+      GDBusConnection* bus = notification->bus;
+      g_dbus_connection_call(bus, kServer, kServerPath, kServer, "Notify",
+                             notify_parameters(*notification, markup, notification->clickable),
+                             G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_done,
+                             notification.release());
+      return;
+    }
+    // Sent to the owner the button's signals will come from.
+    auto* button = new Button{*notification->button, server, 0, 0, 0};
+    g_dbus_connection_call(notification->bus, server, kServerPath, kServer, "Notify",
+                           notify_parameters(*notification, markup, true, true), G_VARIANT_TYPE("(u)"),
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_notify_with_button_done, button);
+  });
+}
+
 void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Notification> notification(static_cast<Notification*>(data));
   guard_callback("notification", [&] {
     g_autoptr(GVariant) capabilities = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
     notification->clickable = has_capability(capabilities, "actions");
+    if (notification->button && notification->clickable) {
+      notification->markup = has_capability(capabilities, "body-markup");
+      GDBusConnection* bus = notification->bus;
+      g_dbus_connection_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetNameOwner", g_variant_new("(s)", kServer), G_VARIANT_TYPE("(s)"),
+                             G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_server_owner, notification.release());
+      return;
+    }
     GDBusConnection* bus = notification->bus;
     GVariant* parameters = notify_parameters(*notification, has_capability(capabilities, "body-markup"),
                                              notification->clickable);
@@ -126,6 +231,13 @@ void on_bus(GObject*, GAsyncResult* result, gpointer data) {
 void send_notification(const NotificationSource& source, const std::string& title, const std::string& body,
                        std::function<void(const base::Status&)> shown) {
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, new Notification{source, title, body, std::move(shown)});
+}
+
+void send_notification_with_button(const NotificationSource& source, const std::string& title,
+                                   const std::string& body, NotificationButton button) {
+  auto* notification = new Notification{source, title, body, {}};
+  notification->button = std::move(button);
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, notification);
 }
 
 }  // namespace tavoru::gtk

@@ -22,4 +22,13 @@ struct NotificationSource {
 void send_notification(const NotificationSource& source, const std::string& title, const std::string& body,
                        std::function<void(const base::Status&)> shown);
 
+struct NotificationButton {
+  std::string label;
+  std::function<void()> on_chosen;  // on the main loop, each time it is chosen
+};
+// The same with a button, where the server offers buttons ("actions");
+// otherwise as send_notification. Only the server's signals choose it.
+void send_notification_with_button(const NotificationSource& source, const std::string& title,
+                                   const std::string& body, NotificationButton button);
+
 }  // namespace tavoru::gtk

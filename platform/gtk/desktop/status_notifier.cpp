@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,11 +74,14 @@ struct Pixmap {
 class DbusStatusNotifier final : public StatusNotifier {
  public:
   DbusStatusNotifier(platform::TraySettings settings, TrayIcon icon, StatusNotifierHooks hooks)
-      : settings_(std::move(settings)), hooks_(std::move(hooks)), icon_name_(std::move(icon.name)) {
-    if (icon.pixels) {
-      if (auto argb = tray_pixmap(*icon.pixels)) {
-        pixmap_ = Pixmap{static_cast<std::int32_t>(icon.pixels->width),
-                         static_cast<std::int32_t>(icon.pixels->height), std::move(*argb)};
+      : settings_(std::move(settings)),
+        hooks_(std::move(hooks)),
+        icon_name_(std::move(icon.name)),
+        icon_theme_path_(std::move(icon.theme_path)) {
+    for (const RgbaImage& image : icon.pixmaps) {
+      if (auto argb = tray_pixmap(image)) {
+        pixmaps_.push_back(
+            Pixmap{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), std::move(*argb)});
       }
     }
   }
@@ -245,12 +247,13 @@ class DbusStatusNotifier final : public StatusNotifier {
     }
   }
 
+  // Every size: a host takes the one nearest to what it draws.
   GVariant* pixmap_variant() const {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
-    if (pixmap_) {
-      GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap_->argb.data(), pixmap_->argb.size(), 1);
-      g_variant_builder_add(&builder, "(ii@ay)", pixmap_->width, pixmap_->height, bytes);
+    for (const Pixmap& pixmap : pixmaps_) {
+      GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap.argb.data(), pixmap.argb.size(), 1);
+      g_variant_builder_add(&builder, "(ii@ay)", pixmap.width, pixmap.height, bytes);
     }
     return g_variant_builder_end(&builder);
   }
@@ -269,8 +272,8 @@ class DbusStatusNotifier final : public StatusNotifier {
     if (name == "IconPixmap") return self->pixmap_variant();
     if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return empty_pixmaps();
     if (name == "IconName") return g_variant_new_string(self->icon_name_.c_str());
-    if (name == "IconThemePath" || name == "OverlayIconName" || name == "AttentionIconName" ||
-        name == "AttentionMovieName") {
+    if (name == "IconThemePath") return g_variant_new_string(self->icon_theme_path_.c_str());
+    if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName") {
       return g_variant_new_string("");
     }
     if (name == "ToolTip") {
@@ -285,7 +288,8 @@ class DbusStatusNotifier final : public StatusNotifier {
   platform::TraySettings settings_;
   StatusNotifierHooks hooks_;
   std::string icon_name_;
-  std::optional<Pixmap> pixmap_;
+  std::string icon_theme_path_;
+  std::vector<Pixmap> pixmaps_;
   GDBusConnection* connection_ = nullptr;
   DbusmenuServer* menu_server_ = nullptr;
   DbusmenuMenuitem* menu_root_ = nullptr;

@@ -5,8 +5,8 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/api.h"
 #include "platform/gtk/support/tray_pixmap.h"
@@ -20,11 +20,14 @@ class StatusNotifier {
   virtual bool registered() const = 0;
 };
 
-// The item's icon: the name of the installed icon, and its pixels for hosts
-// that cannot find that name in their theme (a build that is not installed).
+// The item's icon: the name of the installed icon and the folder of themes it
+// was installed in (empty: the system's places only), which hosts draw at
+// the size they need; and its pixels at several sizes for hosts that cannot
+// find that name (a build that is not installed).
 struct TrayIcon {
   std::string name;
-  std::optional<RgbaImage> pixels;
+  std::string theme_path;
+  std::vector<RgbaImage> pixmaps;
 };
 
 struct StatusNotifierHooks {

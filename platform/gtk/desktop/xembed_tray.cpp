@@ -26,14 +26,28 @@ GdkPixbuf* pixbuf_of(const RgbaImage& image) {
   return pixbuf;
 }
 
+void add_search_path(GtkIconTheme* theme, const std::string& folder) {
+  gchar** path = nullptr;
+  gint count = 0;
+  gtk_icon_theme_get_search_path(theme, &path, &count);
+  bool present = false;
+  for (gint i = 0; i < count && !present; ++i) present = folder == path[i];
+  g_strfreev(path);
+  if (!present) gtk_icon_theme_append_search_path(theme, folder.c_str());
+}
+
 class GtkXEmbedTray final : public XEmbedTray {
  public:
   GtkXEmbedTray(const platform::TraySettings& settings, const TrayIcon& icon, std::function<void()> on_embedding)
       : settings_(settings), on_embedding_(std::move(on_embedding)) {
-    // The installed icon by its name, where the theme has it; else its pixels.
-    if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon.name.c_str())) {
+    // The installed icon by its name, where the theme has it (the themes it
+    // was installed in count too); else its largest pixels, which GTK scales
+    // down to the tray's size.
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    if (!icon.theme_path.empty()) add_search_path(theme, icon.theme_path);
+    if (gtk_icon_theme_has_icon(theme, icon.name.c_str())) {
       status_icon_ = gtk_status_icon_new_from_icon_name(icon.name.c_str());
-    } else if (GdkPixbuf* pixbuf = icon.pixels ? pixbuf_of(*icon.pixels) : nullptr) {
+    } else if (GdkPixbuf* pixbuf = icon.pixmaps.empty() ? nullptr : pixbuf_of(icon.pixmaps.back())) {
       status_icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
       g_object_unref(pixbuf);
     } else {

@@ -28,6 +28,7 @@ PageHangWatch::PageHangWatch(WebKitWebView* view, SilenceHandler on_silence)
   schedule();
   g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
   g_signal_connect(view_, "map", G_CALLBACK(on_mapped), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_gone), this);
 }
 
 PageHangWatch::~PageHangWatch() {
@@ -46,7 +47,7 @@ void PageHangWatch::page_answered() {
 }
 
 void PageHangWatch::schedule(Restart restart) {
-  const auto period = silent_since_                                 ? kCheckEvery
+  const auto period = silent_since_ || watch_closely_               ? kCheckEvery
                       : gtk_widget_get_mapped(GTK_WIDGET(view_)) ? kProbeShownEvery
                                                                    : kProbeHiddenEvery;
   if (timer_ && period == period_ && restart == Restart::IfPeriodChanged) return;
@@ -57,35 +58,64 @@ void PageHangWatch::schedule(Restart restart) {
 
 void PageHangWatch::check() {
   if (silent_since_ && (probe_ || !webkit_web_view_get_is_web_process_responsive(view_))) {
-    const auto silent_for = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *silent_since_);
-    if (on_silence_(silent_for) == platform::PageHangDecision::EndProcess) {
-      end_process();
-      return;
-    }
+    if (!judge(Clock::now() - *silent_since_)) return;
   }
   if (probe_) return;
-  // A page the engine took for unresponsive is probed whatever its CPU.
-  if (silent_since_ || gate_.probe_now(Clock::now(), child_processes_main_thread_cpu(), last_answer_)) send_probe();
+  // A page the engine took for unresponsive, or one watched closely, is
+  // probed whatever its CPU.
+  if (silent_since_ || watch_closely_ ||
+      gate_.probe_now(Clock::now(), child_processes_main_thread_cpu(), last_answer_)) {
+    send_probe();
+  }
 }
 
 void PageHangWatch::send_probe() {
   probe_.reset(g_cancellable_new());
-  if (!silent_since_) silent_since_ = Clock::now();
+  probe_sent_ = Clock::now();
+  if (!silent_since_) silent_since_ = probe_sent_;
   auto* ticket = new ProbeTicket{self_, probe_.get()};
   webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, probe_.get(), on_probe_answer, ticket);
 }
 
 void PageHangWatch::heard_back() {
   probe_.reset();
-  last_answer_ = Clock::now();
+  const auto now = Clock::now();
+  last_answer_ = now;
+  answers_.push_back({probe_sent_, now - probe_sent_});
+  while (now - answers_.front().sent > platform::kPageAnswersKept) answers_.pop_front();
   if (webkit_web_view_get_is_web_process_responsive(view_)) silent_since_.reset();
+  if (!judge(silent_since_ ? std::optional(now - *silent_since_) : std::nullopt)) return;
   schedule();
 }
 
-void PageHangWatch::end_process() {
+bool PageHangWatch::judge(std::optional<Clock::duration> silent_for) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  const auto now = Clock::now();
+  platform::PageAnswers answers;
+  if (silent_for) answers.silent_for = duration_cast<milliseconds>(*silent_for);
+  for (const auto& answer : answers_) {
+    answers.answered.push_back({duration_cast<milliseconds>(now - answer.sent), duration_cast<milliseconds>(answer.took)});
+  }
+  const auto decision = on_silence_(answers);
+  if (decision == platform::PageHangDecision::EndProcess) {
+    end_process();
+    return false;
+  }
+  watch_closely_ = decision == platform::PageHangDecision::WatchClosely;
+  return true;
+}
+
+void PageHangWatch::forget_answers() {
   if (probe_) g_cancellable_cancel(probe_.get());
   probe_.reset();
   silent_since_.reset();
+  answers_.clear();
+  watch_closely_ = false;
+}
+
+void PageHangWatch::end_process() {
+  forget_answers();
   ending_hung = true;
   webkit_web_view_terminate_web_process(view_);
   ending_hung = false;
@@ -119,6 +149,15 @@ void PageHangWatch::on_probe_answer(GObject* view, GAsyncResult* result, gpointe
 
 void PageHangWatch::on_mapped(GtkWidget*, gpointer self) {
   guard_callback("page hang watch: view shown", [&] { static_cast<PageHangWatch*>(self)->schedule(); });
+}
+
+void PageHangWatch::on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  // The page's next process starts with a clean record.
+  guard_callback("page hang watch: process gone", [&] {
+    auto& watch = *static_cast<PageHangWatch*>(self);
+    watch.forget_answers();
+    watch.schedule();
+  });
 }
 
 void PageHangWatch::on_responsiveness(GObject*, GParamSpec*, gpointer self) {

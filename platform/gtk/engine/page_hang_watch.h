@@ -20,12 +20,20 @@
 // that keeps answering is not probed at all, and one that stops is probed as
 // soon as it would have been.
 //
+// Each probe's answer is kept for a minute, and the program judges the page
+// by them (PageAnswers): after each answer, and at each look while a probe
+// is unanswered. A page it asks to be watched closely (one that answered
+// late) is probed again shortly after each answer, whatever its CPU, so that
+// a page that spins and yields for a moment now and then is judged on
+// enough probes.
+//
 // Ending the process ends every page it holds; each page's watch then hears
 // of it as of a crash (see ending_hung_process).
 
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,8 +46,8 @@ namespace tavoru::gtk {
 
 class PageHangWatch {
  public:
-  using SilenceHandler = std::function<platform::PageHangDecision(std::chrono::milliseconds silent_for)>;
-  static constexpr std::chrono::seconds kCheckEvery{2};  // while not heard from
+  using SilenceHandler = std::function<platform::PageHangDecision(const platform::PageAnswers&)>;
+  static constexpr std::chrono::seconds kCheckEvery{2};  // while not heard from, or watched closely
   static constexpr std::chrono::seconds kProbeShownEvery{6};
   static constexpr std::chrono::seconds kProbeHiddenEvery{20};
 
@@ -63,13 +71,17 @@ class PageHangWatch {
   void schedule(Restart restart = Restart::IfPeriodChanged);
   void send_probe();
   void heard_back();
+  // Asks the program; false once the process was ended.
+  bool judge(std::optional<Clock::duration> silent_for);
   void end_process();
+  void forget_answers();
 
   static gboolean on_check(gpointer self);
   struct ProbeTicket;
   static void on_probe_answer(GObject* view, GAsyncResult* result, gpointer ticket);
   static void on_responsiveness(GObject*, GParamSpec*, gpointer self);
   static void on_mapped(GtkWidget*, gpointer self);
+  static void on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
 
   // Cleared when the watch goes; probes still on their way hold it.
   std::shared_ptr<PageHangWatch*> self_ = std::make_shared<PageHangWatch*>(this);
@@ -79,7 +91,14 @@ class PageHangWatch {
   std::chrono::seconds period_{0};  // of the timer that runs
   GObjectPtr<GCancellable> probe_;  // the probe on its way, if any
   std::optional<Clock::time_point> silent_since_;
+  Clock::time_point probe_sent_{};  // of the probe on its way
   Clock::time_point last_answer_ = Clock::now();
+  struct Answer {
+    Clock::time_point sent;
+    Clock::duration took;
+  };
+  std::deque<Answer> answers_;  // of the last platform::kPageAnswersKept
+  bool watch_closely_ = false;
   ProbeGate gate_;
 };
 

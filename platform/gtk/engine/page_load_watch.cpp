@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/gtk/support/callback_guard.h"
-#include "platform/gtk/engine/schemes.h"
 
 namespace tavoru::gtk {
 
@@ -38,7 +37,12 @@ void PageLoadWatch::forget_view() {
 
 base::Status PageLoadWatch::show_error_page(const std::string& html) {
   if (!view_) return base::Status::failure("the window no longer exists");
-  if (failed_uri_.empty()) return base::Status::failure("no load has failed");
+  if (load_ == Load::Page) {
+    // No load failed: the page shown is the one given up.
+    const char* shown = webkit_web_view_get_uri(view_);
+    failed_uri_ = shown ? shown : "";
+  }
+  if (failed_uri_.empty()) return base::Status::failure("no page to stand in for");
   // Loaded once the failed load has ended, so that its end is not taken
   // for the error page's.
   error_page_ = html;
@@ -52,9 +56,10 @@ gboolean PageLoadWatch::load_error_page(gpointer self) {
   guard_callback("error page", [&] {
     if (!watch.view_) return;
     watch.load_ = Load::ErrorPageAsked;
-    const std::string base(kLocalRoot);
+    // The engine reloads the page's base address, not the one it stands in
+    // for: both are the failed one, so that a reload tries it again.
     webkit_web_view_load_alternate_html(watch.view_, watch.error_page_.c_str(), watch.failed_uri_.c_str(),
-                                        base.c_str());
+                                        watch.failed_uri_.c_str());
   });
   return G_SOURCE_REMOVE;
 }

@@ -19,8 +19,8 @@ class PageLoadWatch {
   PageLoadWatch(const PageLoadWatch&) = delete;
   PageLoadWatch& operator=(const PageLoadWatch&) = delete;
 
-  // Shows `html` under the address that failed last, so that a reload tries
-  // that address again.
+  // Shows `html` under the address that failed last (or, when none did, the
+  // page's own), so that a reload tries that address again.
   base::Status show_error_page(const std::string& html);
   // The view is going away with its window.
   void forget_view();

@@ -4,6 +4,7 @@
 
 #include "platform/gtk/engine/page_channel.h"
 #include "platform/gtk/engine/schemes.h"
+#include "platform/page/clipboard_guard.h"
 #include "platform/page/dialog_tag.h"
 #include "platform/page/page_script.h"
 #include "platform/page/script_string.h"
@@ -128,6 +129,7 @@ std::string page_script(const PageScriptOptions& options) {
     parts.additions = page::dialog_wrapper_script(options.dialog_secret, options.dialog_origins,
                                                   page::ForeignPrint::AsTheEngineDoes);
   }
+  if (!options.clipboard_origins.empty()) parts.additions += page::clipboard_guard_script(options.clipboard_origins);
   return page::page_script(parts);
 }
 

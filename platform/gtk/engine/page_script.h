@@ -16,6 +16,8 @@ struct PageScriptOptions {
   // this secret; other frames never hold it.
   std::string dialog_secret;
   std::vector<std::string> dialog_origins;
+  // Frames of no other origin may write the clipboard; empty: any frame.
+  std::vector<std::string> clipboard_origins;
 };
 
 std::string page_script(const PageScriptOptions& options);

@@ -15,11 +15,6 @@ namespace {
 // or a download that follows one.
 constexpr std::size_t kSeenNavigations = 32;
 
-std::uint64_t next_gesture_number() {
-  static std::uint64_t last = 0;
-  return ++last;
-}
-
 bool is_local_content(std::string_view url) {
   return url.size() > kLocalScheme.size() && url.starts_with(kLocalScheme) && url[kLocalScheme.size()] == ':';
 }
@@ -104,23 +99,15 @@ bool becomes_download(WebKitResponsePolicyDecision* decision, WebKitURIResponse*
   return attachment;
 }
 
-// One download, living as long as the engine's object.
-struct DownloadJob {
-  platform::PageHandlers handlers;
-  platform::UserGesture gesture;
-  platform::Initiator referrer;
-  std::string destination;
-  bool failed = false;
-};
-
 }  // namespace
 
 PageWatch::PageWatch(WebKitWebView* view, GtkWindow* window, platform::PageHandlers handlers,
                      std::string dialog_secret)
-    : view_(view), window_(window), handlers_(std::move(handlers)), dialog_secret_(std::move(dialog_secret)) {
-  GtkWidget* widget = GTK_WIDGET(view_);
-  g_signal_connect(widget, "button-press-event", G_CALLBACK(on_user_input), this);
-  g_signal_connect(widget, "key-press-event", G_CALLBACK(on_user_input), this);
+    : view_(view),
+      window_(window),
+      handlers_(std::move(handlers)),
+      dialog_secret_(std::move(dialog_secret)),
+      gestures_(GTK_WIDGET(view)) {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
@@ -152,13 +139,7 @@ platform::Initiator referrer_of(WebKitURIRequest* request) {
   return referrer ? referrer : "";
 }
 
-platform::UserGesture PageWatch::gesture_if(bool user_gesture) {
-  if (!user_gesture) return std::nullopt;
-  // The engine saw a gesture the window did not (one from the keyboard's
-  // input method, say): it still counts once.
-  if (!current_gesture_) current_gesture_ = next_gesture_number();
-  return current_gesture_;
-}
+platform::UserGesture PageWatch::gesture_if(bool user_gesture) { return gestures_.gesture_if(user_gesture); }
 
 const PageWatch::SeenNavigation* PageWatch::seen_navigation(const std::string& url) const {
   for (auto seen = seen_.rbegin(); seen != seen_.rend(); ++seen) {
@@ -196,11 +177,6 @@ void PageWatch::reload_by_program() {
   const char* uri = webkit_web_view_get_uri(view_);
   if (uri) expect_program_load(uri);
   webkit_web_view_reload(view_);
-}
-
-gboolean PageWatch::on_user_input(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<PageWatch*>(self)->current_gesture_ = next_gesture_number();
-  return FALSE;
 }
 
 bool PageWatch::decide_navigation(WebKitNavigationPolicyDecision* decision) {
@@ -409,53 +385,6 @@ void PageWatch::on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReaso
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && !ending_hung_process()) return;
     if (!watch.handlers_.on_page_gone) return;
     if (watch.handlers_.on_page_gone() == platform::PageGoneDecision::Reload) watch.reload_by_program();
-  });
-}
-
-void PageWatch::take_download(WebKitDownload* download) {
-  WebKitURIRequest* request = webkit_download_get_request(download);
-  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  auto* job = new DownloadJob{handlers_, uri ? gesture_for(uri) : std::nullopt, referrer_of(request), {}, false};
-  g_object_set_data_full(G_OBJECT(download), "tavoru-download", job,
-                         [](gpointer data) { delete static_cast<DownloadJob*>(data); });
-  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
-  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), job);
-  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), job);
-}
-
-gboolean PageWatch::on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
-  guard_callback("download destination", [&] {
-    auto& job = *static_cast<DownloadJob*>(data);
-    std::optional<std::filesystem::path> destination;
-    if (job.handlers.on_download) {
-      WebKitURIRequest* request = webkit_download_get_request(download);
-      const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-      destination = job.handlers.on_download({uri ? uri : "", suggested ? suggested : "", job.gesture, job.referrer});
-    }
-    if (!destination) {
-      job.failed = true;
-      job.handlers = {};  // refused: nothing to report
-      webkit_download_cancel(download);
-      return;
-    }
-    job.destination = destination->string();
-    // The program has created the file empty to hold the name; the engine
-    // fills it. (With overwriting refused, it would fail and delete it.)
-    webkit_download_set_allow_overwrite(download, TRUE);
-    webkit_download_set_destination(download, destination->c_str());
-  });
-  return TRUE;
-}
-
-void PageWatch::on_download_failed(WebKitDownload*, GError*, gpointer data) {
-  static_cast<DownloadJob*>(data)->failed = true;
-}
-
-void PageWatch::on_download_finished(WebKitDownload*, gpointer data) {
-  guard_callback("download finished", [&] {
-    auto& job = *static_cast<DownloadJob*>(data);
-    if (job.destination.empty() || !job.handlers.on_download_finished) return;
-    job.handlers.on_download_finished({job.destination, !job.failed});
   });
 }
 

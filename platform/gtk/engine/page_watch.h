@@ -15,6 +15,7 @@
 #include "platform/api.h"
 #include "platform/gtk/engine/page_hang_watch.h"
 #include "platform/gtk/support/gobject_ptr.h"
+#include "platform/gtk/engine/user_gestures.h"
 
 namespace tavoru::gtk {
 
@@ -35,8 +36,9 @@ class PageWatch {
   // The gesture a request of the page made now carries, if the engine says
   // the user started it.
   platform::UserGesture gesture_if(bool user_gesture);
-  // Hands a download started from this view to the program.
-  void take_download(WebKitDownload* download);
+  // The gesture behind the navigation to `url` decided lately, if any (a
+  // download that follows one).
+  platform::UserGesture gesture_for(const std::string& url) const;
   // The page's own thread answered a request just now (see PageHangWatch).
   void page_answered();
 
@@ -54,7 +56,6 @@ class PageWatch {
   // Whether `url` is a page of the window's back/forward list: a move there
   // moves the window's page, not a frame's.
   bool in_history(const std::string& url) const;
-  platform::UserGesture gesture_for(const std::string& url) const;
   // Each returns whether it answered the engine.
   bool decide_navigation(WebKitNavigationPolicyDecision* decision);
   bool decide_response(WebKitResponsePolicyDecision* decision);
@@ -71,16 +72,12 @@ class PageWatch {
   void note_shown_entry();
   void reload_by_program();
 
-  static gboolean on_user_input(GtkWidget*, GdkEvent* event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_history_changed(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self);
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self);
   static void on_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-  static gboolean on_decide_destination(WebKitDownload*, gchar* suggested, gpointer self);
-  static void on_download_failed(WebKitDownload*, GError*, gpointer self);
-  static void on_download_finished(WebKitDownload*, gpointer self);
 
   WebKitWebView* view_;
   GtkWindow* window_;
@@ -91,7 +88,7 @@ class PageWatch {
   GObjectPtr<WebKitBackForwardListItem> shown_entry_;
   bool page_loading_ = false;  // a new page is on its way, not yet in place
   bool program_load_pending_ = false;
-  platform::UserGesture current_gesture_;
+  UserGestures gestures_;
   bool print_granted_ = false;
   std::deque<SeenNavigation> seen_;
   std::unique_ptr<PageHangWatch> hang_watch_;

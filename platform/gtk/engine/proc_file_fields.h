@@ -2,8 +2,9 @@
 
 // What /proc says of a thread and its children: the CPU time a thread has
 // used, from its line in /proc/<pid>/task/<tid>/stat (user and system time,
-// in clock ticks), and the pids of a children file. Kept free of system
-// calls so the parsing can be checked.
+// in clock ticks), the pids of a children file, and a process's memory of
+// its own from its statm file. Kept free of system calls so the parsing can
+// be checked.
 
 #include <algorithm>
 #include <charconv>
@@ -57,6 +58,17 @@ inline std::vector<int> child_pids(std::string_view children) {
     pids.push_back(*pid);
   }
   return pids;
+}
+
+// statm holds sizes in pages: the whole, what is resident, and of that what
+// is shared (file pages, the libraries' among them, and shared memory). What
+// is resident and not shared is the process's own: its heaps.
+inline std::optional<std::uint64_t> own_resident_pages(std::string_view statm) {
+  proc_fields::next(statm);
+  const auto resident = proc_fields::number<std::uint64_t>(proc_fields::next(statm));
+  const auto shared = proc_fields::number<std::uint64_t>(proc_fields::next(statm));
+  if (!resident || !shared) return std::nullopt;
+  return *resident > *shared ? *resident - *shared : 0;
 }
 
 }  // namespace tavoru::gtk

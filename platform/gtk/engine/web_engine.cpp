@@ -1,6 +1,9 @@
 #include "platform/gtk/engine/web_engine.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "platform/gtk/engine/local_content.h"
@@ -32,8 +35,10 @@ WebKitMemoryPressureSettings* memory_settings(const platform::PageMemoryLimits& 
   webkit_memory_pressure_settings_set_strict_threshold(settings, limits.free_all_at);
   webkit_memory_pressure_settings_set_conservative_threshold(settings, limits.free_caches_at);
   webkit_memory_pressure_settings_set_kill_threshold(settings, limits.end_at);
+  // The engine's own measure only frees caches in time here: the end is
+  // the memory watch's, which looks far more cheaply (ChildProcessMemoryWatch).
   webkit_memory_pressure_settings_set_poll_interval(
-      settings, std::chrono::duration<double>(limits.check_every).count());
+      settings, std::chrono::duration<double>(std::max(limits.relieve_every, limits.check_every)).count());
   return settings;
 }
 
@@ -69,6 +74,11 @@ WebEngine create_web_engine(WebEngineSettings settings) {
   engine.context.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", storage.get(),
                                                        "memory-pressure-settings", memory, nullptr)));
   if (memory) webkit_memory_pressure_settings_free(memory);
+  if (memory && settings.page_memory.check_every.count() > 0) {
+    const double end_at_mib = settings.page_memory.end_at * settings.page_memory.limit_mib;
+    engine.memory_watch = std::make_unique<ChildProcessMemoryWatch>(
+        static_cast<std::uint64_t>(end_at_mib * 1024 * 1024), settings.page_memory.check_every);
+  }
   auto bridge = std::make_shared<const PageBridge>(std::move(settings.bridge));
   register_page_bridge(engine.context.get(), bridge);
   engine.channels = std::make_shared<PageChannels>(std::move(bridge));

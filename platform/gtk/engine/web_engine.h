@@ -11,6 +11,7 @@
 
 #include "platform/api.h"
 #include "platform/gtk/support/gobject_ptr.h"
+#include "platform/gtk/engine/child_process_memory_watch.h"
 #include "platform/gtk/engine/page_bridge.h"
 #include "platform/gtk/engine/page_channel.h"
 #include "platform/gtk/engine/page_script.h"
@@ -21,6 +22,7 @@ struct WebEngine {
   GObjectPtr<WebKitWebContext> context;
   std::shared_ptr<PageChannels> channels;
   std::string page_script;  // the script every view's frames get
+  std::unique_ptr<ChildProcessMemoryWatch> memory_watch;  // while page memory is limited
 
   // A new, floating web view on this engine with a page-call channel of its
   // own; with `related`, it shares that view's web process.

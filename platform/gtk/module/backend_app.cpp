@@ -6,6 +6,7 @@
 
 #include "platform/gtk/desktop/autostart.h"
 #include "platform/gtk/support/callback_guard.h"
+#include "platform/gtk/support/installed_icon_theme.h"
 #include "platform/gtk/module/main_loop_tasks.h"
 #include "platform/gtk/windows/monitors.h"
 #include "platform/gtk/desktop/notification_clicks.h"
@@ -40,6 +41,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.language = program_.language;
   engine.page_script.dialog_secret = dialog_secret_;
   engine.page_script.dialog_origins = program_.dialog_origins;
+  engine.page_script.clipboard_origins = program_.clipboard_origins;
   engine.page_script.app_methods = program_.page_app;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
@@ -47,6 +49,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.local_content = program_.local_content;
   engine.page_memory = program_.page_memory;
   engine_ = create_web_engine(std::move(engine));
+  spelling_ = std::make_unique<SpellingStart>(engine_.context.get(), program_.language);
   mark_startup("engine");
   g_signal_connect(engine_.context.get(), "download-started", G_CALLBACK(on_download_started), this);
   if (auto icon = load_window_icon()) gtk_window_set_default_icon(icon.get());
@@ -73,10 +76,12 @@ base::Result<std::shared_ptr<platform::Window>> BackendApp::build_window(platfor
   const bool waits = settings.page_waits_for_earlier && !settings.url.empty();
   std::string waiting_url = waits ? std::exchange(settings.url, {}) : std::string();
   const bool goes_first = !settings.url.empty();
+  const bool takes_typing = settings.focused && !settings.always_on_bottom;
   WebKitWebView* related = settings.own_page_process ? nullptr : program_view();
   auto window = WebWindow::create(*this, engine_.new_view(related), std::move(settings),
                                  WebWindow::Kind::Program);
   windows_.emplace(label, window);
+  if (takes_typing) spelling_->watch(window->view());
   if (goes_first) load_order_.goes_first(window->view());
   if (waits) {
     load_order_.when_free(window->view(), [weak = std::weak_ptr<WebWindow>(window), url = std::move(waiting_url)] {
@@ -104,7 +109,8 @@ std::vector<platform::Monitor> BackendApp::monitors() { return all_monitors(); }
 
 base::Status BackendApp::build_tray(platform::TraySettings settings) {
   // The installed icon, by the application's identifier.
-  TrayIcon icon{program_.identity.identifier, to_image(load_window_icon().get())};
+  const auto themes = installed_icon_themes(program_.identity.identifier);
+  TrayIcon icon{program_.identity.identifier, themes ? themes->string() : std::string(), load_tray_pixmaps()};
   auto created = TrayKeeper::create(std::move(settings), std::move(icon), hand_over_activation_token);
   if (!created) return created.status();
   tray_ = std::move(created).value();
@@ -115,6 +121,13 @@ bool BackendApp::tray_shown() { return tray_ && tray_->shown(); }
 
 base::Status BackendApp::notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome) {
   send_notification({program_.identity.product_name, program_.identity.identifier}, title, body, std::move(outcome));
+  return base::Status::success();
+}
+
+base::Status BackendApp::notify_with_action(const std::string& title, const std::string& body,
+                                            const platform::NotificationAction& action) {
+  send_notification_with_button({program_.identity.product_name, program_.identity.identifier}, title, body,
+                                {action.label, action.on_chosen});
   return base::Status::success();
 }
 

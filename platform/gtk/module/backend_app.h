@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/api.h"
+#include "platform/gtk/module/spelling_start.h"
 #include "platform/gtk/launch/instance_guard.h"
 #include "platform/gtk/engine/page_load_order.h"
 #include "platform/gtk/desktop/tray_keeper.h"
@@ -39,6 +40,8 @@ class BackendApp final : public platform::App, private WindowHost {
   base::Status build_tray(platform::TraySettings settings) override;
   bool tray_shown() override;
   base::Status notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome = {}) override;
+  base::Status notify_with_action(const std::string& title, const std::string& body,
+                                  const platform::NotificationAction& action) override;
   base::Status open_url(const std::string& url) override;
   base::Status enable_launch_at_login() override;
   base::Result<std::filesystem::path> app_data_dir() override;
@@ -70,6 +73,7 @@ class BackendApp final : public platform::App, private WindowHost {
   platform::Program program_;
   std::unique_ptr<InstanceGuard> guard_;
   WebEngine engine_;
+  std::unique_ptr<SpellingStart> spelling_;
   PageLoadOrder load_order_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
   std::unique_ptr<TrayKeeper> tray_;

@@ -57,6 +57,8 @@ WebWindow::WebWindow(WindowHost& host, WebKitWebView* view, platform::WindowSett
     : host_(host), settings_(std::move(settings)), kind_(kind), view_(view) {}
 
 WebWindow::~WebWindow() {
+  permissions_.reset();
+  downloads_.reset();
   watch_.reset();
   first_frame_.reset();
   last_frame_.reset();
@@ -125,6 +127,10 @@ void WebWindow::build() {
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
   if (settings_.browser_keys) g_signal_connect(widget, "key-press-event", G_CALLBACK(on_key_press), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  // The page opens at the zoom it was given; what the user sets from then on
+  // is reported.
+  if (settings_.zoom != 1.0) webkit_web_view_set_zoom_level(view_, settings_.zoom);
+  if (settings_.on_zoom_changed) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(on_zoom_level), this);
   // The engine would drop a window.open() made without the user's gesture
   // before asking; the handler gets each one, with its gesture or none.
   if (settings_.on_new_window) {
@@ -155,6 +161,10 @@ void WebWindow::build() {
   if (settings_.visible) gtk_widget_show(widget);
   last_position_ = current_position();
   watch_ = std::make_unique<PageWatch>(view_, window_, settings_.page, host_.dialog_secret());
+  permissions_ = std::make_unique<PagePermissions>(view_, settings_.page.on_permission);
+  downloads_ = std::make_unique<DownloadWatch>(view_, settings_.page, [this](const std::string& url) {
+    return watch_ ? watch_->gesture_for(url) : std::nullopt;
+  });
   if (!settings_.url.empty()) {
     mark_startup("load:" + settings_.label);
     watch_->expect_program_load(settings_.url);
@@ -219,7 +229,11 @@ void WebWindow::emit(platform::WindowEvent& event) {
 }
 
 void WebWindow::take_download(WebKitDownload* download) {
-  if (watch_) watch_->take_download(download);
+  if (downloads_) {
+    downloads_->take(download);
+  } else {
+    webkit_download_cancel(download);
+  }
 }
 
 void WebWindow::destroy() {
@@ -362,6 +376,8 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
   guard_callback("window destroyed", [&] {
     auto& window = *static_cast<WebWindow*>(self);
     const auto keep_alive = window.shared_from_this();
+    window.permissions_.reset();
+    window.downloads_.reset();
     window.watch_.reset();
     window.first_frame_.reset();
     window.last_frame_.reset();
@@ -411,6 +427,13 @@ void WebWindow::on_page_title(GObject*, GParamSpec*, gpointer self) {
   auto& window = *static_cast<WebWindow*>(self);
   const char* title = window.view_ ? webkit_web_view_get_title(window.view_) : nullptr;
   if (window.window_) gtk_window_set_title(window.window_, title ? title : "");
+}
+
+void WebWindow::on_zoom_level(GObject*, GParamSpec*, gpointer self) {
+  guard_callback("zoom changed", [&] {
+    auto& window = *static_cast<WebWindow*>(self);
+    if (window.view_) window.settings_.on_zoom_changed(webkit_web_view_get_zoom_level(window.view_));
+  });
 }
 
 gboolean WebWindow::on_draw_transparent(GtkWidget*, cairo_t* cr, gpointer) {

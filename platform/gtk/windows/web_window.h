@@ -14,7 +14,9 @@
 #include "platform/gtk/windows/last_frame.h"
 #include "platform/gtk/windows/fresh_page_drawing.h"
 #include "platform/gtk/windows/layer_drag.h"
+#include "platform/gtk/engine/download_watch.h"
 #include "platform/gtk/engine/page_load_watch.h"
+#include "platform/gtk/engine/page_permissions.h"
 #include "platform/gtk/engine/page_watch.h"
 
 namespace tavoru::gtk {
@@ -88,6 +90,7 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   static void on_view_close(WebKitWebView*, gpointer self);
   // A pop-up has no title of the program's: it shows its page's.
   static void on_page_title(GObject*, GParamSpec*, gpointer self);
+  static void on_zoom_level(GObject*, GParamSpec*, gpointer self);
   static gboolean on_draw_transparent(GtkWidget*, cairo_t* cr, gpointer);
 
   WindowHost& host_;
@@ -102,6 +105,8 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   platform::PhysicalPosition last_position_;
   bool shown_anew_ = false;  // show() mapped the hidden window; the next focus need not map it again
   std::unique_ptr<PageWatch> watch_;
+  std::unique_ptr<DownloadWatch> downloads_;
+  std::unique_ptr<PagePermissions> permissions_;
   std::unique_ptr<LastFrame> last_frame_;  // a program window's frame while it is hidden
   std::unique_ptr<FirstFrameStage> first_frame_;  // while a hidden window's page is drawn offscreen
 };

@@ -2,7 +2,10 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 // Generated with the icon; referencing it also links in its registration.
 extern "C" GResource* tavoru_backend_get_resource(void);
@@ -10,12 +13,13 @@ extern "C" GResource* tavoru_backend_get_resource(void);
 namespace tavoru::gtk {
 
 namespace {
-constexpr const char* kIconResource = "/app/tavoru/icon.png";
-}
 
-GObjectPtr<GdkPixbuf> load_window_icon() {
+constexpr const char* kIconResource = "/app/tavoru/icon.png";
+constexpr const char* kTrayResources = "/app/tavoru/tray/";
+
+GObjectPtr<GdkPixbuf> load_png(const char* resource) {
   g_autoptr(GBytes) png =
-      g_resource_lookup_data(tavoru_backend_get_resource(), kIconResource, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+      g_resource_lookup_data(tavoru_backend_get_resource(), resource, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (!png) return nullptr;
   // Named, not sniffed: sniffing needs the system's MIME database, which a
   // session with unusual XDG_DATA_DIRS may not show.
@@ -27,6 +31,22 @@ GObjectPtr<GdkPixbuf> load_window_icon() {
   if (!gdk_pixbuf_loader_close(loader, nullptr) || !decoded) return nullptr;
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
   return GObjectPtr<GdkPixbuf>(pixbuf ? GDK_PIXBUF(g_object_ref(pixbuf)) : nullptr);
+}
+
+}  // namespace
+
+GObjectPtr<GdkPixbuf> load_window_icon() { return load_png(kIconResource); }
+
+std::vector<RgbaImage> load_tray_pixmaps() {
+  std::vector<RgbaImage> pixmaps;
+  g_auto(GStrv) names = g_resource_enumerate_children(tavoru_backend_get_resource(), kTrayResources,
+                                                       G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  for (char** name = names; name && *name; ++name) {
+    const std::string resource = std::string(kTrayResources) + *name;
+    if (auto image = to_image(load_png(resource.c_str()).get())) pixmaps.push_back(std::move(*image));
+  }
+  std::ranges::sort(pixmaps, {}, &RgbaImage::width);
+  return pixmaps;
 }
 
 std::optional<RgbaImage> to_image(GdkPixbuf* pixbuf) {

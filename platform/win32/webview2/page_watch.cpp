@@ -80,14 +80,24 @@ ComPtr<Handler> forwarding(std::weak_ptr<PageWatch> watch, Act act) {
   });
 }
 
+}  // namespace
+
 // One download, as long as the engine reports on it.
-struct DownloadJob {
+struct PageWatch::DownloadJob {
   std::function<void(const platform::DownloadOutcome&)> finished;
   std::filesystem::path destination;
+  ComPtr<ICoreWebView2DownloadOperation> operation;
+  bool ends_with_page = false;
+  bool page_left = false;
+  bool cancelling = false;
   bool reported = false;
-};
 
-}  // namespace
+  void cancel() {
+    if (reported || cancelling || !operation) return;
+    cancelling = true;
+    operation->Cancel();
+  }
+};
 
 PageWatch::PageWatch(ComPtr<ICoreWebView2> view, HWND window, platform::PageHandlers handlers, DialogSetup dialogs,
                      std::function<void(bool hidden)> conceal)
@@ -228,6 +238,7 @@ void PageWatch::page_committed(std::uint64_t navigation_id) {
   stall_given_up_ = false;
   program_back_ = false;
   history_word_.reset();  // the document that said it would move is gone
+  end_page_downloads();
   if (held_ && held_->id != navigation_id) held_.reset();  // another navigation made this document
   if (!held_) return;
   held_->committed = true;
@@ -405,17 +416,43 @@ void PageWatch::take_download(ICoreWebView2DownloadStartingEventArgs* args) {
   // no navigation). A blob names its own origin.
   if (const SeenNavigation* seen = seen_navigation(request.url)) request.gesture = seen->gesture;
   request.referrer = take_download_word(request.url);
-  const auto destination = handlers_.on_download(request);
-  if (!destination) {
+  auto job = std::make_shared<DownloadJob>();
+  request.cancel = [weak = std::weak_ptr<DownloadJob>(job)] {
+    if (const auto alive = weak.lock()) alive->cancel();
+  };
+  const auto plan = handlers_.on_download(request);
+  if (!plan) {
     args->put_Cancel(TRUE);
     return;
   }
   // The program has created the file empty to hold the name; the engine
   // writes over it.
-  args->put_ResultFilePath(destination->wstring().c_str());
+  args->put_ResultFilePath(plan->destination.wstring().c_str());
   args->put_Handled(TRUE);
-  auto job = std::make_shared<DownloadJob>(DownloadJob{handlers_.on_download_finished, *destination, false});
+  job->finished = handlers_.on_download_finished;
+  job->destination = plan->destination;
+  job->operation = operation;
+  job->ends_with_page = plan->ends_with_page;
+  std::erase_if(downloads_, [](const std::weak_ptr<DownloadJob>& known) { return known.expired(); });
+  downloads_.push_back(job);
   EventRegistrationToken token{};
+  if (const auto& progress = handlers_.on_download_progress) {
+    operation->add_BytesReceivedChanged(
+        make_handler<ICoreWebView2BytesReceivedChangedEventHandler>(
+            [job, progress](ICoreWebView2DownloadOperation* sender, IUnknown*) {
+              INT64 received = 0;
+              INT64 total = 0;
+              if (!sender || job->cancelling || FAILED(sender->get_BytesReceived(&received))) return S_OK;
+              if (FAILED(sender->get_TotalBytesToReceive(&total))) total = 0;
+              const platform::DownloadProgress report{
+                  job->destination, static_cast<std::uint64_t>(received > 0 ? received : 0),
+                  total > 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(total)) : std::nullopt};
+              if (progress(report) == platform::DownloadProgressDecision::Cancel) job->cancel();
+              return S_OK;
+            })
+            .get(),
+        &token);
+  }
   operation->add_StateChanged(
       make_handler<ICoreWebView2StateChangedEventHandler>([job](ICoreWebView2DownloadOperation* sender, IUnknown*) {
         COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
@@ -424,10 +461,25 @@ void PageWatch::take_download(ICoreWebView2DownloadStartingEventArgs* args) {
         }
         if (job->reported) return S_OK;
         job->reported = true;
-        if (job->finished) job->finished({job->destination, state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED});
+        // The operation's handlers hold the job: let go of the operation.
+        const auto operation = std::move(job->operation);
+        if (job->finished) {
+          job->finished({job->destination, state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED, job->page_left});
+        }
         return S_OK;
       }).get(),
       &token);
+}
+
+void PageWatch::end_page_downloads() {
+  // Cancelling may end a download at once and let go of its job.
+  const auto downloads = downloads_;
+  for (const auto& known : downloads) {
+    const auto job = known.lock();
+    if (!job || !job->ends_with_page) continue;
+    job->page_left = true;
+    job->cancel();
+  }
 }
 
 void PageWatch::process_failed(ICoreWebView2ProcessFailedEventArgs* args) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/api.h"
 #include "platform/win32/system/com_ptr.h"
@@ -69,6 +70,8 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   void page_committed(std::uint64_t navigation_id);
 
  private:
+  struct DownloadJob;
+
   struct SeenNavigation {
     std::uint64_t id = 0;
     std::string url;
@@ -99,6 +102,8 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   void show_dialog(ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> args, DialogContent content, bool prompt);
   void take_download(ICoreWebView2DownloadStartingEventArgs* args);
   void process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+  // Cancels the downloads the program tied to the page now left.
+  void end_page_downloads();
   // Whether `url` is the program's load, which it then no longer waits for.
   bool take_program_load(const std::string& url);
   // The latest navigation to `url` the engine asked about, if any.
@@ -132,6 +137,7 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   // reporting the same stall every few seconds until a new page commits.
   std::optional<std::chrono::steady_clock::time_point> unresponsive_reload_;
   bool stall_given_up_ = false;  // the program gave the stalled page up
+  std::vector<std::weak_ptr<DownloadJob>> downloads_;
 };
 
 }  // namespace tavoru::win32::webview2

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/url.h"
+#include "platform/page/clipboard_guard.h"
 #include "platform/page/dialog_tag.h"
 #include "platform/win32/system/wide_text.h"
 #include "platform/win32/webview2/callback.h"
@@ -82,7 +83,7 @@ void WebViewHost::start() {
 }
 
 WebViewHost::WebViewHost(Private, ComPtr<ICoreWebView2Environment> environment, HWND parent, ViewSettings settings)
-    : environment_(std::move(environment)), parent_(parent), settings_(std::move(settings)) {}
+    : environment_(std::move(environment)), parent_(parent), settings_(std::move(settings)), zoom_(settings_.zoom) {}
 
 WebViewHost::~WebViewHost() { close(); }
 
@@ -157,6 +158,7 @@ void WebViewHost::configure() {
   if (!settings_.for_new_window) serve_local_content();
   handle_new_windows();
   watch_page_loads();
+  keep_zoom();
 
   watch_engine();
   // Moved into the view when the window was activated before the view was there.
@@ -191,6 +193,7 @@ void WebViewHost::configure() {
   if (settings_.page.on_dialog && !settings_.dialogs.secret.empty()) {
     source += page::dialog_wrapper_script(settings_.dialogs.secret, settings_.dialog_origins, page::ForeignPrint::Nothing);
   }
+  if (!settings_.clipboard_origins.empty()) source += page::clipboard_guard_script(settings_.clipboard_origins);
   const std::wstring script = to_wide(source);
   webview_->AddScriptToExecuteOnDocumentCreated(
       script.c_str(),
@@ -243,11 +246,12 @@ void WebViewHost::attach_bridge() {
   std::weak_ptr<PageWatch> watch = watch_;
   webview_->add_ContentLoading(
       make_handler<ICoreWebView2ContentLoadingEventHandler>(
-          [generation, watch](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
+          [weak, generation, watch](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
             ++*generation;
             UINT64 id = 0;
             if (!args || FAILED(args->get_NavigationId(&id))) id = 0;
             if (const auto alive = watch.lock()) alive->page_committed(id);
+            if (const auto host = weak.lock()) host->engine_may_zoom_ = true;
             return S_OK;
           })
           .get(),
@@ -449,6 +453,7 @@ void WebViewHost::watch_page_loads() {
           [weak](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
             const auto alive = weak.lock();
             if (!alive || !sender || !args) return S_OK;
+            alive->engine_may_zoom_ = false;
             if (alive->watch_) {
               BOOL ended_well = FALSE;
               UINT64 id = 0;
@@ -477,6 +482,36 @@ void WebViewHost::watch_page_loads() {
             return S_OK;
           })
           .get(),
+      &token);
+}
+
+// The reference (ICoreWebView2Controller::add_ZoomFactorChanged): the event
+// is raised for the user's zoom (the zoom keys, Ctrl with the wheel), not for
+// put_ZoomFactor, and, where a navigation changes the zoom, "right after the
+// ContentLoading event". The engine's tracker shows it putting the zoom back
+// to 100 % on navigations, reloads and cancelled navigations
+// (WebView2Feedback #3459, #1022, #2349). The user's zoom stays with the
+// view's pages, as in a browser: what the engine sets as a document comes in
+// is undone, and only the user's own zoom is reported.
+void WebViewHost::keep_zoom() {
+  if (zoom_ != 1.0) controller_->put_ZoomFactor(zoom_);
+  if (!settings_.on_zoom_changed) return;
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  EventRegistrationToken token{};
+  controller_->add_ZoomFactorChanged(
+      make_handler<ICoreWebView2ZoomFactorChangedEventHandler>([weak](ICoreWebView2Controller* sender, IUnknown*) {
+        const auto alive = weak.lock();
+        double zoom = 1.0;
+        if (!alive || !sender || FAILED(sender->get_ZoomFactor(&zoom))) return S_OK;
+        if (alive->engine_may_zoom_) {
+          alive->engine_may_zoom_ = false;
+          if (zoom != alive->zoom_) sender->put_ZoomFactor(alive->zoom_);
+          return S_OK;
+        }
+        alive->zoom_ = zoom;
+        alive->settings_.on_zoom_changed(zoom);
+        return S_OK;
+      }).get(),
       &token);
 }
 

@@ -38,6 +38,8 @@ struct ViewSettings {
   bool transparent = false;  // the view draws nothing where the page draws nothing
   bool browser_keys = false;  // the engine's zoom and reload keys
   bool context_menu = true;   // the engine's menu on a right click, without printing and saving
+  double zoom = 1.0;          // the page's zoom at creation
+  std::function<void(double zoom)> on_zoom_changed;  // each zoom the user sets
   // The page's `app-region: drag` areas act as the window's title bar (a
   // frameless window has no other); on a runtime without that, a band along
   // the window's top edge, outside the view, does (drag_band()).
@@ -49,6 +51,7 @@ struct ViewSettings {
   platform::PageHandlers page;  // empty handlers: the engine's defaults
   DialogSetup dialogs;
   std::vector<std::string> dialog_origins;  // frames whose dialogs are told apart
+  std::vector<std::string> clipboard_origins;  // frames whose scripts may write the clipboard; empty: any
   std::vector<platform::PageAppMethod> page_app;  // the page's tavoru.app
   std::function<void(FrameCall)> on_call;
   std::function<std::optional<platform::LocalAsset>(std::string_view path)> local_content;
@@ -116,6 +119,7 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   void serve_local_content();
   void handle_new_windows();
   void watch_page_loads();
+  void keep_zoom();
   std::function<void(ICoreWebView2&)> navigation_to(const std::string& url);
   void handle_call(const std::wstring& source, const std::wstring& json, std::function<void(const std::string&)> post,
                    std::shared_ptr<unsigned> generation);
@@ -144,6 +148,11 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   unsigned attempt_ = 0;
   // Loads of documents shown with show_html() still to come, not reported.
   unsigned unreported_loads_ = 0;
+  // The zoom the user set last (at first the one given), which a view made
+  // anew starts at too; and whether the engine may be about to set a zoom
+  // of its own for a document that has just come in.
+  double zoom_;
+  bool engine_may_zoom_ = false;
   // Counts the top document's loads: a reply for an older document is dropped.
   std::shared_ptr<unsigned> top_generation_ = std::make_shared<unsigned>(0);
 };

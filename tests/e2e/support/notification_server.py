@@ -75,6 +75,13 @@ class RecordingServer(dbus.service.Object):
         self.ActionInvoked(notification_id, "default")
         self.NotificationClosed(notification_id, 2)
 
+    # The test's hand on a shown notification: the user chose its button
+    # `action_key`, which the server then closes, as servers do.
+    @dbus.service.method(CONTROL, in_signature="us", out_signature="")
+    def ChooseAction(self, notification_id, action_key):
+        self.ActionInvoked(notification_id, action_key)
+        self.NotificationClosed(notification_id, 2)
+
 
 def main(record_path, capabilities_path):
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)

@@ -68,6 +68,15 @@ class Notifications:
         return stays_false(self.all, seconds)
 
 
+def choose_action(entry, action_key):
+    """Chooses the button `action_key` of the recorded notification `entry`,
+    as the user would on the server."""
+    subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
+                    "--object-path", "/org/freedesktop/Notifications",
+                    "--method", "app.tavoru.tests.NotificationControl.ChooseAction",
+                    str(entry["id"]), action_key], check=True, capture_output=True, timeout=10)
+
+
 class _ShownText(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)

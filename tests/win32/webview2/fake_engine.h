@@ -268,14 +268,41 @@ class FakeDownloadOperation final : public Double<NullICoreWebView2DownloadOpera
     on_state = handler;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler* handler,
+                                                     EventRegistrationToken*) override {
+    on_bytes = handler;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64* value) override {
+    *value = received;
+    return S_OK;
+  }
+  // Unknown, as for a server that names no length.
+  HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64* value) override {
+    *value = 0;
+    return S_OK;
+  }
+  // The engine stops it and reports it interrupted later, as the test says.
+  HRESULT STDMETHODCALLTYPE Cancel() override {
+    cancel_asked = true;
+    return S_OK;
+  }
   // The download ends (or is interrupted); the engine says so.
   void end(COREWEBVIEW2_DOWNLOAD_STATE ended) {
     state = ended;
     if (on_state) on_state->Invoke(this, nullptr);
   }
+  // The file has grown to `bytes`.
+  void receive(INT64 bytes) {
+    received = bytes;
+    if (on_bytes) on_bytes->Invoke(this, nullptr);
+  }
   std::wstring uri;
   COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
   ComPtr<ICoreWebView2StateChangedEventHandler> on_state;
+  ComPtr<ICoreWebView2BytesReceivedChangedEventHandler> on_bytes;
+  INT64 received = 0;
+  bool cancel_asked = false;
 };
 
 class FakeDownloadStarting final : public Double<NullICoreWebView2DownloadStartingEventArgs> {
@@ -708,6 +735,28 @@ class FakeController final : public Double<NullICoreWebView2Controller4> {
     background = value;
     return S_OK;
   }
+  // As the reference has it, setting the zoom raises no ZoomFactorChanged;
+  // zoom_to() is a zoom of the user's (keys, wheel) or of the engine's own
+  // (a navigation), which does.
+  HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* value) override {
+    *value = zoom;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double value) override {
+    zoom = value;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ZoomFactorChanged(ICoreWebView2ZoomFactorChangedEventHandler* handler,
+                                                  EventRegistrationToken*) override {
+    on_zoom = handler;
+    return S_OK;
+  }
+  void zoom_to(double value) {
+    zoom = value;
+    if (on_zoom) on_zoom->Invoke(this, nullptr);
+  }
+  double zoom = 1.0;
+  ComPtr<ICoreWebView2ZoomFactorChangedEventHandler> on_zoom;
   ComPtr<FakeWebView> view = ComPtr<FakeWebView>::adopt(new FakeWebView);
   std::optional<COREWEBVIEW2_COLOR> background;
   bool closed = false;
