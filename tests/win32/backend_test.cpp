@@ -305,8 +305,17 @@ TEST_F(BackendTest, APopupLivesUnderItsOpenersRulesAndAForeignDialogNeverComesUp
   const auto popups = environment_->complete_controllers();
   ASSERT_EQ(popups.size(), 1u);
   auto& popup_view = *popups[0]->view.get();
-  EXPECT_FALSE(popup_view.start_navigation(L"https://accounts.example/e", true)->cancelled);
-  EXPECT_TRUE(popup_view.start_navigation(L"https://tavoru.com.br.evil.example/", false)->cancelled);
+  // A web page is judged once its document has named its sender; a refused
+  // one gives way to the page before it.
+  const auto navigate = [&](const std::wstring& url, bool user, UINT64 id) {
+    const auto navigation = popup_view.start_navigation(url, user, false, id);
+    popup_view.load_new_document(id);
+    popup_view.send(url, L"{\"tavoruDocument\":\"\"}");
+    return navigation;
+  };
+  EXPECT_FALSE(navigate(L"https://accounts.example/e", true, 1)->cancelled);
+  navigate(L"https://tavoru.com.br.evil.example/", false, 2);
+  EXPECT_EQ(popup_view.log.back(), L"back");
   EXPECT_EQ(navigations, (std::vector<std::string>{"https://accounts.example/e", "https://tavoru.com.br.evil.example/"}));
 
   ASSERT_TRUE(main->show());

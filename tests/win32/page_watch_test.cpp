@@ -11,6 +11,7 @@
 #include <future>
 
 #include "main_window/downloads.h"
+#include "main_window/external_launch.h"
 #include "main_window/navigation_rules.h"
 #include "platform/win32/webview2/script_dialog.h"
 #include "platform/win32/system/wide_text.h"
@@ -47,6 +48,7 @@ class PageWatchTest : public testing::HostFixture {
   FakeWebView& start() {
     ViewSettings settings;
     settings.page = page_;
+    settings.on_new_window = on_new_window_;
     settings.dialogs = {kSecret, {"Sair?", "OK", "Cancelar"},
                         [this](HWND owner, const DialogContent& content) -> std::optional<std::wstring> {
                           EXPECT_EQ(owner, parent_);
@@ -63,6 +65,7 @@ class PageWatchTest : public testing::HostFixture {
   }
 
   platform::PageHandlers page_;
+  platform::NewWindowHandler on_new_window_;
   std::vector<DialogContent> shown_;
   std::optional<std::wstring> answer_ = std::wstring();
   std::vector<std::wstring> loads_;
@@ -90,13 +93,23 @@ TEST_F(PageWatchTest, NavigationsAreAskedWithTheirScopeAndWhoStartedThemAndRefus
     bool cancelled;
   };
   using platform::NavigationScope;
+  // A web page of the window is asked about once its document names its
+  // sender; it is cancelled by going back to the page before.
+  const auto named_by_document = [&](ComPtr<testing::FakeNavigation> navigation) {
+    view.load_new_document(navigation->id);
+    view.send(navigation->uri, L"{\"tavoruDocument\":\"\"}");
+    if (!view.log.empty() && view.log.back() == L"back") navigation->cancelled = TRUE;
+    return navigation;
+  };
   const Case cases[] = {
       // The engine counts its API's navigations as the user's; the program's own is marked.
       {"the program's load", [&] { return view.start_navigation(L"https://tavoru.localhost/index.html", true, false, 1); },
        NavigationScope::Page, true, true, true, false},
-      {"a service link clicked", [&] { return view.start_navigation(L"https://tavoru.com.br/conta", true, false, 2); },
+      {"a service link clicked",
+       [&] { return named_by_document(view.start_navigation(L"https://tavoru.com.br/conta", true, false, 2)); },
        NavigationScope::Page, true, false, false, false},
-      {"a script sends the page away", [&] { return view.start_navigation(L"https://estranho.example/", false, false, 3); },
+      {"a script sends the page away",
+       [&] { return named_by_document(view.start_navigation(L"https://estranho.example/", false, false, 3)); },
        NavigationScope::Page, false, false, false, true},
       {"a dropped file", [&] { return view.start_navigation(L"file:///C:/Users/u/nota.txt", false, false, 4); },
        NavigationScope::Page, false, false, false, true},
@@ -108,7 +121,7 @@ TEST_F(PageWatchTest, NavigationsAreAskedWithTheirScopeAndWhoStartedThemAndRefus
       {"a clicked link redirects elsewhere",
        [&] {
          view.start_navigation(L"https://tavoru.com.br/sair", true, false, 7);
-         return view.start_navigation(L"https://estranho.example/fora", false, true, 7);
+         return named_by_document(view.start_navigation(L"https://estranho.example/fora", false, true, 7));
        },
        NavigationScope::Page, true, false, false, true},
   };
@@ -132,100 +145,283 @@ TEST_F(PageWatchTest, NavigationsAreAskedWithTheirScopeAndWhoStartedThemAndRefus
   EXPECT_EQ(controller_->external_drop, FALSE) << "a drop from outside never reaches the page";
 }
 
-// The program's rules, as guard_pages applies them, on what the engine
-// reports: who sent the window somewhere by the request's Referer, which the
-// engine shows in NavigationStarting's RequestHeaders (read only there:
-// learn.microsoft.com/microsoft-edge/webview2/reference/win32/
-// icorewebview2navigationstartingeventargs, get_RequestHeaders), and the
-// page the window shows until then (get_Source, "the URI of the current top
-// level document"). The reference also says navigations to about: addresses
-// are cancellable.
-TEST_F(PageWatchTest, APopUpHostsPageOrABlankPageBecomesThePageOnlyWhenTheServiceSentTheWindow) {
-  // The service sent the window to its own hand-back on the hosting domain,
-  // which handed it to the sign-in page.
+// The program's rules for where a window goes, as guard_pages applies them:
+// judged with what the window was sent on so far, noted once let through.
+struct NavigationRules {
   main_window::ServiceErrands errands;
-  platform::NavigationRequest handed_on;
-  handed_on.url = "https://accounts.google.com/signin";
-  handed_on.referrer = "https://tavoru.com.br/";
-  handed_on.first_url = "https://tavoru-prod.firebaseapp.com/__/auth/handler";
-  errands.note(handed_on);
   std::vector<platform::NavigationRequest> asked;
-  page_.on_navigation = [&](const platform::NavigationRequest& request) {
+  std::vector<std::string> launched;
+
+  platform::NavigationDecision operator()(const platform::NavigationRequest& request) {
     asked.push_back(request);
-    return main_window::judge_navigation(request, errands) == main_window::PageTarget::Inside
-               ? platform::NavigationDecision::Allow
-               : platform::NavigationDecision::Refuse;
+    const auto target = main_window::judge_navigation(request, errands);
+    if (target == main_window::PageTarget::Inside) {
+      errands.note(request);
+      return platform::NavigationDecision::Allow;
+    }
+    if (target == main_window::PageTarget::Outside) launched.push_back(request.url);
+    return platform::NavigationDecision::Refuse;
+  }
+};
+
+// What the page script of a new top document posts first: its
+// document.referrer, which the engine sets from the request's Referer (a
+// page may shorten it to its origin or leave it out, never make it name
+// another). The engine reports a top document's message on the view's
+// WebMessageReceived and a frame's on that frame's ("either the
+// CoreWebView2.WebMessageReceived event or the CoreWebView2Frame.
+// WebMessageReceived event ... depending on if postMessage is called from the
+// top level document", learn.microsoft.com/microsoft-edge/webview2/reference/
+// javascript/webview, postMessage), each with the sender's own source.
+std::wstring sender_report(const std::wstring& referrer) { return L"{\"tavoruDocument\":\"" + referrer + L"\"}"; }
+
+class PageJourneyTest : public PageWatchTest {
+ protected:
+  // One step of a journey of the window's page.
+  struct Step {
+    const char* what = "";
+    std::wstring url{};
+    bool user = false;
+    bool redirected = false;  // a server's redirect of the step before
+    std::wstring sender{};    // the new document's document.referrer
+    bool shown = true;
+    bool document = true;  // false: the server redirects it on, no document comes
   };
-  auto& view = start();
+
+  FakeWebView& start_journey(const std::wstring& first_page) {
+    ShowWindow(parent_, SW_SHOWNA);
+    page_.on_navigation = [this](const platform::NavigationRequest& request) { return (*rules_)(request); };
+    auto& view = start();
+    view.source = first_page;
+    return view;
+  }
+
+  // The engine's navigation events for `step`, as Microsoft's reference
+  // orders them (navigation-events page: NavigationStarting, then for a
+  // redirect NavigationStarting again with IsRedirected, ContentLoading
+  // before the document's scripts, NavigationCompleted), with the page
+  // script's report in between.
+  void take(FakeWebView& view, const Step& step) {
+    if (!step.redirected) ++id_;
+    const std::wstring before = view.source;
+    const auto log_before = view.log.size();
+    const auto navigation = view.start_navigation({step.url, step.user, step.redirected, id_});
+    EXPECT_EQ(navigation->cancelled, FALSE) << step.what << ": the engine goes on until the document tells";
+    if (!step.document) return;
+    view.load_new_document(id_);
+    view.send(step.url, sender_report(step.sender));
+    const bool put_back = view.log.size() > log_before && view.log.back() == L"back";
+    EXPECT_EQ(put_back, !step.shown) << step.what;
+    if (step.shown) {
+      view.source = step.url;
+      view.complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 200, id_);
+      EXPECT_EQ(view.visibility_log.back(), L"visible") << step.what;
+      return;
+    }
+    EXPECT_EQ(view.visibility_log.back(), L"hidden") << step.what << ": never shown";
+    // The page the engine kept comes back, as the program's own move.
+    view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, 0, id_);
+    EXPECT_EQ(view.visibility_log.back(), L"hidden") << step.what << ": never shown";
+    const auto back = view.start_navigation({before, false, false, ++id_, false, COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD});
+    EXPECT_EQ(back->cancelled, FALSE) << step.what;
+    view.load_new_document(id_);
+    view.complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 200, id_);
+    EXPECT_EQ(view.visibility_log.back(), L"visible") << step.what;
+  }
+
+  std::shared_ptr<NavigationRules> rules_ = std::make_shared<NavigationRules>();
+  UINT64 id_ = 0;
+};
+
+// The engine never names who started a navigation: NavigationStarting's
+// request headers hold no Referer (WebView2Feedback #4766), so the sender is
+// what the new document itself names, before it is shown.
+TEST_F(PageJourneyTest, TheServicesSignInByRedirectGoesThroughToTheEnd) {
+  auto& view = start_journey(L"https://tavoru.com.br/entrar");
+  const Step steps[] = {
+      {.what = "the service's page sends the window to the company's sign-in",
+       .url = L"https://login.empresa.example/authorize?cliente=tavoru",
+       .document = false},
+      {.what = "which redirects within its site to its form",
+       .url = L"https://login.empresa.example/login",
+       .redirected = true,
+       .sender = L"https://tavoru.com.br/"},
+      {.what = "the form is sent",
+       .url = L"https://login.empresa.example/sessao",
+       .user = true,
+       .sender = L"https://login.empresa.example/"},
+      {.what = "it hands over to another identity provider",
+       .url = L"https://sso.outro.example/saml",
+       .sender = L"https://login.empresa.example/"},
+      {.what = "which sends the window back to the service",
+       .url = L"https://tavoru.com.br/auth/retorno",
+       .sender = L"https://sso.outro.example/"},
+  };
+  for (const auto& step : steps) take(view, step);
+  EXPECT_EQ(rules_->asked.size(), 4u) << "once for each document, never for a redirect on its way";
+  EXPECT_EQ(rules_->asked[0].first_url, "https://login.empresa.example/authorize?cliente=tavoru")
+      << "where the redirected navigation began";
+  EXPECT_TRUE(rules_->launched.empty());
+  EXPECT_EQ(view.source, L"https://tavoru.com.br/auth/retorno");
+}
+
+// A sign-in pop-up is a view of the program's own, with the window's rules;
+// its first document names the service's page that opened it.
+TEST_F(PageJourneyTest, TheServicesSignInPopUpGoesOnWithItsOwnStepsToTheEnd) {
+  auto& view = start_journey(L"about:blank");
+  const Step steps[] = {
+      {.what = "the service opens its hand-back on the hosting domain",
+       .url = L"https://tavoru-prod.firebaseapp.com/__/auth/handler",
+       .document = false},
+      {.what = "which redirects to the sign-in page",
+       .url = L"https://accounts.google.com/o/oauth2/auth",
+       .redirected = true,
+       .sender = L"https://tavoru.com.br/"},
+      {.what = "the user signs in",
+       .url = L"https://accounts.google.com/signin/challenge",
+       .user = true,
+       .sender = L"https://accounts.google.com/"},
+      {.what = "the sign-in page sends it back to the hand-back",
+       .url = L"https://tavoru-prod.firebaseapp.com/__/auth/handler?code=1",
+       .sender = L"https://accounts.google.com/"},
+  };
+  for (const auto& step : steps) take(view, step);
+  EXPECT_EQ(rules_->asked.size(), 3u);
+  EXPECT_EQ(view.source, L"https://tavoru-prod.firebaseapp.com/__/auth/handler?code=1");
+}
+
+TEST_F(PageJourneyTest, TheServicesErrandsGoOnButStrangersCannotPutAPageInTheWindow) {
+  auto& view = start_journey(L"https://tavoru.com.br/vitrine");
+  const Step steps[] = {
+      {.what = "the service's page sends the window to pay",
+       .url = L"https://pagamento.example/3ds",
+       .sender = L"https://tavoru.com.br/"},
+      {.what = "the payment's form goes on to the bank by itself",
+       .url = L"https://banco.example/confirmar",
+       .sender = L"https://pagamento.example/"},
+      {.what = "and back to the service", .url = L"https://tavoru.com.br/pedido/1", .sender = L"https://banco.example/"},
+      {.what = "a click in a foreign frame sends the window away",
+       .url = L"https://golpe.example/premio",
+       .user = true,
+       .sender = L"https://parceiro.example/quadro",
+       .shown = false},
+      {.what = "a foreign frame's click to a hosting domain's page",
+       .url = L"https://golpe.firebaseapp.com/sessao",
+       .user = true,
+       .sender = L"https://parceiro.example/",
+       .shown = false},
+      {.what = "a document that names nobody", .url = L"https://estranho.example/", .shown = false},
+      {.what = "a frame of the site itself sends the window there",
+       .url = L"https://golpe.example/x",
+       .user = true,
+       .sender = L"https://golpe.example/",
+       .shown = false},
+  };
+  for (const auto& step : steps) take(view, step);
+  EXPECT_EQ(rules_->launched, (std::vector<std::string>{"https://golpe.example/premio",
+                                                        "https://golpe.firebaseapp.com/sessao",
+                                                        "https://golpe.example/x"}))
+      << "what the user clicked goes to the browser instead";
+  EXPECT_EQ(view.source, L"https://tavoru.com.br/pedido/1");
+}
+
+TEST_F(PageJourneyTest, OnlyTheFirstWordOfTheTopDocumentNamesItsSender) {
+  auto& view = start_journey(L"https://tavoru.com.br/vitrine");
+  const auto navigation = view.start_navigation({L"https://golpe.example/", true, false, 1});
+  view.load_new_document(1);
+  const auto frame = view.add_frame();
+  frame->send(L"https://tavoru.com.br/quadro", sender_report(L"https://tavoru.com.br/"));
+  EXPECT_TRUE(rules_->asked.empty()) << "a frame does not speak for the top document";
+  view.send(L"https://tavoru.com.br/vitrine", sender_report(L"https://tavoru.com.br/"));
+  EXPECT_TRUE(rules_->asked.empty()) << "a word still on its way from the document before";
+  view.send(L"https://golpe.example/", sender_report(L"https://parceiro.example/"));
+  view.send(L"https://golpe.example/", sender_report(L"https://tavoru.com.br/"));
+  ASSERT_EQ(rules_->asked.size(), 1u) << "the page's own scripts come after the page script's word";
+  EXPECT_EQ(rules_->asked[0].referrer, "https://parceiro.example/");
+  EXPECT_EQ(view.log.back(), L"back");
+  EXPECT_EQ(navigation->cancelled, FALSE);
+}
+
+// A document that never names its sender (one the page script does not run
+// in) is judged as sent by nobody once it has loaded; one whose load fails is
+// the load listener's.
+TEST_F(PageJourneyTest, ADocumentThatNeverNamesItsSenderIsJudgedAsSentByNobody) {
+  auto& view = start_journey(L"https://tavoru.com.br/vitrine");
+  view.start_navigation({L"https://estranho.example/doc.pdf", false, false, 1});
+  view.load_new_document(1);
+  view.complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 200, 1);
+  ASSERT_EQ(rules_->asked.size(), 1u);
+  EXPECT_EQ(rules_->asked[0].referrer, "");
+  EXPECT_EQ(view.log.back(), L"back");
+  EXPECT_EQ(view.visibility_log.back(), L"hidden");
+
+  view.start_navigation({L"https://inalcancavel.example/", false, false, 3});
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT, 0, 3);
+  EXPECT_EQ(rules_->asked.size(), 1u);
+}
+
+// A move through the history: NavigationStarting's NavigationKind says
+// BACK_OR_FORWARD (ICoreWebView2NavigationStartingEventArgs3) and nothing of
+// who asked; IsUserInitiated is false for it whoever did (WebView2Feedback
+// #402). The top document's page script says so first and waits until the
+// program has heard it.
+TEST_F(PageJourneyTest, OnlyTheTopDocumentMovesTheWindowThroughItsHistory) {
+  auto& view = start_journey(L"https://tavoru.com.br/pedido/1");
   using testing::NavigationStart;
-  const std::wstring service = L"https://tavoru.com.br/vitrine";
-  const std::wstring sign_in = L"https://accounts.google.com/signin";
+  const auto frame = view.add_frame();
   struct Case {
     const char* what;
-    std::wstring shown;
-    std::vector<NavigationStart> starts;  // the last is the one checked
-    std::string referrer;
-    bool cancelled;
+    std::function<void()> ask;
+    bool allowed;
   };
   const Case cases[] = {
-      {"the service's page sends the window to sign in", service,
-       {{L"https://accounts.google.com/o/oauth2", false, false, 1, false, service}}, "https://tavoru.com.br/vitrine",
-       false},
-      {"only its origin, as a page's policy may shorten it", service,
-       {{L"https://accounts.google.com/o/oauth2", false, false, 2, false, L"https://tavoru.com.br/"}},
-       "https://tavoru.com.br/", false},
-      {"the sign-in page shown hands back through its redirect", sign_in,
-       {{L"https://tavoru-prod.firebaseapp.com/__/auth", false, false, 3, false, L"https://accounts.google.com/"}},
-       "https://accounts.google.com/", false},
-      {"a redirect keeps who started it", service,
-       {{L"https://tavoru.com.br/entrar", false, false, 4, false, service},
-        {L"https://accounts.google.com/o/oauth2", false, true, 4, false, std::nullopt}},
-       "https://tavoru.com.br/vitrine", false},
-      {"a click in a frame of a pop-up host", service,
-       {{L"https://golpe.firebaseapp.com/sessao", true, false, 5, false, L"https://golpe.firebaseapp.com/quadro"}},
-       "https://golpe.firebaseapp.com/quadro", true},
-      {"a redirect a stranger's frame started", service,
-       {{L"https://parceiro.example/ir", true, false, 6, false, L"https://parceiro.example/quadro"},
-        {L"https://golpe.firebaseapp.com/sessao", false, true, 6, false, L"https://parceiro.example/quadro"}},
-       "https://parceiro.example/quadro", true},
-      {"a sign-in pop-up moves its opener", service,
-       {{L"https://golpe.firebaseapp.com/sessao", false, false, 7, false, L"https://accounts.google.com/popup"}},
-       "https://accounts.google.com/popup", true},
-      {"nobody named", service, {{L"https://accounts.google.com/o/oauth2", false, false, 8, false, std::nullopt}}, "",
-       true},
-      {"a blank page by a click in a frame", service,
-       {{L"about:blank", true, false, 9, false, L"https://parceiro.example/quadro"}}, "https://parceiro.example/quadro",
-       true},
-      {"a blank page by a sign-in pop-up", service, {{L"about:blank", false, false, 10, false, std::nullopt}}, "",
-       true},
-      {"the service's own page to a data: document", service,
-       {{L"data:text/html,<h1>x</h1>", true, false, 11, false, service}}, "https://tavoru.com.br/vitrine", true},
-      {"a blob: document", service, {{L"blob:https://tavoru.com.br/5c7f", true, false, 12, false, service}},
-       "https://tavoru.com.br/vitrine", true},
-      {"a frame's own navigation", service,
-       {{L"https://parceiro.example/quadro2", false, false, 13, true, L"https://parceiro.example/quadro"}},
-       "https://parceiro.example/quadro", false},
+      {"a foreign frame's history.back()", [] {}, false},
+      {"a foreign frame says it is the top document",
+       [&] { frame->send(L"https://parceiro.example/quadro", L"{\"tavoruHistory\":1}"); }, false},
+      {"the service's page", [&] { view.send(L"https://tavoru.com.br/pedido/1", L"{\"tavoruHistory\":2}"); }, true},
+      {"a word counts once", [] {}, false},
   };
+  UINT64 id = 10;
   for (const auto& c : cases) {
-    asked.clear();
-    view.source = c.shown;
-    ComPtr<testing::FakeNavigation> navigation;
-    for (const auto& start : c.starts) navigation = view.start_navigation(start);
-    ASSERT_EQ(asked.size(), c.starts.size()) << c.what;
-    EXPECT_EQ(asked.back().referrer, c.referrer) << c.what;
-    EXPECT_EQ(asked.back().shown_page, to_utf8(c.shown)) << c.what;
-    EXPECT_EQ(navigation->cancelled, c.cancelled ? TRUE : FALSE) << c.what;
+    rules_->asked.clear();
+    view.posted.clear();
+    c.ask();
+    const auto move = view.start_navigation(
+        NavigationStart{L"https://tavoru.com.br/vitrine", false, false, ++id, false, COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD});
+    ASSERT_EQ(rules_->asked.size(), 1u) << c.what << ": asked before it goes";
+    EXPECT_TRUE(rules_->asked[0].history_move) << c.what;
+    EXPECT_EQ(move->cancelled, c.allowed ? FALSE : TRUE) << c.what;
   }
-  // Header names match in any case.
-  asked.clear();
-  view.source = service;
-  auto lower = ComPtr<testing::FakeNavigation>::adopt(
-      new testing::FakeNavigation(L"https://accounts.google.com/o/oauth2", false, false, 14));
-  lower->headers->headers.emplace_back(L"referer", L"https://tavoru.com.br/conta");
-  view.on_navigation->Invoke(&view, lower.get());
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].referrer, "https://tavoru.com.br/conta");
-  EXPECT_EQ(lower->cancelled, FALSE);
+  view.send(L"https://tavoru.com.br/pedido/1", L"{\"tavoruHistory\":7}");
+  EXPECT_EQ(view.posted, (std::vector<std::wstring>{L"{\"tavoruHistoryHeard\":7}"})) << "the page's move goes on";
+}
+
+// WebView2Feedback #3255: while a script the program runs with ExecuteScript
+// is running, what the page does reads as the user's.
+TEST_F(PageJourneyTest, WhatThePageDoesWhileTheProgramsScriptRunsIsNoGesture) {
+  std::vector<platform::UserGesture> window_gestures;
+  on_new_window_ = [&](const platform::NewWindowRequest& request) {
+    window_gestures.push_back(request.gesture);
+    return platform::NewWindowDecision::Deny;
+  };
+  auto& view = start_journey(L"https://estranho.example/");
+  view.hold_scripts = true;
+  host_->eval("window.dispatchEvent(new Event('tavoru'))");
+  const auto mail = view.start_navigation({L"mailto:golpe@example.com", false, false, 1});
+  ASSERT_EQ(rules_->asked.size(), 1u);
+  EXPECT_FALSE(rules_->asked[0].gesture);
+  EXPECT_TRUE(rules_->launched.empty());
+  EXPECT_EQ(mail->cancelled, TRUE);
+  const auto popup = ComPtr<testing::FakeNewWindowRequest>::adopt(
+      new testing::FakeNewWindowRequest(L"https://golpe.example/", L"https://estranho.example/"));
+  view.ask_new_window(*popup.get(), false);
+  view.finish_scripts();
+  view.start_navigation({L"mailto:contato@tavoru.com.br", true, false, 2});
+  EXPECT_TRUE(rules_->asked.back().gesture) << "the user's own click afterwards";
+  view.ask_new_window(*popup.get(), true);
+  ASSERT_EQ(window_gestures.size(), 2u);
+  EXPECT_FALSE(window_gestures[0]) << "a pop-up asked for while the script ran";
+  EXPECT_TRUE(window_gestures[1]);
 }
 
 TEST_F(PageWatchTest, TheProgramsLoadEndsWhenThePageCommits) {
@@ -237,8 +433,10 @@ TEST_F(PageWatchTest, TheProgramsLoadEndsWhenThePageCommits) {
   auto& view = start();
   host_->navigate("https://tavoru.com.br");
   view.start_navigation(L"https://tavoru.com.br/", true, false, 1);
-  view.load_new_document();
+  view.load_new_document(1);
   view.start_navigation(L"https://tavoru.com.br/", true, false, 2);
+  view.load_new_document(2);
+  view.send(L"https://tavoru.com.br/", sender_report(L"https://tavoru.com.br/"));
   EXPECT_EQ(by_program, (std::vector<bool>{true, false}));
 }
 
@@ -444,38 +642,49 @@ TEST_F(PageWatchTest, ADownloadIsCancelledAsTheProgramSaysWhenItGrowsOrItsPageIs
 // DownloadStarting names neither the gesture nor the document behind a
 // download (ICoreWebView2DownloadStartingEventArgs, ICoreWebView2DownloadOperation:
 // learn.microsoft.com/microsoft-edge/webview2/reference/win32/
-// icorewebview2downloadstartingeventargs); the navigation that became it,
-// of the page or of a frame (FrameNavigationStarting), did. The program's
-// rule then tells the service's own downloads from a stranger's.
-TEST_F(PageWatchTest, HiddenFramesOfAStrangersCannotDownloadTheServicesFiles) {
+// icorewebview2downloadstartingeventargs), and a download link's click
+// raises no navigation. The page script of the document whose link was
+// clicked says so, over the channel the engine names that document on; a
+// blob names its own origin. The program's rule then tells the service's own
+// downloads from a stranger's.
+TEST_F(PageWatchTest, TheServicesDownloadsAreSavedAndAForeignFramesFloodIsRefused) {
   std::vector<platform::DownloadRequest> asked;
+  main_window::GestureLimit clicks;
   page_.on_navigation = [](const platform::NavigationRequest&) { return platform::NavigationDecision::Allow; };
   page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<platform::DownloadPlan> {
     asked.push_back(request);
-    if (!main_window::started_by_service(request)) return std::nullopt;
+    if (!main_window::started_by_service(request) && !clicks.admit(request.gesture)) return std::nullopt;
     return platform::DownloadPlan{L"C:\\Users\\u\\Downloads\\x.pdf", false};
   };
   auto& view = start();
-  using testing::NavigationStart;
+  const auto frame = view.add_frame();
+  const auto clicked = [](const std::wstring& url) { return L"{\"tavoruDownload\":\"" + url + L"\"}"; };
+
+  view.send(L"https://tavoru.com.br/relatorios", clicked(L"https://tavoru.com.br/baixar/relatorio.pdf"));
+  EXPECT_EQ(view.start_download(L"https://tavoru.com.br/baixar/relatorio.pdf", L"C:\\x\\relatorio.pdf")->cancelled,
+            FALSE)
+      << "the service's <a download>";
+  EXPECT_EQ(asked.back().referrer, "https://tavoru.com.br/relatorios");
+  EXPECT_EQ(view.start_download(L"blob:https://tavoru.com.br/5c7f-41", L"C:\\x\\planilha.csv")->cancelled, FALSE)
+      << "the service's script-made blob";
+
   int cancelled = 0;
-  for (int frame = 0; frame < 100; ++frame) {
-    const std::wstring address = L"https://tavoru.com.br/baixar/x.pdf?n=" + std::to_wstring(frame);
-    view.start_navigation(NavigationStart{address, false, false, 100u + frame, true, L"https://parceiro.example/quadro"});
+  for (int n = 0; n < 100; ++n) {
+    const std::wstring address = L"https://tavoru.com.br/baixar/x.pdf?n=" + std::to_wstring(n);
+    frame->send(L"https://parceiro.example/quadro", clicked(address));
+    view.start_navigation({address, false, false, 100u + n, true});
     cancelled += view.start_download(address, L"C:\\x\\x.pdf")->cancelled == TRUE ? 1 : 0;
+    const auto blob = view.start_download(L"blob:https://parceiro.example/" + std::to_wstring(n), L"C:\\x\\y");
+    cancelled += blob->cancelled == TRUE ? 1 : 0;
   }
-  EXPECT_EQ(cancelled, 100);
-  ASSERT_EQ(asked.size(), 100u);
-  EXPECT_EQ(asked[0].referrer, "https://parceiro.example/quadro");
-  EXPECT_FALSE(asked[0].gesture);
-  // The service's own page starts one by script.
-  view.start_navigation(
-      NavigationStart{L"https://tavoru.com.br/baixar/x.pdf", false, false, 1, false, L"https://tavoru.com.br/"});
-  EXPECT_EQ(view.start_download(L"https://tavoru.com.br/baixar/x.pdf", L"C:\\x\\x.pdf")->cancelled, FALSE);
-  // One the engine asked no navigation about names nobody, and no gesture.
-  view.start_download(L"https://tavoru.com.br/baixar/outro.pdf", L"C:\\x\\outro.pdf");
-  ASSERT_EQ(asked.size(), 102u);
-  EXPECT_EQ(asked[101].referrer, "");
-  EXPECT_FALSE(asked[101].gesture);
+  EXPECT_EQ(cancelled, 200) << "a stranger's frame, without a click";
+  EXPECT_EQ(asked[2].referrer, "https://parceiro.example/quadro");
+  EXPECT_FALSE(asked[2].gesture);
+
+  // A click report counts for its own download once.
+  view.send(L"https://tavoru.com.br/relatorios", clicked(L"https://tavoru.com.br/baixar/mensal.pdf"));
+  view.start_download(L"https://tavoru.com.br/baixar/mensal.pdf", L"C:\\x\\mensal.pdf");
+  EXPECT_EQ(view.start_download(L"https://tavoru.com.br/baixar/mensal.pdf", L"C:\\x\\mensal.pdf")->cancelled, TRUE);
 }
 
 TEST_F(PageWatchTest, WhenThePagesProcessDiesThePageIsReloadedAsTheProgramSays) {

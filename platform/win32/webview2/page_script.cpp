@@ -1,6 +1,9 @@
 #include "platform/win32/webview2/page_script.h"
 
+#include <utility>
+
 #include "platform/page/page_script.h"
+#include "platform/win32/webview2/page_report.h"
 
 namespace tavoru::win32::webview2 {
 
@@ -58,7 +61,9 @@ constexpr const char* kBridge = R"js(
 }  // namespace
 
 std::string page_script(const std::vector<platform::PageAppMethod>& app_methods) {
-  return page::page_script({.transport = kBridge, .app_methods = app_methods, .additions = {}});
+  std::string transport = kBridge;
+  transport += page_report_script();
+  return page::page_script({.transport = std::move(transport), .app_methods = app_methods, .additions = {}});
 }
 
 }  // namespace tavoru::win32::webview2

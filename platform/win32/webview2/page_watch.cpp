@@ -34,15 +34,30 @@ std::string string_of(Getter get) {
   return to_utf8(co_task_string_from(get));
 }
 
-// The Referer the engine put on the navigation's request: the address, or
-// only the origin, of the document that started it. (The headers are the
-// engine's; a page cannot set this one.)
-platform::Initiator referrer_of(ICoreWebView2NavigationStartingEventArgs* args) {
-  ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-  if (FAILED(args->get_RequestHeaders(headers.put())) || !headers) return {};
-  BOOL present = FALSE;
-  if (FAILED(headers->Contains(L"Referer", &present)) || !present) return {};
-  return string_of([&](LPWSTR* value) { return headers->GetHeader(L"Referer", value); });
+// A word of the page script's counts for what the engine does right after:
+// an old one is nobody's. A download starts only once the server answered.
+constexpr std::chrono::seconds kHistoryWordFresh{2};
+constexpr std::chrono::seconds kDownloadWordFresh{30};
+constexpr std::size_t kDownloadWords = 16;
+
+std::optional<std::string> origin_of(const std::string& address) {
+  const auto parsed = base::parse_url(address);
+  if (!parsed) return std::nullopt;
+  return parsed->origin();
+}
+
+// A document at a web address, whose sender it can name itself.
+bool names_its_sender(const std::string& url) {
+  const auto parsed = base::parse_url(url);
+  return parsed && (parsed->scheme == "https" || parsed->scheme == "http");
+}
+
+COREWEBVIEW2_NAVIGATION_KIND kind_of(ICoreWebView2NavigationStartingEventArgs* args) {
+  COREWEBVIEW2_NAVIGATION_KIND kind = COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT;
+  const auto args3 = ComPtr<ICoreWebView2NavigationStartingEventArgs>(args).as<ICoreWebView2NavigationStartingEventArgs3>(
+      IID_ICoreWebView2NavigationStartingEventArgs3);
+  if (!args3 || FAILED(args3->get_NavigationKind(&kind))) kind = COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT;
+  return kind;
 }
 
 platform::DialogKind kind_of(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
@@ -84,8 +99,13 @@ struct PageWatch::DownloadJob {
   }
 };
 
-PageWatch::PageWatch(ComPtr<ICoreWebView2> view, HWND window, platform::PageHandlers handlers, DialogSetup dialogs)
-    : view_(std::move(view)), window_(window), handlers_(std::move(handlers)), dialogs_(std::move(dialogs)) {}
+PageWatch::PageWatch(ComPtr<ICoreWebView2> view, HWND window, platform::PageHandlers handlers, DialogSetup dialogs,
+                     std::function<void(bool hidden)> conceal)
+    : view_(std::move(view)),
+      window_(window),
+      handlers_(std::move(handlers)),
+      dialogs_(std::move(dialogs)),
+      conceal_(std::move(conceal)) {}
 
 void PageWatch::attach() {
   std::weak_ptr<PageWatch> weak = weak_from_this();
@@ -155,40 +175,160 @@ const PageWatch::SeenNavigation* PageWatch::seen_navigation(const std::string& u
 void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args, platform::NavigationScope scope) {
   SeenNavigation seen;
   seen.url = string_of([&](LPWSTR* value) { return args->get_Uri(value); });
+  seen.first_url = seen.url;
   BOOL user = FALSE;
   BOOL redirected = FALSE;
   if (FAILED(args->get_IsUserInitiated(&user))) user = FALSE;
   if (FAILED(args->get_IsRedirected(&redirected))) redirected = FALSE;
   if (FAILED(args->get_NavigationId(&seen.id))) seen.id = 0;
-  seen.gesture = gesture_if(user != FALSE);
-  seen.referrer = referrer_of(args);
+  // While a script of the program's runs, whatever the page does reads as
+  // the user's.
+  seen.gesture = gesture_if(user != FALSE && scripts_running_ == 0);
   const SeenNavigation* started = nullptr;
   if (redirected) {
     for (auto earlier = seen_.rbegin(); earlier != seen_.rend() && !started; ++earlier) {
       if (earlier->id == seen.id) started = &*earlier;
     }
   }
+  const bool page = scope == platform::NavigationScope::Page;
+  const bool history = page && kind_of(args) == COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD;
   if (started) {
     // A redirect carries on the navigation it came from.
     if (!seen.gesture) seen.gesture = started->gesture;
-    if (seen.referrer.empty()) seen.referrer = started->referrer;
+    seen.first_url = started->first_url;
     seen.by_program = started->by_program;
+  } else if (history && program_back_) {
+    program_back_ = false;
+    seen.by_program = true;
   } else {
-    seen.by_program = scope == platform::NavigationScope::Page && take_program_load(seen.url);
+    if (page) program_back_ = false;  // the step back was overtaken
+    seen.by_program = page && take_program_load(seen.url);
   }
   platform::NavigationRequest asked;
   asked.url = seen.url;
+  asked.first_url = seen.first_url;
   asked.gesture = seen.gesture;
   asked.by_program = seen.by_program;
   asked.local_content = seen.url.starts_with(kLocalRoot);
   asked.scope = scope;
-  asked.referrer = seen.referrer;
   // Still the page the window shows: the engine names the new one only once
   // it is on its way.
   asked.shown_page = string_of([&](LPWSTR* value) { return view_->get_Source(value); });
+  if (history && !seen.by_program) {
+    asked.history_move = true;
+    asked.referrer = take_history_word();
+  }
+  if (replacing_ && seen.by_program && !started) replacement_ = seen.id;
+  const bool hold = page && !asked.by_program && !asked.history_move && !asked.local_content && names_its_sender(seen.url);
   remember(std::move(seen));
+  if (hold) {
+    // The new document names its sender before it is shown; the program is
+    // asked then.
+    held_ = HeldPage{std::move(asked), seen_.back().id, false};
+    return;
+  }
   // A cancelled navigation leaves the page as it was.
   if (handlers_.on_navigation(asked) == platform::NavigationDecision::Refuse) args->put_Cancel(TRUE);
+}
+
+void PageWatch::page_committed(std::uint64_t navigation_id) {
+  program_load_.reset();
+  program_navigating_ = false;
+  unresponsive_reload_.reset();
+  stall_given_up_ = false;
+  program_back_ = false;
+  history_word_.reset();  // the document that said it would move is gone
+  end_page_downloads();
+  if (held_ && held_->id != navigation_id) held_.reset();  // another navigation made this document
+  if (!held_) return;
+  held_->committed = true;
+  if (origin_of(held_->request.url) != origin_of(held_->request.shown_page) && conceal_) {
+    conceal_(true);
+    concealed_ = true;
+  }
+}
+
+void PageWatch::page_sender(const std::string& source, const std::string& referrer) {
+  // A word still on its way from the document before is not this one's.
+  if (held_ && held_->committed && normalized(source) == normalized(held_->request.url)) judge_held_page(referrer);
+}
+
+void PageWatch::page_load_ended(std::uint64_t navigation_id, bool succeeded) {
+  // A document that never named its sender is judged as one nobody sent.
+  if (held_ && held_->committed) judge_held_page({});
+  if (held_ && !succeeded) held_.reset();
+  if (replacing_ && replacement_ == navigation_id) replacing_ = false;
+  if (!held_ && !replacing_) show_again();
+}
+
+void PageWatch::judge_held_page(const platform::Initiator& referrer) {
+  HeldPage held = std::move(*held_);
+  held_.reset();
+  held.request.referrer = referrer;
+  if (handlers_.on_navigation(held.request) == platform::NavigationDecision::Refuse) {
+    replace_refused_page(held.request.shown_page);
+    return;
+  }
+  show_again();
+}
+
+// Back to the page before, as the engine kept it, where it can; otherwise
+// that page's address anew (or nothing, before the window's first page).
+void PageWatch::replace_refused_page(const std::string& before) {
+  if (conceal_ && !concealed_) {
+    conceal_(true);
+    concealed_ = true;
+  }
+  replacing_ = true;
+  BOOL can_go_back = FALSE;
+  if (SUCCEEDED(view_->get_CanGoBack(&can_go_back)) && can_go_back) {
+    // Known as the program's by its kind, or by its address where the
+    // engine tells no kind.
+    program_back_ = true;
+    if (names_its_sender(before)) expect_program_load(before);
+    if (SUCCEEDED(view_->GoBack())) return;
+    program_back_ = false;
+  }
+  if (!names_its_sender(before)) {
+    expect_program_document();
+    view_->NavigateToString(L"");
+    return;
+  }
+  expect_program_load(before);
+  view_->Navigate(to_wide(before).c_str());
+}
+
+void PageWatch::show_again() {
+  if (!concealed_) return;
+  concealed_ = false;
+  if (conceal_) conceal_(false);
+}
+
+void PageWatch::history_move_asked(const std::string& source) {
+  history_word_ = Word{source, {}, std::chrono::steady_clock::now()};
+}
+
+platform::Initiator PageWatch::take_history_word() {
+  auto word = std::exchange(history_word_, std::nullopt);
+  if (!word || std::chrono::steady_clock::now() - word->at > kHistoryWordFresh) return {};
+  return word->source;
+}
+
+void PageWatch::download_asked(const std::string& source, const std::string& url) {
+  download_words_.push_back(Word{source, normalized(url), std::chrono::steady_clock::now()});
+  if (download_words_.size() > kDownloadWords) download_words_.pop_front();
+}
+
+platform::Initiator PageWatch::take_download_word(const std::string& url) {
+  const auto now = std::chrono::steady_clock::now();
+  const std::string wanted = normalized(url);
+  for (auto word = download_words_.rbegin(); word != download_words_.rend(); ++word) {
+    if (word->url != wanted || now - word->at > kDownloadWordFresh) continue;
+    std::string source = word->source;
+    download_words_.erase(std::next(word).base());
+    return source;
+  }
+  return {};
 }
 
 void PageWatch::decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args) {
@@ -270,12 +410,12 @@ void PageWatch::take_download(ICoreWebView2DownloadStartingEventArgs* args) {
   const std::filesystem::path engine_path =
       co_task_string_from([&](LPWSTR* value) { return args->get_ResultFilePath(value); });
   request.suggested_name = to_utf8(engine_path.filename().wstring());
-  // The engine names neither gesture nor initiator here: both come from the
-  // navigation that turned into the download.
-  if (const SeenNavigation* seen = seen_navigation(request.url)) {
-    request.gesture = seen->gesture;
-    request.referrer = seen->referrer;
-  }
+  // The engine names neither gesture nor initiator here: the gesture comes
+  // from the navigation that turned into the download, the initiator from
+  // the document whose download link was clicked (a link's download starts
+  // no navigation). A blob names its own origin.
+  if (const SeenNavigation* seen = seen_navigation(request.url)) request.gesture = seen->gesture;
+  request.referrer = take_download_word(request.url);
   auto job = std::make_shared<DownloadJob>();
   request.cancel = [weak = std::weak_ptr<DownloadJob>(job)] {
     if (const auto alive = weak.lock()) alive->cancel();

@@ -2,12 +2,21 @@
 
 // Asks the program before a view's page or one of its frames goes somewhere,
 // shows a dialog, downloads, or is reloaded after its page process died.
-// The rules are the program's; this only reports what the engine says and
-// carries out the answer. Everything runs on the UI thread.
+// The rules are the program's; this only reports what the engine and the
+// page script say and carries out the answer. Everything runs on the UI
+// thread.
+//
+// The engine never names the document that started a navigation (its
+// request headers hold no Referer), so a navigation of the window's page to
+// a web address is let go unasked, and the program is asked once the new
+// document names its sender (page_sender()), before the page is shown: a
+// document of another origin than the page before it is kept out of sight
+// until then, and one the program refuses is replaced by the page before it.
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,21 +38,36 @@ struct DialogSetup {
 class PageWatch : public std::enable_shared_from_this<PageWatch> {
  public:
   // Watches `view`, shown in `window`, once attach() is called.
-  PageWatch(ComPtr<ICoreWebView2> view, HWND window, platform::PageHandlers handlers, DialogSetup dialogs);
+  // `conceal` keeps the view out of sight (true) or lets it show again.
+  PageWatch(ComPtr<ICoreWebView2> view, HWND window, platform::PageHandlers handlers, DialogSetup dialogs,
+            std::function<void(bool hidden)> conceal = {});
 
   void attach();
+  // The top document at `source`, just created, names the document that
+  // sent the window to it (its document.referrer; empty for none). Only the
+  // first word of the document the held navigation made counts.
+  void page_sender(const std::string& source, const std::string& referrer);
+  // The top document at `source` is about to move through the history.
+  void history_move_asked(const std::string& source);
+  // A document at `source` (the top one or a frame's) clicked a download
+  // link to `url`.
+  void download_asked(const std::string& source, const std::string& url);
+  // A script of the program's runs in the page (the engine takes what the
+  // page does meanwhile for the user's), or has finished.
+  void script_started() { ++scripts_running_; }
+  void script_finished() {
+    if (scripts_running_ > 0) --scripts_running_;
+  }
+  bool program_script_running() const { return scripts_running_ > 0; }
+  // The top document's navigation `navigation_id` ended.
+  void page_load_ended(std::uint64_t navigation_id, bool succeeded);
   // The program is about to load `url` (or reload the page).
   void expect_program_load(const std::string& url);
   // The program is about to show a document of its own in place of the page.
   void expect_program_document();
-  // The top document's new content is loading: the program's load is over.
-  void page_committed() {
-    program_load_.reset();
-    program_navigating_ = false;
-    unresponsive_reload_.reset();
-    stall_given_up_ = false;
-    end_page_downloads();
-  }
+  // The top document's new content is loading, for navigation
+  // `navigation_id`: the program's load is over.
+  void page_committed(std::uint64_t navigation_id);
 
  private:
   struct DownloadJob;
@@ -51,10 +75,27 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   struct SeenNavigation {
     std::uint64_t id = 0;
     std::string url;
+    std::string first_url;  // where the navigation began, before redirects
     platform::UserGesture gesture;
     bool by_program = false;
-    platform::Initiator referrer;
   };
+  // A navigation of the page let go before the program was asked.
+  struct HeldPage {
+    platform::NavigationRequest request;
+    std::uint64_t id = 0;
+    bool committed = false;  // its document is loading
+  };
+  struct Word {
+    std::string source;
+    std::string url;
+    std::chrono::steady_clock::time_point at;
+  };
+
+  void judge_held_page(const platform::Initiator& referrer);
+  void replace_refused_page(const std::string& before);
+  void show_again();
+  platform::Initiator take_history_word();
+  platform::Initiator take_download_word(const std::string& url);
 
   void decide_navigation(ICoreWebView2NavigationStartingEventArgs* args, platform::NavigationScope scope);
   void decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args);
@@ -80,6 +121,18 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   // the program's).
   bool program_navigating_ = false;
   std::deque<SeenNavigation> seen_;
+  std::function<void(bool)> conceal_;
+  std::optional<HeldPage> held_;
+  bool concealed_ = false;
+  // The program's own step back to the page before a refused one.
+  bool program_back_ = false;
+  // From a refusal until the page put back loads: the refused document
+  // stays out of sight.
+  bool replacing_ = false;
+  std::uint64_t replacement_ = 0;  // the navigation that puts it back
+  int scripts_running_ = 0;
+  std::optional<Word> history_word_;
+  std::deque<Word> download_words_;
   // When the page was last reloaded for not answering: the engine goes on
   // reporting the same stall every few seconds until a new page commits.
   std::optional<std::chrono::steady_clock::time_point> unresponsive_reload_;

@@ -17,6 +17,7 @@
 #include "platform/win32/webview2/engine_ui.h"
 #include "platform/win32/webview2/memory_target.h"
 #include "platform/win32/webview2/page_load.h"
+#include "platform/win32/webview2/page_report.h"
 #include "platform/win32/webview2/page_script.h"
 #include "platform/win32/webview2/user_gesture.h"
 #ifdef TAVORU_TEST_CERTIFICATE
@@ -146,7 +147,10 @@ void WebViewHost::configure() {
       controller4->put_AllowExternalDrop(FALSE);
     }
   }
-  watch_ = std::make_shared<PageWatch>(webview_, parent_, settings_.page, settings_.dialogs);
+  std::weak_ptr<WebViewHost> weak_host = weak_from_this();
+  watch_ = std::make_shared<PageWatch>(webview_, parent_, settings_.page, settings_.dialogs, [weak_host](bool hidden) {
+    if (const auto alive = weak_host.lock()) alive->conceal(hidden);
+  });
   watch_->attach();
   fit_to_parent();
   apply_visibility(*controller_.get(), *webview_.get(), IsWindowVisible(parent_) != FALSE);
@@ -241,12 +245,16 @@ void WebViewHost::attach_bridge() {
   const auto generation = top_generation_;
   std::weak_ptr<PageWatch> watch = watch_;
   webview_->add_ContentLoading(
-      make_handler<ICoreWebView2ContentLoadingEventHandler>([weak, generation, watch](ICoreWebView2*, IUnknown*) {
-        ++*generation;
-        if (const auto alive = watch.lock()) alive->page_committed();
-        if (const auto host = weak.lock()) host->engine_may_zoom_ = true;
-        return S_OK;
-      }).get(),
+      make_handler<ICoreWebView2ContentLoadingEventHandler>(
+          [weak, generation, watch](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs* args) {
+            ++*generation;
+            UINT64 id = 0;
+            if (!args || FAILED(args->get_NavigationId(&id))) id = 0;
+            if (const auto alive = watch.lock()) alive->page_committed(id);
+            if (const auto host = weak.lock()) host->engine_may_zoom_ = true;
+            return S_OK;
+          })
+          .get(),
       &token);
   webview_->add_WebMessageReceived(
       make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
@@ -254,6 +262,7 @@ void WebViewHost::attach_bridge() {
             const auto alive = weak.lock();
             if (!alive || !sender) return S_OK;
             ComPtr<ICoreWebView2> view(sender);
+            if (alive->take_report(source_of(args), json_of(args), true)) return S_OK;
             alive->handle_call(source_of(args), json_of(args),
                                [view](const std::string& json) {
                                  view->PostWebMessageAsJson(to_wide(json).c_str());
@@ -294,6 +303,7 @@ void WebViewHost::watch_frame(ComPtr<ICoreWebView2Frame> frame) {
           [weak, generation](ICoreWebView2Frame* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
             const auto alive = weak.lock();
             if (!alive || !sender) return S_OK;
+            if (alive->take_report(source_of(args), json_of(args), false)) return S_OK;
             const auto target = ComPtr<ICoreWebView2Frame>(sender).as<ICoreWebView2Frame2>(IID_ICoreWebView2Frame2);
             alive->handle_call(source_of(args), json_of(args),
                                [target](const std::string& json) {
@@ -337,6 +347,32 @@ void WebViewHost::handle_call(const std::wstring& source, const std::wstring& js
   // A caller without an origin goes on as well: the program's permission
   // check refuses it, in the same words as any other refused caller.
   settings_.on_call(FrameCall{caller_from_source(to_utf8(source)), std::move(*message), std::move(reply)});
+}
+
+bool WebViewHost::take_report(const std::wstring& source, const std::wstring& json, bool top_document) {
+  const auto report = parse_page_report(to_utf8(json));
+  if (!report) return false;
+  if (!watch_) return true;
+  switch (report->kind) {
+    case PageReport::Kind::DocumentSender:
+      if (top_document) watch_->page_sender(to_utf8(source), report->text);
+      break;
+    case PageReport::Kind::HistoryMove:
+      if (!top_document) break;  // a frame's own moves are asked about as a frame's
+      watch_->history_move_asked(to_utf8(source));
+      webview_->PostWebMessageAsJson(to_wide(history_move_heard(report->move)).c_str());
+      break;
+    case PageReport::Kind::DownloadClick:
+      watch_->download_asked(to_utf8(source), report->text);
+      break;
+  }
+  return true;
+}
+
+void WebViewHost::conceal(bool hidden) {
+  // Only out of sight: the page's memory stays as it is for so short a time.
+  concealed_ = hidden;
+  if (controller_) controller_->put_IsVisible(!hidden && IsWindowVisible(parent_) ? TRUE : FALSE);
 }
 
 void WebViewHost::serve_local_content() {
@@ -392,6 +428,9 @@ void WebViewHost::handle_new_windows() {
             const std::string address = to_utf8(co_task_string_from([&](LPWSTR* value) { return args->get_Uri(value); }));
             BOOL by_user = FALSE;
             if (FAILED(args->get_IsUserInitiated(&by_user))) by_user = FALSE;
+            // While a script of the program's runs, the engine takes what the
+            // page asks for as the user's.
+            if (alive->watch_ && alive->watch_->program_script_running()) by_user = FALSE;
             const auto& decide = alive->settings_.on_new_window;
             const platform::NewWindowRequest asked{address, gesture_if(by_user != FALSE), opener_of(args)};
             const bool allowed = !decide || decide(asked) == platform::NewWindowDecision::Allow;
@@ -415,6 +454,13 @@ void WebViewHost::watch_page_loads() {
             const auto alive = weak.lock();
             if (!alive || !sender || !args) return S_OK;
             alive->engine_may_zoom_ = false;
+            if (alive->watch_) {
+              BOOL ended_well = FALSE;
+              UINT64 id = 0;
+              if (FAILED(args->get_IsSuccess(&ended_well))) ended_well = FALSE;
+              if (FAILED(args->get_NavigationId(&id))) id = 0;
+              alive->watch_->page_load_ended(id, ended_well != FALSE);
+            }
             if (alive->unreported_loads_ > 0) {
               --alive->unreported_loads_;
               return S_OK;
@@ -500,10 +546,22 @@ void WebViewHost::navigate(const std::string& url) {
 }
 
 void WebViewHost::eval(const std::string& script) {
-  when_ready([script](ICoreWebView2& view) { view.ExecuteScript(to_wide(script).c_str(),
-                                         make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
-                                             [](HRESULT, LPCWSTR) { return S_OK; })
-                                             .get()); });
+  std::weak_ptr<WebViewHost> weak = weak_from_this();
+  when_ready([weak, script](ICoreWebView2& view) {
+    const auto alive = weak.lock();
+    std::weak_ptr<PageWatch> watch = alive ? alive->watch_ : nullptr;
+    if (const auto running = watch.lock()) running->script_started();
+    const HRESULT started = view.ExecuteScript(to_wide(script).c_str(),
+                                               make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
+                                                   [watch](HRESULT, LPCWSTR) {
+                                                     if (const auto running = watch.lock()) running->script_finished();
+                                                     return S_OK;
+                                                   })
+                                                   .get());
+    if (FAILED(started)) {
+      if (const auto running = watch.lock()) running->script_finished();
+    }
+  });
 }
 
 void WebViewHost::show_html(const std::string& html) {
@@ -544,7 +602,9 @@ void WebViewHost::parent_moved() {
 }
 
 void WebViewHost::set_visible(bool visible) {
-  if (controller_ && webview_) apply_visibility(*controller_.get(), *webview_.get(), visible);
+  if (!controller_ || !webview_) return;
+  apply_visibility(*controller_.get(), *webview_.get(), visible);
+  if (concealed_) controller_->put_IsVisible(FALSE);
 }
 
 void WebViewHost::focus() {
@@ -559,6 +619,7 @@ void WebViewHost::restart(ComPtr<ICoreWebView2Environment> environment) {
   webview_.reset();
   watch_.reset();
   script_installed_ = false;
+  concealed_ = false;
   unreported_loads_ = 0;
   ++*top_generation_;  // replies for the old view's documents go nowhere
   if (environment) environment_ = std::move(environment);

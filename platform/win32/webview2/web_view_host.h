@@ -124,6 +124,11 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   void handle_call(const std::wstring& source, const std::wstring& json, std::function<void(const std::string&)> post,
                    std::shared_ptr<unsigned> generation);
   void flush();
+  // Takes a page script's report (see page_report.h) from a document at
+  // `source`; false for a message that is none.
+  bool take_report(const std::wstring& source, const std::wstring& json, bool top_document);
+  // Keeps the view out of sight while the page watch says so.
+  void conceal(bool hidden);
 
   ComPtr<ICoreWebView2Environment> environment_;
   HWND parent_;
@@ -133,6 +138,7 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
   std::shared_ptr<PageWatch> watch_;
   std::vector<std::function<void(ICoreWebView2&)>> waiting_;
   bool script_installed_ = false;
+  bool concealed_ = false;
   bool closed_ = false;
   bool background_at_creation_ = false;  // the transparent colour came with the controller's options
   bool band_instead_of_regions_ = false;   // drag regions asked for, on a runtime without them

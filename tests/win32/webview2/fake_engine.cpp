@@ -136,8 +136,23 @@ HRESULT FakeWebView::Navigate(LPCWSTR uri) {
 
 HRESULT FakeWebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   log.push_back(L"eval " + std::wstring(script));
-  if (handler) handler->Invoke(S_OK, L"null");
+  if (hold_scripts) {
+    running_scripts.emplace_back(handler);
+  } else if (handler) {
+    handler->Invoke(S_OK, L"null");
+  }
   return S_OK;
+}
+
+void FakeWebView::ask_new_window(FakeNewWindowRequest& request, bool user) {
+  request.user = user || !running_scripts.empty();
+  if (on_new_window) on_new_window->Invoke(this, &request);
+}
+
+void FakeWebView::finish_scripts() {
+  for (const auto& handler : std::exchange(running_scripts, {})) {
+    if (handler) handler->Invoke(S_OK, L"null");
+  }
 }
 
 HRESULT FakeWebView::AddScriptToExecuteOnDocumentCreated(
@@ -493,12 +508,15 @@ HRESULT FakeWebView::get_Source(LPWSTR* value) {
 
 ComPtr<FakeNavigation> FakeWebView::start_navigation(const std::wstring& uri, bool user, bool redirected, UINT64 id,
                                                      bool frame) {
-  return start_navigation({uri, user, redirected, id, frame, std::nullopt});
+  return start_navigation({uri, user, redirected, id, frame});
 }
 
 ComPtr<FakeNavigation> FakeWebView::start_navigation(const NavigationStart& start) {
-  auto navigation = ComPtr<FakeNavigation>::adopt(new FakeNavigation(start.uri, start.user, start.redirected, start.id));
-  if (start.referrer) navigation->headers->headers.emplace_back(L"Referer", *start.referrer);
+  const bool history = start.kind == COREWEBVIEW2_NAVIGATION_KIND_BACK_OR_FORWARD;
+  const bool user = (start.user && !history) || !running_scripts.empty();
+  auto navigation =
+      ComPtr<FakeNavigation>::adopt(new FakeNavigation(start.uri, user, start.redirected, start.id, start.kind));
+  log.push_back(L"request " + start.uri);
   const auto& handler = start.frame ? on_frame_navigation : on_navigation;
   if (handler) handler->Invoke(this, navigation.get());
   return navigation;
@@ -538,6 +556,31 @@ void FakeWebView::request_close() {
   if (on_close_requested) on_close_requested->Invoke(this, nullptr);
 }
 
+namespace {
+
+class FakeContentLoading final : public Double<NullICoreWebView2ContentLoadingEventArgs> {
+ public:
+  explicit FakeContentLoading(UINT64 id) : Double({IID_ICoreWebView2ContentLoadingEventArgs}), id_(id) {}
+  HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) override {
+    *value = FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override {
+    *value = id_;
+    return S_OK;
+  }
+
+ private:
+  UINT64 id_;
+};
+
+}  // namespace
+
+void FakeWebView::load_new_document(UINT64 id) {
+  const auto args = ComPtr<FakeContentLoading>::adopt(new FakeContentLoading(id));
+  if (on_loading) on_loading->Invoke(this, args.get());
+}
+
 void FakeWebView::change_source(const std::wstring& uri) {
   source = uri;
   if (on_source_changed) on_source_changed->Invoke(this, nullptr);
@@ -548,13 +591,19 @@ namespace {
 class FakeNavigationCompleted final : public Double<NullICoreWebView2NavigationCompletedEventArgs2> {
  public:
   // Without a status, the arguments of a runtime older than ICoreWebView2NavigationCompletedEventArgs2.
-  FakeNavigationCompleted(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, std::optional<int> http_status)
+  FakeNavigationCompleted(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, std::optional<int> http_status,
+                          UINT64 id)
       : Double(http_status ? std::vector<IID>{IID_ICoreWebView2NavigationCompletedEventArgs,
                                               IID_ICoreWebView2NavigationCompletedEventArgs2}
                            : std::vector<IID>{IID_ICoreWebView2NavigationCompletedEventArgs}),
         succeeded_(succeeded),
         status_(status),
-        http_status_(http_status.value_or(0)) {}
+        http_status_(http_status.value_or(0)),
+        id_(id) {}
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* value) override {
+    *value = id_;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
     *value = succeeded_ ? TRUE : FALSE;
     return S_OK;
@@ -572,13 +621,15 @@ class FakeNavigationCompleted final : public Double<NullICoreWebView2NavigationC
   bool succeeded_;
   COREWEBVIEW2_WEB_ERROR_STATUS status_;
   int http_status_;
+  UINT64 id_;
 };
 
 }  // namespace
 
 void FakeWebView::complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status,
-                                      std::optional<int> http_status) {
-  const auto args = ComPtr<FakeNavigationCompleted>::adopt(new FakeNavigationCompleted(succeeded, status, http_status));
+                                      std::optional<int> http_status, UINT64 id) {
+  const auto args =
+      ComPtr<FakeNavigationCompleted>::adopt(new FakeNavigationCompleted(succeeded, status, http_status, id));
   if (on_navigation_completed) on_navigation_completed->Invoke(this, args.get());
 }
 

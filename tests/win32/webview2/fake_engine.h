@@ -165,12 +165,21 @@ class FakeRequestHeaders final : public Double<NullICoreWebView2HttpRequestHeade
   std::vector<std::pair<std::wstring, std::wstring>> headers;
 };
 
-// A navigation the engine asks about, of the page or of a frame.
-class FakeNavigation final : public Double<NullICoreWebView2NavigationStartingEventArgs> {
+// A navigation the engine asks about, of the page or of a frame. Its
+// request headers never hold a Referer, though the reference says they are
+// the request's (WebView2Feedback #4766: "args.Request.Headers never has
+// Referer header", for NavigationStarting and FrameNavigationStarting alike),
+// and a move through the history is not the user's even where the user
+// asked for it (#402). Cancelling it does not take back a request that has
+// gone out already (#4765: the event may be raised after the request was
+// sent).
+class FakeNavigation final : public Double<NullICoreWebView2NavigationStartingEventArgs3> {
  public:
-  FakeNavigation(std::wstring uri, bool user, bool redirected, UINT64 id)
-      : Double({IID_ICoreWebView2NavigationStartingEventArgs}), uri(std::move(uri)), user(user),
-        redirected(redirected), id(id) {}
+  FakeNavigation(std::wstring uri, bool user, bool redirected, UINT64 id,
+                 COREWEBVIEW2_NAVIGATION_KIND kind = COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT)
+      : Double({IID_ICoreWebView2NavigationStartingEventArgs, IID_ICoreWebView2NavigationStartingEventArgs2,
+                IID_ICoreWebView2NavigationStartingEventArgs3}),
+        uri(std::move(uri)), user(user), redirected(redirected), id(id), kind(kind) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override;
   HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** value) override {
     *value = headers.get();
@@ -189,6 +198,10 @@ class FakeNavigation final : public Double<NullICoreWebView2NavigationStartingEv
     *value = id;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE get_NavigationKind(COREWEBVIEW2_NAVIGATION_KIND* value) override {
+    *value = kind;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override {
     cancelled = value;
     return S_OK;
@@ -197,20 +210,20 @@ class FakeNavigation final : public Double<NullICoreWebView2NavigationStartingEv
   bool user;
   bool redirected;
   UINT64 id;
+  COREWEBVIEW2_NAVIGATION_KIND kind;
   BOOL cancelled = FALSE;
   ComPtr<FakeRequestHeaders> headers = ComPtr<FakeRequestHeaders>::adopt(new FakeRequestHeaders({}));
 };
 
-// What the engine tells of one navigation it asks about.
+// What the engine tells of one navigation it asks about: never who started
+// it.
 struct NavigationStart {
   std::wstring uri;
   bool user = false;
   bool redirected = false;
   UINT64 id = 0;
   bool frame = false;
-  // The engine's Referer for the request: the starting document's address
-  // or origin; none when the document's policy leaves it out.
-  std::optional<std::wstring> referrer;
+  COREWEBVIEW2_NAVIGATION_KIND kind = COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT;
 };
 
 // A script dialog a page opens.
@@ -412,6 +425,8 @@ class FakePermissionRequest final : public Double<NullICoreWebView2PermissionReq
   COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
 };
 
+class FakeNewWindowRequest;
+
 class FakeWebView final : public Double<NullICoreWebView2_22> {
  public:
   FakeWebView()
@@ -435,7 +450,23 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   }
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override;
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+  // The script runs, and its completion is reported, at once unless the
+  // test holds scripts; while one runs, every navigation the engine reports
+  // reads as the user's (WebView2Feedback #3255: IsUserInitiated "is set to
+  // true" for what a page does while ExecuteScriptAsync runs).
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler*) override;
+  // Scripts held so far finish now.
+  void finish_scripts();
+  // The page asks for a new window, the user's doing or not.
+  void ask_new_window(FakeNewWindowRequest& request, bool user);
+  HRESULT STDMETHODCALLTYPE get_CanGoBack(BOOL* value) override {
+    *value = can_go_back ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GoBack() override {
+    log.push_back(L"back");
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override {
@@ -549,9 +580,10 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   void send(const std::wstring& source, const std::wstring& json);
   // A child frame appears in the page.
   ComPtr<FakeFrame> add_frame();
-  void load_new_document() {
-    if (on_loading) on_loading->Invoke(this, nullptr);
-  }
+  // The page's new document is about to load, for navigation `id`
+  // (ICoreWebView2ContentLoadingEventArgs::get_NavigationId); the page
+  // script runs in it after this.
+  void load_new_document(UINT64 id = 0);
   // The engine raises WebResourceRequested for `uri` as Microsoft's reference
   // says: only for a matching filter, and a filter of the older two-argument
   // form does not catch requests of frames (ICoreWebView2_22 page: the newer
@@ -582,7 +614,8 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   void change_source(const std::wstring& uri);
   // The page's navigation ends; `http_status` 0: no response came; none:
   // a runtime whose arguments do not tell the status.
-  void complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, std::optional<int> http_status);
+  void complete_navigation(bool succeeded, COREWEBVIEW2_WEB_ERROR_STATUS status, std::optional<int> http_status,
+                           UINT64 id = 0);
 
   ComPtr<FakeSettings> settings = ComPtr<FakeSettings>::adopt(new FakeSettings);
   // Everything done to the view, in order: "script", "navigate <uri>", "eval <script>".
@@ -611,6 +644,9 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
   COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL memory_target = COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL;
   // The controller's IsVisible and the view's memory target, in the order set.
   std::vector<std::wstring> visibility_log;
+  bool can_go_back = true;
+  bool hold_scripts = false;
+  std::vector<ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>> running_scripts;
 };
 
 // A key press the view has and reports before the page sees it. Handled, it
@@ -840,6 +876,10 @@ class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowReque
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* view) override;
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = user ? TRUE : FALSE;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** value) override {
     *value = deferral.get();
     deferral->AddRef();
@@ -847,6 +887,9 @@ class FakeNewWindowRequest final : public Double<NullICoreWebView2NewWindowReque
   }
   std::wstring uri;
   std::optional<std::wstring> opener;
+  // What the engine reports, which reads true while a script the host runs
+  // is running (WebView2Feedback #3255); see FakeWebView::ask_new_window.
+  bool user = false;
   ComPtr<FakeDeferral> deferral = ComPtr<FakeDeferral>::adopt(new FakeDeferral);
   int completed_when_filled = -1;
   BOOL handled = FALSE;
