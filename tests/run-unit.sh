@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# The program's unit tests, once plainly and once under AddressSanitizer and
+# The program's unit tests, once in the Release build of the whole tree (the
+# backend's own tests too) and once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzz target for a short, bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 fuzz_seconds=${TAVORU_FUZZ_SECONDS:-20}
 
+# Every build here holds every warning for an error.
 build() {  # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DTAVORU_BACKEND=none "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DTAVORU_BACKEND=none -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
-echo "== unit tests"
-build "$root/BUILD-unit"
+# The whole tree as it ships, the Linux backend and its tests included (they
+# start a display and a session bus of their own).
+echo "== unit tests, Release build of the whole tree"
+build "$root/BUILD-unit" -DCMAKE_BUILD_TYPE=Release -DTAVORU_BACKEND=gtk
 ctest --test-dir "$root/BUILD-unit" --output-on-failure -j "$jobs"
 
 echo "== unit tests with ASan + UBSan"

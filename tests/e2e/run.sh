@@ -35,12 +35,8 @@ start_window_manager /tmp/tavoru-e2e-openbox.$$.log
 
 cd "$root"
 status=0
-# The backend's own tests on the real engine, each in fresh per-user folders.
-for backend_test in "$build"/backend-tests/*; do
-  scratch=$(mktemp -d)
-  HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
-    timeout 120 "$backend_test" || status=$?
-  rm -rf "$scratch"
-done
+# The backend's own tests on the real engine, in the session ctest gives
+# them (tests/gtk_backend/session.sh).
+ctest --test-dir "$build" -L gtk_backend --output-on-failure || status=$?
 PYTHONDONTWRITEBYTECODE=1 "$python" -m pytest -q -p no:cacheprovider --timeout=180 "${@:-$root/tests/e2e}" || status=$?
 exit "$status"

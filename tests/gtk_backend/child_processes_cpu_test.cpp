@@ -16,8 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 
 [[noreturn]] void spin() {
-  for (volatile unsigned n = 0;; n = n + 1) {
-  }
+  // Each step reads and writes memory, so the loop is not optimised away.
+  volatile unsigned n = 0;
+  for (;;) n = n + 1;
 }
 
 enum class Child { Spins, Sleeps, SleepsWithASpinningChild };

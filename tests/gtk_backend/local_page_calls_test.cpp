@@ -49,7 +49,7 @@ TEST(LocalPageCalls, LocalPageCallsArriveAsLocalContentFromItsWindow) {
   program.on_page_call = [&calls](platform::App& app, platform::PageCall call) {
     calls.push_back({call.command, call.arguments.json, call.window_label, call.caller});
     if (call.command == "versao_app") {
-      call.reply({true, "\"" + std::string(base::kVersionText) + "\""});
+      call.reply({true, '"' + std::string(base::kVersionText) + '"'});
     } else {
       call.reply({true, "null"});
       app.exit(0);

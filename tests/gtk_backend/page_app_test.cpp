@@ -49,7 +49,7 @@ TEST(PageApp, TheAppObjectHoldsTheProgramsMethodsAndCallsTheirCommands) {
       app.exit(0);
       return;
     }
-    call.reply({true, "\"" + std::to_string(probe.commands.size()) + "\""});
+    call.reply({true, '"' + std::to_string(probe.commands.size()) + '"'});
   };
   program.setup = [](platform::App& app) {
     return backend_testing::open_probed_window(app, "tavoru://localhost/", kProbe);

@@ -34,7 +34,7 @@ std::string service_with_explicit_port() {
 std::string service_over_plain_http() {
   const base::Url url = service();
   std::string origin = "http://" + *url.host;
-  if (url.port) origin += ":" + std::to_string(*url.port);
+  if (url.port) origin += ':' + std::to_string(*url.port);
   return origin;
 }
 

@@ -11,7 +11,9 @@ namespace {
 
 std::string shown(const std::optional<platform::LogicalPosition>& p) {
   if (!p) return "(nothing)";
-  return "(" + std::to_string(p->x) + ", " + std::to_string(p->y) + ")";
+  std::string text = "(";
+  text += std::to_string(p->x) + ", " + std::to_string(p->y) + ")";
+  return text;
 }
 
 TEST(FormatWidgetPosition, RoundsHalvesToEvenAndKeepsTheSign) {

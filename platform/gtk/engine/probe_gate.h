@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tavoru::gtk {
@@ -32,7 +33,7 @@ class ProbeGate {
   bool probe_now(Clock::time_point now, std::optional<ProcessCpuTimes> cpu, Clock::time_point last_answer) {
     const bool busy = !cpu || !last_ || busy_since_last(now, *cpu);
     if (cpu) {
-      last_ = Sample{now, std::move(*cpu)};
+      last_ = std::make_unique<Sample>(Sample{now, std::move(*cpu)});
     } else {
       last_.reset();
     }
@@ -57,7 +58,9 @@ class ProbeGate {
     return std::chrono::duration<double>(used) >= kBusyShare * elapsed;
   }
 
-  std::optional<Sample> last_;
+  // Behind a pointer rather than in a std::optional: GCC 12 at -O3 takes the
+  // map inside an empty optional for read uninitialised when it goes.
+  std::unique_ptr<Sample> last_;
 };
 
 }  // namespace tavoru::gtk

@@ -9,6 +9,7 @@
 #include "platform/gtk/windows/browser_keys.h"
 #include "platform/gtk/support/callback_guard.h"
 #include "platform/gtk/windows/desktop_layer.h"
+#include "platform/gtk/windows/hidden_drawing.h"
 #include "platform/gtk/windows/window_activation.h"
 #include "platform/gtk/support/startup_timeline.h"
 
@@ -111,13 +112,9 @@ void WebWindow::build() {
     gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
   }
 
-  // A program window keeps its last frame while hidden; one that starts
-  // hidden gets its page drawn offscreen first, and that drawing is the frame
-  // it keeps until shown.
-  const bool keeps_last_frame = kind_ == Kind::Program && !settings_.always_on_bottom;
-  const bool hidden_page = keeps_last_frame && !settings_.visible && !settings_.url.empty() && settings_.resizable;
-  if (keeps_last_frame) last_frame_ = std::make_unique<LastFrame>(window_);
-  if (hidden_page) {
+  const HiddenDrawing drawing = hidden_drawing(kind_ == Kind::Program, settings_);
+  if (drawing != HiddenDrawing::None) last_frame_ = std::make_unique<LastFrame>(window_);
+  if (drawing == HiddenDrawing::FirstFrameOffscreen) {
     first_frame_ = std::make_unique<FirstFrameStage>(view_, GTK_CONTAINER(window_), *last_frame_, width, height);
   } else {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));

@@ -108,7 +108,9 @@ class WebWindow final : public platform::Window, public std::enable_shared_from_
   std::unique_ptr<DownloadWatch> downloads_;
   std::unique_ptr<PagePermissions> permissions_;
   std::unique_ptr<LastFrame> last_frame_;  // a program window's frame while it is hidden
-  std::unique_ptr<FirstFrameStage> first_frame_;  // while a hidden window's page is drawn offscreen
+  // While a hidden window's page is drawn offscreen; it fills last_frame_, so it
+  // goes first (declared after it, and reset before it).
+  std::unique_ptr<FirstFrameStage> first_frame_;
 };
 
 }  // namespace tavoru::gtk
