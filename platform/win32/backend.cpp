@@ -123,9 +123,10 @@ base::Result<int> Backend::run(platform::Program program) {
   register_toast_activation({to_wide(program.identity.identifier), product_name_, toast_icon(executable), executable,
                              toast_activator_class()})
       .drop();
-  auto activator = ToastActivator::start(toast_activator_class(), [weak_state] {
+  auto activator = ToastActivator::start(toast_activator_class(), [weak_state](const std::wstring& arguments) {
     const auto alive = weak_state.lock();
     if (!alive || alive->over) return;
+    if (alive->app && alive->app->choose_notice_action(arguments)) return;
     if (!alive->set_up) {
       alive->notice_clicked = true;
       return;

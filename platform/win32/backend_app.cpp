@@ -233,14 +233,56 @@ base::Status BackendApp::notify(const std::string& title, const std::string& bod
   return shown;
 }
 
-base::Status BackendApp::show_notice(const std::string& title, const std::string& body) {
+Toasts* BackendApp::toasts() {
   if (!toasts_tried_) {
     toasts_tried_ = true;
-    if (auto made = Toasts::create(to_wide(program_.identity.identifier))) toasts_ = std::move(made.value());
+    if (auto made = Toasts::create(to_wide(program_.identity.identifier), desktop_.toasts)) {
+      toasts_ = std::move(made.value());
+    }
   }
-  if (toasts_ && toasts_->show(title, body).ok()) return base::Status::success();
+  return toasts_.get();
+}
+
+base::Status BackendApp::show_notice(const std::string& title, const std::string& body) {
+  if (Toasts* shown = toasts(); shown && shown->show(title, body).ok()) return base::Status::success();
   if (!tray_) return base::Status::failure("notifications come from the tray icon, which does not exist");
   return tray_->show_balloon(title, body);
+}
+
+namespace {
+
+// A button's arguments name its action among the run's; a toast's body has
+// none. One left in the notification centre by an earlier run names none of
+// this run's.
+constexpr std::wstring_view kActionArguments = L"acao=";
+// Enough for the notices a user may still act on.
+constexpr std::size_t kNoticeActionsKept = 32;
+
+}  // namespace
+
+base::Status BackendApp::notify_with_action(const std::string& title, const std::string& body,
+                                            const platform::NotificationAction& action) {
+  if (Toasts* shown = toasts()) {
+    const std::uint64_t number = ++notice_actions_made_;
+    const ToastButton button{action.label, to_utf8(std::wstring(kActionArguments) + std::to_wstring(number))};
+    if (shown->show(title, body, button).ok()) {
+      notice_actions_.emplace_back(number, action.on_chosen);
+      if (notice_actions_.size() > kNoticeActionsKept) notice_actions_.pop_front();
+      return base::Status::success();
+    }
+  }
+  return show_notice(title, body);
+}
+
+bool BackendApp::choose_notice_action(const std::wstring& arguments) {
+  if (!arguments.starts_with(kActionArguments)) return false;
+  const std::wstring number = arguments.substr(kActionArguments.size());
+  for (const auto& [kept, on_chosen] : notice_actions_) {
+    if (std::to_wstring(kept) != number) continue;
+    if (on_chosen) on_chosen();
+    break;
+  }
+  return true;
 }
 
 // The program opens addresses from the engine's event handlers (a

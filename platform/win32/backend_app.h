@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ namespace tavoru::win32 {
 struct DesktopHooks {
   UrlLaunch urls;
   NotificationArea tray;
+  RuntimeClasses toasts = system_runtime_classes();
 };
 
 // What the application asks of the run that made it, about the engine.
@@ -58,6 +60,14 @@ class BackendApp : public platform::App {
   base::Status build_tray(platform::TraySettings settings) override;
   bool tray_shown() override;
   base::Status notify(const std::string& title, const std::string& body, platform::NoticeOutcome outcome = {}) override;
+  // A toast with the action's button; a balloon, which has none, shows the
+  // notice alone.
+  base::Status notify_with_action(const std::string& title, const std::string& body,
+                                  const platform::NotificationAction& action) override;
+  // A click on a toast with `arguments`: runs the action of the button
+  // clicked, if it is one of this run's still kept; whether the click was on
+  // a button (a click on a toast's body is not).
+  bool choose_notice_action(const std::wstring& arguments);
   // Fails at once where no program handles the address; the launch itself
   // runs from the message loop, after the handler that asked for it (an
   // engine event's, a page call's) has returned.
@@ -81,6 +91,7 @@ class BackendApp : public platform::App {
   // A toast, or the tray icon's balloon where the system has no toasts for
   // the program.
   base::Status show_notice(const std::string& title, const std::string& body);
+  Toasts* toasts();
   BackendWindow::Owner owner_for_windows();
   void open_popup(ComPtr<ICoreWebView2NewWindowRequestedEventArgs> request,
                   const platform::NewWindowHandler& decide, const platform::PageHandlers& page);
@@ -101,6 +112,9 @@ class BackendApp : public platform::App {
   std::unique_ptr<NetworkWatch> network_watch_;
   std::unique_ptr<Toasts> toasts_;
   bool toasts_tried_ = false;
+  // The actions of the latest toasts with a button, by their number.
+  std::deque<std::pair<std::uint64_t, std::function<void()>>> notice_actions_;
+  std::uint64_t notice_actions_made_ = 0;
   EngineHooks engine_;
   DesktopHooks desktop_;
   std::vector<EngineHooks::Made> renewal_waiters_;

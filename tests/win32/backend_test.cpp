@@ -21,6 +21,7 @@
 #include "platform/win32/system/timers.h"
 #include "platform/win32/system/wide_text.h"
 #include "fake_shell.h"
+#include "fake_toasts.h"
 #include "test_support.h"
 #include "webview2/fake_engine.h"
 
@@ -817,6 +818,62 @@ TEST(BackendHandoff, ALaterStartDuringTheEnginesStartReachesTheProgramAfterSetup
   ASSERT_EQ(order.size(), 2u);
   EXPECT_EQ(order[0], "setup");
   EXPECT_EQ(order[1], "later start with " + std::to_string(command_line_arguments().size()) + " arguments");
+}
+
+// A button on a toast is a foreground action whose click activates the
+// program's activator with the button's arguments ("Send a local toast
+// notification from other types of unpackaged apps",
+// learn.microsoft.com/windows/apps/design/shell/tiles-and-notifications/send-local-toast-other-apps;
+// "INotificationActivationCallback::Activate": "invokedArgs: The arguments
+// from the invoked button or toast"). The tray icon's balloon, where the
+// system has no toasts, has no buttons (NOTIFYICONDATAW,
+// learn.microsoft.com/windows/win32/api/shellapi/ns-shellapi-notifyicondataw).
+TEST(BackendNoticeAction, AToastsButtonRunsItsActionAndABalloonShowsTheNoticeAlone) {
+  platform::Program program;
+  program.identity = {"Tavoru", "0.0.0", "app.tavoru.windows"};
+  const auto environment = ComPtr<FakeEnvironment>::adopt(new FakeEnvironment);
+  const auto app_with = [&](toast_testing::FakeToastSystem& system) {
+    DesktopHooks desktop;
+    desktop.toasts = system.classes();
+    return std::make_unique<BackendApp>(program, std::vector<std::string>{"tavoru.exe"},
+                                        ComPtr<ICoreWebView2Environment>(environment.get()), EngineHooks{},
+                                        std::move(desktop));
+  };
+  int cancelled = 0;
+  const platform::NotificationAction cancel{"Cancelar", [&] { ++cancelled; }};
+  {
+    toast_testing::FakeToastSystem system;
+    const auto app = app_with(system);
+    ASSERT_TRUE(app->notify_with_action("Baixando", "mensal.pdf", cancel));
+    ASSERT_TRUE(app->notify_with_action("Baixando", "anual.pdf", {"Cancelar", [] {}}));
+    ASSERT_EQ(system.notifier.shown.size(), 2u);
+    const std::wstring& xml = system.notifier.shown[0];
+    const std::wstring before = L"<action content=\"Cancelar\" arguments=\"";
+    const auto start = xml.find(before);
+    ASSERT_NE(start, std::wstring::npos) << to_utf8(xml);
+    const auto from = start + before.size();
+    const std::wstring arguments = xml.substr(from, xml.find(L'"', from) - from);
+
+    EXPECT_FALSE(app->choose_notice_action(L"")) << "a click on the toast's body is the notice's";
+    EXPECT_TRUE(app->choose_notice_action(L"acao=999")) << "an earlier run's button";
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_TRUE(app->choose_notice_action(arguments));
+    EXPECT_EQ(cancelled, 1) << "that notice's own action";
+    app->tear_down();
+  }
+  {
+    toast_testing::FakeToastSystem system;
+    system.has_toasts = false;  // Wine, older systems
+    const auto app = app_with(system);
+    platform::TraySettings tray;
+    tray.id = "tavoru";
+    tray.tooltip = "Tavoru";
+    ASSERT_TRUE(app->build_tray(std::move(tray)));
+    EXPECT_TRUE(app->notify_with_action("Baixando", "mensal.pdf", cancel)) << "the balloon, without the button";
+    EXPECT_FALSE(app->choose_notice_action(L""));
+    EXPECT_EQ(cancelled, 1);
+    app->tear_down();
+  }
 }
 
 // A click on a toast: the system creates the class that the program's

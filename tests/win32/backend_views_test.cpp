@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "main_window/navigation_rules.h"
+#include "main_window/page_recovery.h"
 #include "platform/win32/backend_app.h"
 #include "platform/win32/backend_window.h"
 #include "platform/win32/system/wide_text.h"
@@ -22,6 +24,8 @@ namespace {
 using webview2::testing::FakeController;
 using webview2::testing::FakeEnvironment;
 using webview2::testing::FakeNewWindowRequest;
+using webview2::testing::FakeWebView;
+using webview2::testing::NavigationStart;
 
 constexpr auto kSettle = std::chrono::seconds(5);
 
@@ -178,6 +182,62 @@ TEST_F(BackendViewsTest, WhenTheBrowserProcessEndsEveryWindowGetsANewViewOnItsPa
   EXPECT_EQ(gone, 4);
   EXPECT_EQ(environments_.size(), 2u);
   EXPECT_TRUE(environment().waiting.empty());
+}
+
+// The main frame's renderer ending (COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED,
+// learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2processfailedeventargs)
+// leaves the page to the host; past the program's reloads the window shows
+// the program's page from a string ("The origin of the new page is
+// about:blank", ICoreWebView2::NavigateToString), whose button reloads it: a
+// COREWEBVIEW2_NAVIGATION_KIND_RELOAD navigation by the page's script, not
+// user initiated (ICoreWebView2NavigationStartingEventArgs::get_IsUserInitiated).
+// A later start and the tray's "Abrir" ask bring_back_given_up_page (through
+// show_main_window).
+TEST_F(BackendViewsTest, APageGivenUpComesBackByItsButtonAndByALaterStartOrAbrirWithItsReloadsStartedOver) {
+  main_window::ServiceErrands errands;
+  auto made = settings("main", "https://tavoru.com.br/");
+  made.page.on_navigation = [&errands](const platform::NavigationRequest& request) {
+    return main_window::judge_navigation(request, errands) == main_window::PageTarget::Inside
+               ? platform::NavigationDecision::Allow
+               : platform::NavigationDecision::Refuse;
+  };
+  main_window::recover_pages(*app_, made);
+  const auto window = build(std::move(made));
+  const auto controllers = environment().complete_controllers();
+  ASSERT_EQ(controllers.size(), 1u);
+  FakeWebView& view = *controllers[0]->view.get();
+  UINT64 id = 0;
+  const auto load = [&](const std::wstring& address) {
+    view.start_navigation(address, false, false, ++id);
+    view.change_source(address);
+    view.complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 200, id);
+  };
+  // The page dies until it is given up; the given-up page's own load follows.
+  const auto die_until_given_up = [&] {
+    for (int reload = 0; reload < 3; ++reload) {
+      view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+      ASSERT_EQ(view.log.back(), L"reload") << reload;
+    }
+    view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    ASSERT_EQ(view.log.back(), L"string") << "the program's page in the dead page's place";
+    load(L"about:blank");
+  };
+  load(L"https://tavoru.com.br/mesa");
+
+  die_until_given_up();
+  const auto button = view.start_navigation(
+      NavigationStart{L"about:blank", false, false, ++id, false, COREWEBVIEW2_NAVIGATION_KIND_RELOAD});
+  EXPECT_EQ(button->cancelled, TRUE);
+  EXPECT_EQ(view.log.back(), L"navigate https://tavoru.com.br/mesa") << "the page given up, loaded anew";
+  load(L"https://tavoru.com.br/mesa");
+  EXPECT_FALSE(main_window::bring_back_given_up_page(*app_, "main")) << "no longer given up";
+
+  die_until_given_up();  // three reloads again: the limit started over
+  EXPECT_TRUE(main_window::bring_back_given_up_page(*app_, "main"));
+  EXPECT_EQ(view.log.back(), L"navigate https://tavoru.com.br/") << "the service's page";
+  load(L"https://tavoru.com.br/");
+  view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  EXPECT_EQ(view.log.back(), L"reload") << "the limit started over";
 }
 
 // ICoreWebView2 add_DocumentTitleChanged and add_WindowCloseRequested

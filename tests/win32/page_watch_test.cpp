@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include "main_window/downloads.h"
@@ -26,6 +27,7 @@ namespace {
 using testing::FakeController;
 using testing::FakeEnvironment;
 using testing::FakeWebView;
+using testing::NavigationStart;
 
 constexpr const char* kSecret = "s3gr3d0";
 
@@ -367,7 +369,6 @@ TEST_F(PageJourneyTest, ADocumentThatNeverNamesItsSenderIsJudgedAsSentByNobody) 
 // program has heard it.
 TEST_F(PageJourneyTest, OnlyTheTopDocumentMovesTheWindowThroughItsHistory) {
   auto& view = start_journey(L"https://tavoru.com.br/pedido/1");
-  using testing::NavigationStart;
   const auto frame = view.add_frame();
   struct Case {
     const char* what;
@@ -438,6 +439,53 @@ TEST_F(PageWatchTest, TheProgramsLoadEndsWhenThePageCommits) {
   view.load_new_document(2);
   view.send(L"https://tavoru.com.br/", sender_report(L"https://tavoru.com.br/"));
   EXPECT_EQ(by_program, (std::vector<bool>{true, false}));
+}
+
+// The program's page in place of one whose load failed (or of one given up)
+// is shown from a string: "The origin of the new page is about:blank"
+// (ICoreWebView2::NavigateToString, learn.microsoft.com/microsoft-edge/webview2/
+// reference/win32/icorewebview2). Its button's location.reload() is a
+// navigation of kind COREWEBVIEW2_NAVIGATION_KIND_RELOAD of that address
+// (ICoreWebView2NavigationStartingEventArgs3), made by the page's script and
+// so not "user initiated" (ICoreWebView2NavigationStartingEventArgs::
+// get_IsUserInitiated: "as opposed to programmatic navigation by page
+// script"); the double gives no gesture. Reloaded as it is, it would come
+// back empty; what it stands in for is loaded instead, as the program lets.
+TEST_F(PageWatchTest, AReloadOfTheProgramsStandInLoadsThePageItStandsInFor) {
+  NavigationRules rules;
+  page_.on_navigation = std::ref(rules);
+  auto& view = start();
+  host_->navigate("https://tavoru.com.br/conta");
+  view.start_navigation(L"https://tavoru.com.br/conta", false, false, 1);
+  view.source = L"https://tavoru.com.br/conta";
+  view.complete_navigation(false, COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT, 0, 1);
+  ASSERT_EQ(loads_, std::vector<std::wstring>{L"https://tavoru.com.br/conta"});
+
+  host_->show_html("<button onclick=\"location.reload()\">Tentar novamente</button>");
+  ASSERT_EQ(view.log.back(), L"string");
+  view.start_navigation(L"about:blank", false, false, 2);
+  view.change_source(L"about:blank");
+  view.complete_navigation(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 200, 2);
+  rules.asked.clear();
+
+  const auto reload = view.start_navigation(
+      NavigationStart{L"about:blank", false, false, 3, false, COREWEBVIEW2_NAVIGATION_KIND_RELOAD});
+  EXPECT_EQ(reload->cancelled, TRUE) << "an empty page would come back";
+  EXPECT_EQ(view.log.back(), L"navigate https://tavoru.com.br/conta");
+  ASSERT_EQ(rules.asked.size(), 1u);
+  EXPECT_EQ(rules.asked[0].url, "https://tavoru.com.br/conta");
+  EXPECT_FALSE(rules.asked[0].by_program) << "asked as the page's own step";
+  view.start_navigation(L"https://tavoru.com.br/conta", false, false, 4);
+  ASSERT_EQ(rules.asked.size(), 2u);
+  EXPECT_TRUE(rules.asked[1].by_program);
+
+  // Once the page is back, a reload of it is the page's own again.
+  view.change_source(L"https://tavoru.com.br/conta");
+  const auto size = view.log.size();
+  const auto again = view.start_navigation(
+      NavigationStart{L"https://tavoru.com.br/conta", false, false, 5, false, COREWEBVIEW2_NAVIGATION_KIND_RELOAD});
+  EXPECT_EQ(again->cancelled, FALSE);
+  EXPECT_EQ(view.log.size(), size + 1) << "only the engine's request";
 }
 
 TEST_F(PageWatchTest, WindowsWithoutRulesKeepTheEnginesDefaults) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/win32/desktop/toast_interfaces.h"
 #include "platform/win32/system/wide_text.h"
@@ -87,7 +88,11 @@ TEST_F(ToastActivation, AProgramRunWithoutTheInstallerRegistersItselfAndLeavesAW
 // the program hears of it after the call, and not once the activator ended.
 TEST_F(ToastActivation, AClickReachesTheProgramAfterCOMsCallAndNotOnceTheActivatorEnded) {
   int clicks = 0;
-  auto started = ToastActivator::start(activator, [&] { ++clicks; });
+  std::vector<std::wstring> arguments;
+  auto started = ToastActivator::start(activator, [&](const std::wstring& given) {
+    ++clicks;
+    arguments.push_back(given);
+  });
   ASSERT_TRUE(started) << started.error();
   auto activator_object = std::move(started.value());
   toast_abi::INotificationActivationCallback* callback = nullptr;
@@ -97,11 +102,16 @@ TEST_F(ToastActivation, AClickReachesTheProgramAfterCOMsCallAndNotOnceTheActivat
   EXPECT_EQ(callback->Activate(app_id.c_str(), L"", nullptr, 0), S_OK);
   EXPECT_EQ(clicks, 0) << "nothing runs inside COM's call";
   EXPECT_TRUE(testing::pump_messages_until([&] { return clicks == 1; }, std::chrono::seconds(2)));
+  // A button's click comes with its arguments ("invokedArgs: The arguments
+  // from the invoked button or toast").
+  EXPECT_EQ(callback->Activate(app_id.c_str(), L"acao=3", nullptr, 0), S_OK);
+  EXPECT_TRUE(testing::pump_messages_until([&] { return clicks == 2; }, std::chrono::seconds(2)));
+  EXPECT_EQ(arguments, (std::vector<std::wstring>{L"", L"acao=3"}));
 
   activator_object.reset();
   EXPECT_EQ(callback->Activate(app_id.c_str(), L"", nullptr, 0), S_OK);
   testing::pump_messages_until([] { return false; }, std::chrono::milliseconds(50));
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 2);
   callback->Release();
   IUnknown* none = nullptr;
   EXPECT_NE(CoCreateInstance(activator, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, reinterpret_cast<void**>(&none)),

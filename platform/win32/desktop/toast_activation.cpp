@@ -45,26 +45,27 @@ class Counted : public Interface {
 
 class Callback final : public Counted<INotificationActivationCallback> {
  public:
-  explicit Callback(std::weak_ptr<std::function<void()>> on_click) : on_click_(std::move(on_click)) {}
+  explicit Callback(std::weak_ptr<ToastClick> on_click) : on_click_(std::move(on_click)) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     return answer(iid, INotificationActivationCallback::iid, object);
   }
-  // Any click on the toast's body; the program's toasts carry no buttons or
-  // inputs. Inside COM's call nothing that may show a window runs.
-  HRESULT STDMETHODCALLTYPE Activate(LPCWSTR, LPCWSTR, const NOTIFICATION_USER_INPUT_DATA*, ULONG) override {
-    run_later(std::chrono::milliseconds(0), [weak = on_click_] {
-      if (const auto on_click = weak.lock(); on_click && *on_click) (*on_click)();
+  // A click on the toast's body or on its button, whose arguments come as
+  // `invoked`; the program's toasts carry no inputs. Inside COM's call
+  // nothing that may show a window runs.
+  HRESULT STDMETHODCALLTYPE Activate(LPCWSTR, LPCWSTR invoked, const NOTIFICATION_USER_INPUT_DATA*, ULONG) override {
+    run_later(std::chrono::milliseconds(0), [weak = on_click_, arguments = std::wstring(invoked ? invoked : L"")] {
+      if (const auto on_click = weak.lock(); on_click && *on_click) (*on_click)(arguments);
     });
     return S_OK;
   }
 
  private:
-  std::weak_ptr<std::function<void()>> on_click_;  // gone with the activator
+  std::weak_ptr<ToastClick> on_click_;  // gone with the activator
 };
 
 class Factory final : public Counted<IClassFactory> {
  public:
-  explicit Factory(std::weak_ptr<std::function<void()>> on_click) : on_click_(std::move(on_click)) {}
+  explicit Factory(std::weak_ptr<ToastClick> on_click) : on_click_(std::move(on_click)) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     return answer(iid, IID_IClassFactory, object);
   }
@@ -80,7 +81,7 @@ class Factory final : public Counted<IClassFactory> {
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
  private:
-  std::weak_ptr<std::function<void()>> on_click_;
+  std::weak_ptr<ToastClick> on_click_;
 };
 
 std::wstring class_text(const CLSID& id) {
@@ -171,9 +172,9 @@ base::Status register_toast_activation(const ToastRegistration& registration) {
 }
 
 base::Result<std::unique_ptr<ToastActivator>> ToastActivator::start(const CLSID& activator,
-                                                                    std::function<void()> on_click) {
+                                                                    ToastClick on_click) {
   using Started = base::Result<std::unique_ptr<ToastActivator>>;
-  auto clicked = std::make_shared<std::function<void()>>(std::move(on_click));
+  auto clicked = std::make_shared<ToastClick>(std::move(on_click));
   auto factory = new Factory(clicked);
   DWORD cookie = 0;
   const HRESULT registered =

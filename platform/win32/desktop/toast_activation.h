@@ -35,22 +35,25 @@ struct ToastRegistration {
 // exists; an installed program's own registration is left as it is.
 base::Status register_toast_activation(const ToastRegistration& registration);
 
+// A click's arguments: a button's own, or none for the toast's body.
+using ToastClick = std::function<void(const std::wstring& arguments)>;
+
 // The class object for clicks, registered with COM while it lives. `on_click`
 // runs on the registering thread, from its message loop, after COM's call
 // has returned. Call on an apartment-threaded COM thread that dispatches
 // messages.
 class ToastActivator {
  public:
-  static base::Result<std::unique_ptr<ToastActivator>> start(const CLSID& activator, std::function<void()> on_click);
+  static base::Result<std::unique_ptr<ToastActivator>> start(const CLSID& activator, ToastClick on_click);
   ~ToastActivator();
   ToastActivator(const ToastActivator&) = delete;
   ToastActivator& operator=(const ToastActivator&) = delete;
 
  private:
-  ToastActivator(DWORD cookie, std::shared_ptr<std::function<void()>> on_click)
+  ToastActivator(DWORD cookie, std::shared_ptr<ToastClick> on_click)
       : cookie_(cookie), on_click_(std::move(on_click)) {}
   DWORD cookie_ = 0;
-  std::shared_ptr<std::function<void()>> on_click_;
+  std::shared_ptr<ToastClick> on_click_;
 };
 
 }  // namespace tavoru::win32

@@ -69,12 +69,22 @@ RuntimeClasses system_runtime_classes() {
   return classes;
 }
 
-std::wstring toast_xml(std::string_view title, std::string_view body) {
+std::wstring toast_xml(std::string_view title, std::string_view body, const std::optional<ToastButton>& button) {
   std::wstring xml = L"<toast><visual><binding template=\"ToastGeneric\"><text>";
   append_text(xml, title);
   xml += L"</text><text>";
   append_text(xml, body);
-  xml += L"</text></binding></visual></toast>";
+  xml += L"</text></binding></visual>";
+  if (button) {
+    // A foreground action: the system activates the program's activator
+    // with the button's arguments.
+    xml += L"<actions><action content=\"";
+    append_text(xml, button->label);
+    xml += L"\" arguments=\"";
+    append_text(xml, button->arguments);
+    xml += L"\"/></actions>";
+  }
+  xml += L"</toast>";
   return xml;
 }
 
@@ -95,7 +105,7 @@ base::Result<std::unique_ptr<Toasts>> Toasts::create(const std::wstring& app_id,
   return std::unique_ptr<Toasts>(new Toasts(std::move(classes), std::move(notifier)));
 }
 
-base::Status Toasts::show(const std::string& title, const std::string& body) {
+base::Status Toasts::show(const std::string& title, const std::string& body, const std::optional<ToastButton>& button) {
   // The setting is also where the system tells that it does not know the
   // program's id (no shortcut carries it).
   NotificationSetting setting = NotificationSetting::Enabled;
@@ -109,7 +119,7 @@ base::Status Toasts::show(const std::string& title, const std::string& body) {
   ComPtr<IXmlDocumentIO> loader;
   result = document->QueryInterface(IXmlDocumentIO::iid, loader.put_void());
   if (FAILED(result)) return failed("no XML document for the toast", result);
-  const WindowsString xml(toast_xml(title, body));
+  const WindowsString xml(toast_xml(title, body, button));
   result = loader->LoadXml(xml.get());
   if (FAILED(result)) return failed("the toast's content was refused", result);
   ComPtr<IXmlDocument> content;

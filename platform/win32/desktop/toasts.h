@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,16 @@ struct RuntimeClasses {
 };
 RuntimeClasses system_runtime_classes();
 
+// A button on a toast: a click on it activates the program with
+// `arguments` (a click on the toast's body, with none).
+struct ToastButton {
+  std::string label;
+  std::string arguments;
+};
+
 // The toast's content: the title and the body, each whole, in the generic
-// template (the body's text element empty when the body is).
-std::wstring toast_xml(std::string_view title, std::string_view body);
+// template (the body's text element empty when the body is), and the button.
+std::wstring toast_xml(std::string_view title, std::string_view body, const std::optional<ToastButton>& button = {});
 
 class Toasts {
  public:
@@ -47,7 +55,8 @@ class Toasts {
 
   // Fails, showing nothing, when the user or a policy has turned the
   // program's notifications off or the system does not know the program.
-  base::Status show(const std::string& title, const std::string& body);
+  base::Status show(const std::string& title, const std::string& body,
+                    const std::optional<ToastButton>& button = {});
 
  private:
   Toasts(RuntimeClasses classes, ComPtr<toast_abi::IToastNotifier> notifier);

@@ -52,6 +52,11 @@ bool names_its_sender(const std::string& url) {
   return parsed && (parsed->scheme == "https" || parsed->scheme == "http");
 }
 
+// A document of the program's own, shown from a string: the engine names it
+// with a data: or about: address (the reference gives such a page the origin
+// about:blank).
+bool is_string_document(const std::string& url) { return url.starts_with("data:") || url.starts_with("about:"); }
+
 COREWEBVIEW2_NAVIGATION_KIND kind_of(ICoreWebView2NavigationStartingEventArgs* args) {
   COREWEBVIEW2_NAVIGATION_KIND kind = COREWEBVIEW2_NAVIGATION_KIND_NEW_DOCUMENT;
   const auto args3 = ComPtr<ICoreWebView2NavigationStartingEventArgs>(args).as<ICoreWebView2NavigationStartingEventArgs3>(
@@ -150,12 +155,16 @@ void PageWatch::expect_program_document() {
   program_navigating_ = true;
 }
 
+void PageWatch::expect_stand_in(const std::string& stands_for) {
+  expect_program_document();
+  // Shown again over itself (its page process went too), it still stands in
+  // for the same page.
+  if (!is_string_document(stands_for)) stand_in_for_ = stands_for;
+}
+
 bool PageWatch::take_program_load(const std::string& url) {
   if (!program_load_) return false;
-  // A document of the program's own is shown from a string, which the engine
-  // names with a data: or about: address.
-  const bool matches = program_load_->empty() ? url.starts_with("data:") || url.starts_with("about:")
-                                              : normalized(url) == *program_load_;
+  const bool matches = program_load_->empty() ? is_string_document(url) : normalized(url) == *program_load_;
   if (matches) program_load_.reset();
   return matches;
 }
@@ -204,6 +213,13 @@ void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args
     if (page) program_back_ = false;  // the step back was overtaken
     seen.by_program = page && take_program_load(seen.url);
   }
+  // Still the page the window shows: the engine names the new one only once
+  // it is on its way.
+  const std::string shown = string_of([&](LPWSTR* value) { return view_->get_Source(value); });
+  if (page && !started && !seen.by_program && stand_in_for_ && is_string_document(shown)) {
+    load_stood_in_page(args, seen.gesture);
+    return;
+  }
   platform::NavigationRequest asked;
   asked.url = seen.url;
   asked.first_url = seen.first_url;
@@ -211,14 +227,18 @@ void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args
   asked.by_program = seen.by_program;
   asked.local_content = seen.url.starts_with(kLocalRoot);
   asked.scope = scope;
-  // Still the page the window shows: the engine names the new one only once
-  // it is on its way.
-  asked.shown_page = string_of([&](LPWSTR* value) { return view_->get_Source(value); });
+  asked.shown_page = shown;
   if (history && !seen.by_program) {
     asked.history_move = true;
     asked.referrer = take_history_word();
   }
   if (replacing_ && seen.by_program && !started) replacement_ = seen.id;
+  if (page && seen.by_program && is_string_document(seen.url)) {
+    // The program's own document is no page for its rules: asked, it would
+    // read as the program bringing the page back.
+    remember(std::move(seen));
+    return;
+  }
   const bool hold = page && !asked.by_program && !asked.history_move && !asked.local_content && names_its_sender(seen.url);
   remember(std::move(seen));
   if (hold) {
@@ -229,6 +249,21 @@ void PageWatch::decide_navigation(ICoreWebView2NavigationStartingEventArgs* args
   }
   // A cancelled navigation leaves the page as it was.
   if (handlers_.on_navigation(asked) == platform::NavigationDecision::Refuse) args->put_Cancel(TRUE);
+}
+
+void PageWatch::load_stood_in_page(ICoreWebView2NavigationStartingEventArgs* args, platform::UserGesture gesture) {
+  // Reloaded, the engine would show the stand-in's address (about:blank)
+  // with nothing in it.
+  args->put_Cancel(TRUE);
+  platform::NavigationRequest asked;
+  asked.url = *stand_in_for_;
+  asked.first_url = *stand_in_for_;
+  asked.gesture = gesture;
+  asked.scope = platform::NavigationScope::Page;
+  asked.shown_page = *stand_in_for_;
+  if (handlers_.on_navigation(asked) == platform::NavigationDecision::Refuse) return;
+  expect_program_load(*stand_in_for_);
+  view_->Navigate(to_wide(*stand_in_for_).c_str());
 }
 
 void PageWatch::page_committed(std::uint64_t navigation_id) {

@@ -65,6 +65,10 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   void expect_program_load(const std::string& url);
   // The program is about to show a document of its own in place of the page.
   void expect_program_document();
+  // The same for a document that stands in for the page at `stands_for`
+  // (one whose load failed, or one given up): a reload of it, its button's
+  // or the user's, loads that page again where the program lets it.
+  void expect_stand_in(const std::string& stands_for);
   // The top document's new content is loading, for navigation
   // `navigation_id`: the program's load is over.
   void page_committed(std::uint64_t navigation_id);
@@ -98,6 +102,9 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   platform::Initiator take_download_word(const std::string& url);
 
   void decide_navigation(ICoreWebView2NavigationStartingEventArgs* args, platform::NavigationScope scope);
+  // The stand-in shown is leaving (a reload: nothing else of its own
+  // navigates): the page it stands in for is asked for in its place.
+  void load_stood_in_page(ICoreWebView2NavigationStartingEventArgs* args, platform::UserGesture gesture);
   void decide_dialog(ICoreWebView2ScriptDialogOpeningEventArgs* args);
   void show_dialog(ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> args, DialogContent content, bool prompt);
   void take_download(ICoreWebView2DownloadStartingEventArgs* args);
@@ -117,6 +124,8 @@ class PageWatch : public std::enable_shared_from_this<PageWatch> {
   // The program's load still to start: its address, or empty for a document
   // of its own.
   std::optional<std::string> program_load_;
+  // The page the program's stand-in shown last stands in for.
+  std::optional<std::string> stand_in_for_;
   // From the program's asking until the page commits (a leave prompt then is
   // the program's).
   bool program_navigating_ = false;

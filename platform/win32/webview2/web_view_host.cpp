@@ -568,7 +568,11 @@ void WebViewHost::show_html(const std::string& html) {
   std::weak_ptr<WebViewHost> weak = weak_from_this();
   when_ready([weak, html](ICoreWebView2& view) {
     const auto alive = weak.lock();
-    if (alive && alive->watch_) alive->watch_->expect_program_document();
+    // It stands in for the page shown now: the one whose load failed (the
+    // engine's Source is then the failed address), or the one given up.
+    if (alive && alive->watch_) {
+      alive->watch_->expect_stand_in(to_utf8(co_task_string_from([&](LPWSTR* value) { return view.get_Source(value); })));
+    }
     if (alive && SUCCEEDED(view.NavigateToString(to_wide(html).c_str()))) ++alive->unreported_loads_;
   });
 }

@@ -81,7 +81,9 @@ class WebViewHost : public std::enable_shared_from_this<WebViewHost> {
 
   void navigate(const std::string& url);
   void eval(const std::string& script);
-  // Shows `html` as the view's document; its own load is not reported.
+  // Shows `html` as the view's document in place of the page shown now; its
+  // own load is not reported, and a reload of it loads that page again where
+  // the program's rules let it.
   void show_html(const std::string& html);
   // Gives the ready view to the page that asked for a new window; the
   // engine loads the page in it once the request is let go.

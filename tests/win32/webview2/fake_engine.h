@@ -571,6 +571,13 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override;
+  // "The origin of the new page is about:blank" (ICoreWebView2::NavigateToString,
+  // learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2):
+  // once the test commits it (change_source), the view's Source says so.
+  HRESULT STDMETHODCALLTYPE NavigateToString(LPCWSTR) override {
+    log.push_back(L"string");
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE Reload() override {
     log.push_back(L"reload");
     return S_OK;
@@ -618,7 +625,8 @@ class FakeWebView final : public Double<NullICoreWebView2_22> {
                            UINT64 id = 0);
 
   ComPtr<FakeSettings> settings = ComPtr<FakeSettings>::adopt(new FakeSettings);
-  // Everything done to the view, in order: "script", "navigate <uri>", "eval <script>".
+  // Everything done to the view, in order: "script", "navigate <uri>", "eval <script>",
+  // "string" (a document shown from a string).
   std::vector<std::wstring> log;
   std::vector<std::wstring> document_scripts;
   std::vector<std::wstring> posted;
