@@ -70,7 +70,7 @@ platform::PageCallIntake page_call_intake() {
     return commands::error_reply("Command " + call.command + " arguments exceed " +
                                  std::to_string(kMaxPageCallBody) + " bytes");
   };
-  intake.fixed_replies = commands::fixed_page_replies();
+  intake.page_side_replies = commands::page_side_replies();
   return intake;
 }
 

@@ -22,9 +22,9 @@ struct CallerContext {
 inline constexpr std::array<std::string_view, 2> kPageWindows = {main_window::kMainWindowLabel,
                                                                 widgets::kWidgetWindowLabel};
 
-// The service's pages on its three origins, and the local start page, shown
-// in the main or the widget window.
-inline constexpr std::array<CallerContext, 4> kServicePages = {{
+// The callers every command admits: the service's pages on its three origins,
+// and the local start page, shown in the main or the widget window.
+inline constexpr std::array<CallerContext, 4> kAllowedCallers = {{
     {true, {}, kPageWindows},
     {false, base::kServiceOrigin, kPageWindows},
     {false, base::kAlternateOrigin, kPageWindows},

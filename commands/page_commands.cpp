@@ -16,15 +16,15 @@ namespace tavoru::commands {
 namespace {
 
 constexpr auto kPageCommands = std::to_array<PageCommand>({
-    {"abrir_tavoru", kServicePages, handle_abrir_tavoru},
-    {"atualizar_app", kServicePages, handle_atualizar_app},
-    {"atualizar_widgets", kServicePages, handle_atualizar_widgets, null_reply},
-    {"avisar", kServicePages, handle_avisar},
-    {"ligar_widget", kServicePages, handle_ligar_widget},
-    {"versao_app", kServicePages, nullptr, versao_app_reply},
-    {"app:name", kServicePages, nullptr, app_name_reply},
-    {"app:version", kServicePages, nullptr, app_version_reply},
-    {"app:identifier", kServicePages, nullptr, app_identifier_reply},
+    {"abrir_tavoru", kAllowedCallers, handle_abrir_tavoru},
+    {"atualizar_app", kAllowedCallers, handle_atualizar_app},
+    {"atualizar_widgets", kAllowedCallers, handle_atualizar_widgets, null_reply},
+    {"avisar", kAllowedCallers, handle_avisar},
+    {"ligar_widget", kAllowedCallers, handle_ligar_widget},
+    {"versao_app", kAllowedCallers, nullptr, versao_app_reply},
+    {"app:name", kAllowedCallers, nullptr, app_name_reply},
+    {"app:version", kAllowedCallers, nullptr, app_version_reply},
+    {"app:identifier", kAllowedCallers, nullptr, app_identifier_reply},
 });
 
 }  // namespace
@@ -36,10 +36,10 @@ const PageCommand* find_page_command(std::string_view name) {
   return row == kPageCommands.end() ? nullptr : &*row;
 }
 
-std::vector<platform::FixedReply> fixed_page_replies() {
-  std::vector<platform::FixedReply> replies;
+std::vector<platform::PageSideReply> page_side_replies() {
+  std::vector<platform::PageSideReply> replies;
   for (const PageCommand& command : kPageCommands) {
-    if (command.fixed) replies.push_back({std::string(command.name), command.fixed(), command.handle != nullptr});
+    if (command.page_side_answer) replies.push_back({std::string(command.name), command.page_side_answer(), command.handle != nullptr});
   }
   return replies;
 }
@@ -60,7 +60,7 @@ bool handle_page_command(const CommandContext& context, const platform::PageCall
   if (command->handle) {
     command->handle(context, call);
   } else {
-    call.reply(command->fixed());
+    call.reply(command->page_side_answer());
   }
   return true;
 }

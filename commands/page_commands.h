@@ -12,19 +12,19 @@ namespace tavoru::commands {
 
 // Decodes the call's arguments, does the command and replies exactly once.
 using CommandHandler = void (*)(const CommandContext& context, const platform::PageCall& call);
-// The answer of a command that always gets the same one, whatever its
-// arguments.
-using FixedAnswer = platform::PageReply (*)();
+// The answer a command always gets, whatever its arguments: one the page
+// may be given at once, without asking the program.
+using PageSideAnswer = platform::PageReply (*)();
 
 // One name a page may call: who may call it and what answers it: `handle`;
-// or, for a command whose answer never changes, `fixed`; or both, for a
-// command that does something but whose answer never waits on it (the page
-// may get `fixed` at once while `handle` still does the work).
+// or, for a command whose answer never changes, `page_side_answer`; or both,
+// for a command that does something but whose answer never waits on it (the
+// page may get `page_side_answer` at once while `handle` still does the work).
 struct PageCommand {
   std::string_view name;
   std::span<const CallerContext> callers;
   CommandHandler handle = nullptr;
-  FixedAnswer fixed = nullptr;
+  PageSideAnswer page_side_answer = nullptr;
 };
 
 // Every name a page may call. A name that is missing here is refused, which
@@ -35,10 +35,10 @@ std::span<const PageCommand> page_commands();
 // The row named `name`; null for any other name.
 const PageCommand* find_page_command(std::string_view name);
 
-// The commands whose answer never changes, with that answer: a backend may
-// give these to admitted callers without a round trip (and still delivers
-// those that do something).
-std::vector<platform::FixedReply> fixed_page_replies();
+// The answers given in the page: each command with a page-side answer, which
+// a backend may give admitted callers without a round trip (still delivering
+// the calls of those that do something).
+std::vector<platform::PageSideReply> page_side_replies();
 
 // The page's `tavoru.app` methods: app:<method> for each command so named.
 std::vector<platform::PageAppMethod> page_app_methods();

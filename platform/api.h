@@ -431,10 +431,11 @@ struct PageAppMethod {
   std::string command;
 };
 
-// A command and the answer it always gets. With `delivered_too`, the
-// command also does something: a backend that answers it in the page still
-// delivers the call, whose own reply then goes nowhere.
-struct FixedReply {
+// A command and the answer it always gets, which a backend may give in the
+// page, without a round trip. With `delivered_too`, the command also does
+// something: a backend that answers it in the page still delivers the call,
+// whose own reply then goes nowhere.
+struct PageSideReply {
   std::string command;
   PageReply reply;
   bool delivered_too = false;
@@ -450,14 +451,14 @@ struct PageCallIntake {
   // `over_limit` and never delivered. Zero: no limit.
   std::size_t max_body_bytes = 0;
   std::function<PageReply(const PageCall& call)> over_limit;
-  // Commands whose answer never changes, whatever the arguments. A backend
-  // that learns the calling document's window and origin from the engine
-  // inside the page's own process may give these answers there, without a
-  // round trip, to exactly the callers `screen` admits (and within
+  // Answers given in the page: commands whose answer never changes, whatever
+  // the arguments. A backend that learns the calling document's window and
+  // origin from the engine inside the page's own process may give these
+  // answers there, without a round trip, to exactly the callers `screen` admits (and within
   // `max_body_bytes`). Any call it does not answer itself is delivered as
   // usual, and the program gives it the same answer; so is one it answers
   // whose reply is `delivered_too`.
-  std::vector<FixedReply> fixed_replies;
+  std::vector<PageSideReply> page_side_replies;
 };
 
 // ---------------------------------------------------------------- the program

@@ -65,13 +65,13 @@ TEST_F(PageCommands, EachCommandAnswersExactlyOnce) {
   for (const auto& c : cases) EXPECT_EQ(reply_of(c.command, c.json), c.reply) << c.command;
 }
 
-TEST_F(PageCommands, FixedRepliesAreTheAnswersTheCommandsGiveWhateverTheArguments) {
+TEST_F(PageCommands, PageSideRepliesAreTheAnswersTheCommandsGiveWhateverTheArguments) {
   std::vector<std::string> answered_only, delivered_too;
-  for (const platform::FixedReply& fixed : fixed_page_replies()) {
-    (fixed.delivered_too ? delivered_too : answered_only).push_back(fixed.command);
+  for (const platform::PageSideReply& page_side : page_side_replies()) {
+    (page_side.delivered_too ? delivered_too : answered_only).push_back(page_side.command);
     for (const char* json : {"{}", R"({"versao":"9.9.9","t":"x"})", "null"}) {
-      EXPECT_EQ(reply_of(fixed.command, json), (fixed.reply.ok ? "ok " : "error ") + fixed.reply.json)
-          << fixed.command << " " << json;
+      EXPECT_EQ(reply_of(page_side.command, json), (page_side.reply.ok ? "ok " : "error ") + page_side.reply.json)
+          << page_side.command << " " << json;
     }
   }
   // A command answered in the page without reaching the program must read

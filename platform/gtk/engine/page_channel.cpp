@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/gtk/support/callback_guard.h"
-#include "platform/gtk/engine/fixed_replies.h"
+#include "platform/gtk/engine/page_side_replies.h"
 #include "platform/gtk/engine/history_moves.h"
 #include "platform/gtk/support/gobject_ptr.h"
 #include "platform/gtk/engine/page_call_values.h"
@@ -21,7 +21,7 @@ constexpr const char* kWorld = kBridgeWorld;
 constexpr const char* kChannel = "tavoru";
 
 constexpr const char* kTokenName = "tavoruViewToken";
-constexpr const char* kFixedRepliesName = "tavoruFixedReplies";
+constexpr const char* kPageSideRepliesName = "tavoruPageSideReplies";
 
 // Runs in the bridge's world, where self.origin is the engine's word: the
 // page cannot redefine anything this script sees. It takes a call by
@@ -32,7 +32,7 @@ constexpr const char* kFixedRepliesName = "tavoruFixedReplies";
 // from the engine. So do arguments longer than the intake takes (in UTF-16
 // units, each at least one byte of UTF-8): the scheme stops reading them at
 // the limit, where a message would arrive whole. A call goes out as one
-// string (page_channel_message.h). A command with a fixed
+// string (page_channel_message.h). A command with a page-side
 // reply that the program admits for this document is answered here, without
 // a round trip (one that also does something still goes out, its reply
 // unread); the table holds only while the document has the origin it was
@@ -55,11 +55,11 @@ std::string world_script(std::size_t max_body_bytes) {
     event.preventDefault();
     const answer = (text) => document.dispatchEvent(
       new CustomEvent(')js" + std::string(kReplyEvent) + R"js(', { detail: JSON.stringify([call.id, text]) }));
-    const fixed = self.)js" + kFixedRepliesName + R"js(;
+    const pageSide = self.)js" + kPageSideRepliesName + R"js(;
     const message = token + '\n' + self.origin + '\n' + name + '\n' + call.args;
-    if (fixed && fixed.origin === self.origin && hasOwn.call(fixed.bodies, call.command)) {
-      answer(fixed.bodies[call.command]);
-      if (hasOwn.call(fixed.deliveredToo, call.command)) channel.postMessage(message).catch(() => {});
+    if (pageSide && pageSide.origin === self.origin && hasOwn.call(pageSide.bodies, call.command)) {
+      answer(pageSide.bodies[call.command]);
+      if (hasOwn.call(pageSide.deliveredToo, call.command)) channel.postMessage(message).catch(() => {});
       return;
     }
     channel.postMessage(message).then(
@@ -92,7 +92,7 @@ void close_channel(gpointer data, GClosure*) {
   delete channel;
 }
 
-// Each new top document gets the token and its fixed replies; until it has
+// Each new top document gets the token and its page-side replies; until it has
 // them, its calls take the bridge scheme.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
@@ -100,25 +100,25 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   guard_callback("page channel", [&] {
     const auto& bridge = *channel.channels->bridge;
     const char* uri = webkit_web_view_get_uri(view);
-    const DocumentFixedReplies fixed = fixed_replies_for(bridge.intake, bridge.window_label_of(view), uri ? uri : "");
+    const DocumentPageSideReplies page_side = page_side_replies_for(bridge.intake, bridge.window_label_of(view), uri ? uri : "");
     GVariantBuilder bodies;
     g_variant_builder_init(&bodies, G_VARIANT_TYPE_VARDICT);
-    for (const auto& [command, body] : fixed.bodies) {
+    for (const auto& [command, body] : page_side.bodies) {
       g_variant_builder_add(&bodies, "{sv}", command.c_str(), g_variant_new_string(body.c_str()));
     }
     GVariantBuilder delivered_too;
     g_variant_builder_init(&delivered_too, G_VARIANT_TYPE_VARDICT);
-    for (const auto& command : fixed.delivered_too) {
+    for (const auto& command : page_side.delivered_too) {
       // The engine passes numbers, strings and dictionaries on, no booleans.
       g_variant_builder_add(&delivered_too, "{sv}", command.c_str(), g_variant_new_int32(1));
     }
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&arguments, "{sv}", "token", g_variant_new_string(channel.token.c_str()));
-    g_variant_builder_add(&arguments, "{sv}", "origin", g_variant_new_string(fixed.origin.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "origin", g_variant_new_string(page_side.origin.c_str()));
     g_variant_builder_add(&arguments, "{sv}", "bodies", g_variant_builder_end(&bodies));
     g_variant_builder_add(&arguments, "{sv}", "deliveredToo", g_variant_builder_end(&delivered_too));
-    const std::string script = std::string("self.") + kTokenName + " = token; self." + kFixedRepliesName +
+    const std::string script = std::string("self.") + kTokenName + " = token; self." + kPageSideRepliesName +
                                " = Object.freeze({ origin, bodies: Object.freeze(bodies), deliveredToo: "
                                "Object.freeze(deliveredToo) });";
     webkit_web_view_call_async_javascript_function(view, script.data(), static_cast<gssize>(script.size()),

@@ -1,7 +1,7 @@
 #pragma once
 
 // The answers a document may get inside its own web process: the program's
-// fixed replies (commands whose answer never changes) that its call intake
+// page-side replies (commands whose answer never changes) that its call intake
 // admits for that document's window and origin.
 
 #include <map>
@@ -13,7 +13,7 @@
 
 namespace tavoru::gtk {
 
-struct DocumentFixedReplies {
+struct DocumentPageSideReplies {
   std::string origin;                         // the document's origin, as the engine serializes it
   std::map<std::string, std::string> bodies;  // command -> reply body, as the page's script reads it
   std::set<std::string> delivered_too;        // those of `bodies` whose calls still go to the program
@@ -22,7 +22,7 @@ struct DocumentFixedReplies {
 // For the top document at `uri` in the window labelled `window_label`. Empty
 // where the intake cannot say who it admits, and for documents without an
 // origin of their own.
-DocumentFixedReplies fixed_replies_for(const platform::PageCallIntake& intake, std::string_view window_label,
+DocumentPageSideReplies page_side_replies_for(const platform::PageCallIntake& intake, std::string_view window_label,
                                        std::string_view uri);
 
 }  // namespace tavoru::gtk

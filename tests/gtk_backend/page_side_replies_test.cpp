@@ -1,7 +1,7 @@
-// Which fixed replies a document gets to keep in its own web process: exactly
+// Which page-side replies a document gets to keep in its own web process: exactly
 // those the program's intake admits for its window and origin.
 
-#include "platform/gtk/engine/fixed_replies.h"
+#include "platform/gtk/engine/page_side_replies.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +23,22 @@ platform::PageCallIntake service_intake() {
     if (window && (service || local)) return std::nullopt;
     return platform::PageReply{false, "\"no\""};
   };
-  intake.fixed_replies = {{"versao_app", {true, "\"2.0.11\""}}, {"app:name", {true, "\"Tavoru\""}}};
+  intake.page_side_replies = {{"versao_app", {true, "\"2.0.11\""}}, {"app:name", {true, "\"Tavoru\""}}};
   return intake;
 }
 
-TEST(FixedReplies, ThoseThatDoSomethingAreMarkedToGoOutToo) {
+TEST(PageSideReplies, ThoseThatDoSomethingAreMarkedToGoOutToo) {
   platform::PageCallIntake intake = service_intake();
-  intake.fixed_replies.push_back({"atualizar_widgets", {true, "null"}, true});
-  const gtk::DocumentFixedReplies admitted = gtk::fixed_replies_for(intake, "main", "https://servico.example/");
+  intake.page_side_replies.push_back({"atualizar_widgets", {true, "null"}, true});
+  const gtk::DocumentPageSideReplies admitted = gtk::page_side_replies_for(intake, "main", "https://servico.example/");
   EXPECT_EQ(admitted.bodies.at("atualizar_widgets"), R"({"ok":true,"value":null})");
   EXPECT_EQ(admitted.delivered_too, (std::set<std::string>{"atualizar_widgets"}));
-  const gtk::DocumentFixedReplies refused = gtk::fixed_replies_for(intake, "main", "https://outro.example/");
+  const gtk::DocumentPageSideReplies refused = gtk::page_side_replies_for(intake, "main", "https://outro.example/");
   EXPECT_TRUE(refused.bodies.empty());
   EXPECT_TRUE(refused.delivered_too.empty());
 }
 
-TEST(FixedReplies, OnlyWhatTheIntakeAdmitsForTheDocumentsWindowAndOrigin) {
+TEST(PageSideReplies, OnlyWhatTheIntakeAdmitsForTheDocumentsWindowAndOrigin) {
   const std::map<std::string, std::string> both = {{"app:name", R"({"ok":true,"value":"Tavoru"})"},
                                                    {"versao_app", R"({"ok":true,"value":"2.0.11"})"}};
   struct Case {
@@ -60,17 +60,17 @@ TEST(FixedReplies, OnlyWhatTheIntakeAdmitsForTheDocumentsWindowAndOrigin) {
   };
   const platform::PageCallIntake intake = service_intake();
   for (const auto& c : cases) {
-    const gtk::DocumentFixedReplies replies = gtk::fixed_replies_for(intake, c.window, c.uri);
+    const gtk::DocumentPageSideReplies replies = gtk::page_side_replies_for(intake, c.window, c.uri);
     EXPECT_EQ(replies.origin, c.origin) << c.uri;
     EXPECT_EQ(replies.bodies, c.bodies) << c.window << " " << c.uri;
   }
 }
 
-TEST(FixedReplies, NoneWhereTheIntakeCannotSayWhoItAdmits) {
+TEST(PageSideReplies, NoneWhereTheIntakeCannotSayWhoItAdmits) {
   platform::PageCallIntake intake = service_intake();
   intake.screen = nullptr;
-  EXPECT_TRUE(gtk::fixed_replies_for(intake, "main", "https://servico.example/").bodies.empty());
-  EXPECT_TRUE(gtk::fixed_replies_for(service_intake(), "", "https://servico.example/").bodies.empty());
+  EXPECT_TRUE(gtk::page_side_replies_for(intake, "main", "https://servico.example/").bodies.empty());
+  EXPECT_TRUE(gtk::page_side_replies_for(service_intake(), "", "https://servico.example/").bodies.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/gtk/engine/fixed_replies.h"
+#include "platform/gtk/engine/page_side_replies.h"
 
 #include "base/url.h"
 #include "platform/gtk/engine/page_call_values.h"
@@ -18,20 +18,20 @@ std::string origin_of(std::string_view uri) {
 
 }  // namespace
 
-DocumentFixedReplies fixed_replies_for(const platform::PageCallIntake& intake, std::string_view window_label,
+DocumentPageSideReplies page_side_replies_for(const platform::PageCallIntake& intake, std::string_view window_label,
                                        std::string_view uri) {
-  DocumentFixedReplies replies;
+  DocumentPageSideReplies replies;
   if (!intake.screen || window_label.empty()) return replies;
   replies.origin = origin_of(uri);
   platform::PageCall call;
   call.window_label = std::string(window_label);
   call.caller = caller_of(replies.origin);
   if (call.caller.origin.empty()) return replies;
-  for (const platform::FixedReply& fixed : intake.fixed_replies) {
-    call.command = fixed.command;
+  for (const platform::PageSideReply& page_side : intake.page_side_replies) {
+    call.command = page_side.command;
     if (intake.screen(call)) continue;
-    replies.bodies.emplace(fixed.command, reply_body(fixed.reply));
-    if (fixed.delivered_too) replies.delivered_too.insert(fixed.command);
+    replies.bodies.emplace(page_side.command, reply_body(page_side.reply));
+    if (page_side.delivered_too) replies.delivered_too.insert(page_side.command);
   }
   return replies;
 }
