@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "assembly/page_call_gate.h"
+#include "assembly/page_call_admission.h"
 #include "assembly/setup.h"
 #include "assets/local_content.h"
 #include "base/identity.h"
@@ -38,7 +38,7 @@ platform::Program describe_program() {
       .on_notification_click = main_window::show_main_window,
       .launch_at_login = {std::string(base::kProductName), {std::string(kMinimizedArgument)}},
       .on_page_call = page_call_handler(),
-      .page_call_intake = page_call_intake(),
+      .page_call_admission = page_call_admission(),
       .page_app = commands::page_app_methods(),
       .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
       .clipboard_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},

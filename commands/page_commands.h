@@ -43,7 +43,7 @@ std::vector<platform::PageSideReply> page_side_replies();
 // The page's `tavoru.app` methods: app:<method> for each command so named.
 std::vector<platform::PageAppMethod> page_app_methods();
 
-// Runs the command the call names, without a permission check. Returns
+// Runs the command the call names, without the admission check. Returns
 // false, without replying, for a name that is not in the table.
 bool handle_page_command(const CommandContext& context, const platform::PageCall& call);
 

@@ -443,7 +443,7 @@ struct PageSideReply {
 
 // What a backend checks before it reads a call's body, so that a page cannot
 // make it buffer what the program would refuse anyway.
-struct PageCallIntake {
+struct PageCallAdmission {
   // Given the call without arguments and reply: the refusal to send at once,
   // or nothing to read the body and deliver the call.
   std::function<std::optional<PageReply>(const PageCall& call)> screen;
@@ -530,7 +530,7 @@ struct Program {
   std::function<void(App& app)> on_notification_click;
   LaunchAtLogin launch_at_login;
   PageCallHandler on_page_call;
-  PageCallIntake page_call_intake;
+  PageCallAdmission page_call_admission;
   // Beside `tavoru.invoke`, the page script gives pages `tavoru.app` with
   // these methods.
   std::vector<PageAppMethod> page_app;

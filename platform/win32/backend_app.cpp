@@ -187,15 +187,16 @@ void BackendApp::deliver(webview2::FrameCall call, const std::string& label) {
   };
   // The whole message is already here; the program still answers first
   // what it would refuse, and refuses what is too long, before decoding.
-  const auto& intake = program_.page_call_intake;
-  if (intake.screen) {
-    if (auto refusal = intake.screen(page_call)) {
+  const auto& admission = program_.page_call_admission;
+  if (admission.screen) {
+    if (auto refusal = admission.screen(page_call)) {
       page_call.reply(std::move(*refusal));
       return;
     }
   }
-  if (intake.max_body_bytes > 0 && page_call.arguments.json.size() > intake.max_body_bytes && intake.over_limit) {
-    page_call.reply(intake.over_limit(page_call));
+  if (admission.max_body_bytes > 0 && page_call.arguments.json.size() > admission.max_body_bytes &&
+      admission.over_limit) {
+    page_call.reply(admission.over_limit(page_call));
     return;
   }
   if (!program_.on_page_call) {

@@ -1,5 +1,5 @@
 // Which page-side replies a document gets to keep in its own web process: exactly
-// those the program's intake admits for its window and origin.
+// those the program's call admission lets through for its window and origin.
 
 #include "platform/gtk/engine/page_side_replies.h"
 
@@ -13,9 +13,9 @@ namespace {
 
 using namespace tavoru;
 
-platform::PageCallIntake service_intake() {
-  platform::PageCallIntake intake;
-  intake.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+platform::PageCallAdmission service_admission() {
+  platform::PageCallAdmission admission;
+  admission.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
     const bool window = call.window_label == "main" || call.window_label == "widgets";
     const bool service = call.caller.origin == "https://servico.example";
     // The local page may read the version but not the name.
@@ -23,22 +23,23 @@ platform::PageCallIntake service_intake() {
     if (window && (service || local)) return std::nullopt;
     return platform::PageReply{false, "\"no\""};
   };
-  intake.page_side_replies = {{"versao_app", {true, "\"2.0.11\""}}, {"app:name", {true, "\"Tavoru\""}}};
-  return intake;
+  admission.page_side_replies = {{"versao_app", {true, "\"2.0.11\""}}, {"app:name", {true, "\"Tavoru\""}}};
+  return admission;
 }
 
 TEST(PageSideReplies, ThoseThatDoSomethingAreMarkedToGoOutToo) {
-  platform::PageCallIntake intake = service_intake();
-  intake.page_side_replies.push_back({"atualizar_widgets", {true, "null"}, true});
-  const gtk::DocumentPageSideReplies admitted = gtk::page_side_replies_for(intake, "main", "https://servico.example/");
+  platform::PageCallAdmission admission = service_admission();
+  admission.page_side_replies.push_back({"atualizar_widgets", {true, "null"}, true});
+  const gtk::DocumentPageSideReplies admitted =
+      gtk::page_side_replies_for(admission, "main", "https://servico.example/");
   EXPECT_EQ(admitted.bodies.at("atualizar_widgets"), R"({"ok":true,"value":null})");
   EXPECT_EQ(admitted.delivered_too, (std::set<std::string>{"atualizar_widgets"}));
-  const gtk::DocumentPageSideReplies refused = gtk::page_side_replies_for(intake, "main", "https://outro.example/");
+  const gtk::DocumentPageSideReplies refused = gtk::page_side_replies_for(admission, "main", "https://outro.example/");
   EXPECT_TRUE(refused.bodies.empty());
   EXPECT_TRUE(refused.delivered_too.empty());
 }
 
-TEST(PageSideReplies, OnlyWhatTheIntakeAdmitsForTheDocumentsWindowAndOrigin) {
+TEST(PageSideReplies, OnlyWhatTheAdmissionAdmitsForTheDocumentsWindowAndOrigin) {
   const std::map<std::string, std::string> both = {{"app:name", R"({"ok":true,"value":"Tavoru"})"},
                                                    {"versao_app", R"({"ok":true,"value":"2.0.11"})"}};
   struct Case {
@@ -58,19 +59,19 @@ TEST(PageSideReplies, OnlyWhatTheIntakeAdmitsForTheDocumentsWindowAndOrigin) {
       {"main", "data:text/html,oi", "null", {}},
       {"main", "", "null", {}},
   };
-  const platform::PageCallIntake intake = service_intake();
+  const platform::PageCallAdmission admission = service_admission();
   for (const auto& c : cases) {
-    const gtk::DocumentPageSideReplies replies = gtk::page_side_replies_for(intake, c.window, c.uri);
+    const gtk::DocumentPageSideReplies replies = gtk::page_side_replies_for(admission, c.window, c.uri);
     EXPECT_EQ(replies.origin, c.origin) << c.uri;
     EXPECT_EQ(replies.bodies, c.bodies) << c.window << " " << c.uri;
   }
 }
 
-TEST(PageSideReplies, NoneWhereTheIntakeCannotSayWhoItAdmits) {
-  platform::PageCallIntake intake = service_intake();
-  intake.screen = nullptr;
-  EXPECT_TRUE(gtk::page_side_replies_for(intake, "main", "https://servico.example/").bodies.empty());
-  EXPECT_TRUE(gtk::page_side_replies_for(service_intake(), "", "https://servico.example/").bodies.empty());
+TEST(PageSideReplies, NoneWhereTheAdmissionCannotSayWhoItAdmits) {
+  platform::PageCallAdmission admission = service_admission();
+  admission.screen = nullptr;
+  EXPECT_TRUE(gtk::page_side_replies_for(admission, "main", "https://servico.example/").bodies.empty());
+  EXPECT_TRUE(gtk::page_side_replies_for(service_admission(), "", "https://servico.example/").bodies.empty());
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(BackendTest, PageCallsArriveWithTheWindowsLabelAndTheOriginTheEngineRepor
 // its words for every refused caller, before the command is looked at.
 TEST_F(BackendTest, CallsTheEngineCannotAttributeAreRefusedInTheProgramsWords) {
   std::vector<std::string> screened;
-  program_.page_call_intake.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+  program_.page_call_admission.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {
     screened.push_back(call.command + " " + (call.caller.local_content ? "local" : "page") + " [" + call.caller.origin + "]");
     if (!call.caller.origin.empty()) return std::nullopt;
     return platform::PageReply{false, "\"Command " + call.command + " not allowed by ACL\""};
@@ -149,7 +149,7 @@ TEST_F(BackendTest, CallsTheEngineCannotAttributeAreRefusedInTheProgramsWords) {
 // service page two levels down gets its answer, a foreign one the program's
 // refusal, each in its own document.
 TEST_F(BackendTest, FramesBelowTheFirstLevelReachTheProgramAndGetTheirOwnAnswers) {
-  program_.page_call_intake.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+  program_.page_call_admission.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
     if (call.caller.origin == "https://tavoru.com.br") return std::nullopt;
     return platform::PageReply{false, "\"Command " + call.command + " not allowed by ACL\""};
   };
@@ -170,15 +170,15 @@ TEST_F(BackendTest, FramesBelowTheFirstLevelReachTheProgramAndGetTheirOwnAnswers
   EXPECT_TRUE(view.posted.empty());
 }
 
-TEST_F(BackendTest, TheProgramsIntakeAnswersRefusedAndOverlongCallsBeforeTheyAreDelivered) {
+TEST_F(BackendTest, TheProgramsAdmissionAnswersRefusedAndOverlongCallsBeforeTheyAreDelivered) {
   std::vector<std::string> screened;
-  program_.page_call_intake.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+  program_.page_call_admission.screen = [&](const platform::PageCall& call) -> std::optional<platform::PageReply> {
     screened.push_back(call.command + " " + call.window_label + " " + call.caller.origin);
     if (call.command == "proibido") return platform::PageReply{false, R"("recusado")"};
     return std::nullopt;
   };
-  program_.page_call_intake.max_body_bytes = 8;
-  program_.page_call_intake.over_limit = [](const platform::PageCall&) {
+  program_.page_call_admission.max_body_bytes = 8;
+  program_.page_call_admission.over_limit = [](const platform::PageCall&) {
     return platform::PageReply{false, R"("longo demais")"};
   };
   auto [main, controller] = open(settings("main"));

@@ -103,12 +103,12 @@ void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
       deliver(std::move(pending));
       return;
     }
-    const platform::PageCallIntake& intake = pending->bridge->intake;
-    if (over_body_limit(intake, pending->body.size() + size)) {
+    const platform::PageCallAdmission& admission = pending->bridge->admission;
+    if (over_body_limit(admission, pending->body.size() + size)) {
       // The rest stays unread: dropping the request drops its stream.
       WebKitURISchemeRequest* request = pending->request.get();
       answer_over_limit(
-          intake, pending->call,
+          admission, pending->call,
           [&](const platform::PageReply& reply) { finish(request, pending->origin, reply); },
           [&](const char* why) { refuse(request, why); });
       return;
@@ -143,7 +143,7 @@ void on_bridge_request(WebKitURISchemeRequest* request, gpointer data) {
     pending->call.window_label = bridge->window_label_of(webkit_uri_scheme_request_get_web_view(request));
     pending->origin = origin_header(request);
     pending->call.caller = caller_of(pending->origin);
-    if (const auto refusal = screened_out(bridge->intake, pending->call)) {
+    if (const auto refusal = screened_out(bridge->admission, pending->call)) {
       finish(request, pending->origin, *refusal);
       return;
     }

@@ -21,7 +21,7 @@ struct PageBridge {
   // Receives each call; the call's reply finishes the request, now or later.
   std::function<void(platform::PageCall call)> deliver;
   // Checked before a call's body is read.
-  platform::PageCallIntake intake;
+  platform::PageCallAdmission admission;
 };
 
 void register_page_bridge(WebKitWebContext* context, std::shared_ptr<const PageBridge> bridge);

@@ -22,21 +22,21 @@ std::string reply_body(const platform::PageReply& reply) {
   return std::string(reply.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)") + value + "}";
 }
 
-std::optional<platform::PageReply> screened_out(const platform::PageCallIntake& intake,
+std::optional<platform::PageReply> screened_out(const platform::PageCallAdmission& admission,
                                                 const platform::PageCall& call) {
-  if (!intake.screen) return std::nullopt;
-  return intake.screen(call);
+  if (!admission.screen) return std::nullopt;
+  return admission.screen(call);
 }
 
-bool over_body_limit(const platform::PageCallIntake& intake, std::size_t bytes) {
-  return intake.max_body_bytes != 0 && bytes > intake.max_body_bytes;
+bool over_body_limit(const platform::PageCallAdmission& admission, std::size_t bytes) {
+  return admission.max_body_bytes != 0 && bytes > admission.max_body_bytes;
 }
 
-void answer_over_limit(const platform::PageCallIntake& intake, const platform::PageCall& call,
+void answer_over_limit(const platform::PageCallAdmission& admission, const platform::PageCall& call,
                        const std::function<void(const platform::PageReply&)>& answer,
                        const std::function<void(const char* why)>& refuse) {
-  if (intake.over_limit) {
-    answer(intake.over_limit(call));
+  if (admission.over_limit) {
+    answer(admission.over_limit(call));
   } else {
     refuse("page call body over the limit");
   }

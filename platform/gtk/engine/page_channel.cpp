@@ -29,7 +29,7 @@ constexpr const char* kPageSideRepliesName = "tavoruPageSideReplies";
 // Only the top frame of a program's view holds its view's token (pop-ups
 // share their opener's channel, and frames are none of the view's own): any
 // other document leaves its calls to the bridge scheme, which learns the view
-// from the engine. So do arguments longer than the intake takes (in UTF-16
+// from the engine. So do arguments longer than the admission takes (in UTF-16
 // units, each at least one byte of UTF-8): the scheme stops reading them at
 // the limit, where a message would arrive whole. A call goes out as one
 // string (page_channel_message.h). A command with a page-side
@@ -100,7 +100,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   guard_callback("page channel", [&] {
     const auto& bridge = *channel.channels->bridge;
     const char* uri = webkit_web_view_get_uri(view);
-    const DocumentPageSideReplies page_side = page_side_replies_for(bridge.intake, bridge.window_label_of(view), uri ? uri : "");
+    const DocumentPageSideReplies page_side =
+        page_side_replies_for(bridge.admission, bridge.window_label_of(view), uri ? uri : "");
     GVariantBuilder bodies;
     g_variant_builder_init(&bodies, G_VARIANT_TYPE_VARDICT);
     for (const auto& [command, body] : page_side.bodies) {
@@ -156,16 +157,16 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     WebKitWebView* view = *caller->second;
     call.window_label = view ? book.bridge->window_label_of(view) : std::string();
     call.caller = caller_of(message->origin);
-    // The same intake as over the scheme, in the same order.
-    const platform::PageCallIntake& intake = book.bridge->intake;
+    // The same admission as over the scheme, in the same order.
+    const platform::PageCallAdmission& admission = book.bridge->admission;
     JSCContext* context = jsc_value_get_context(value);
-    if (const auto refusal = screened_out(intake, call)) {
+    if (const auto refusal = screened_out(admission, call)) {
       return_reply(reply, context, *refusal);
       return;
     }
-    if (over_body_limit(intake, message->arguments.size())) {
+    if (over_body_limit(admission, message->arguments.size())) {
       answer_over_limit(
-          intake, call, [&](const platform::PageReply& answer) { return_reply(reply, context, answer); },
+          admission, call, [&](const platform::PageReply& answer) { return_reply(reply, context, answer); },
           [&](const char* why) { webkit_script_message_reply_return_error_message(reply, why); });
       return;
     }
@@ -185,7 +186,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 void open_page_channel(WebKitUserContentManager* content, WebKitWebView* view,
                        const std::shared_ptr<PageChannels>& channels) {
-  const std::string script = world_script(channels->bridge->intake.max_body_bytes);
+  const std::string script = world_script(channels->bridge->admission.max_body_bytes);
   g_autoptr(WebKitUserScript) user_script =
       webkit_user_script_new_for_world(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);

@@ -18,18 +18,18 @@ std::string origin_of(std::string_view uri) {
 
 }  // namespace
 
-DocumentPageSideReplies page_side_replies_for(const platform::PageCallIntake& intake, std::string_view window_label,
-                                       std::string_view uri) {
+DocumentPageSideReplies page_side_replies_for(const platform::PageCallAdmission& admission,
+                                              std::string_view window_label, std::string_view uri) {
   DocumentPageSideReplies replies;
-  if (!intake.screen || window_label.empty()) return replies;
+  if (!admission.screen || window_label.empty()) return replies;
   replies.origin = origin_of(uri);
   platform::PageCall call;
   call.window_label = std::string(window_label);
   call.caller = caller_of(replies.origin);
   if (call.caller.origin.empty()) return replies;
-  for (const platform::PageSideReply& page_side : intake.page_side_replies) {
+  for (const platform::PageSideReply& page_side : admission.page_side_replies) {
     call.command = page_side.command;
-    if (intake.screen(call)) continue;
+    if (admission.screen(call)) continue;
     replies.bodies.emplace(page_side.command, reply_body(page_side.reply));
     if (page_side.delivered_too) replies.delivered_too.insert(page_side.command);
   }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The answers a document may get inside its own web process: the program's
-// page-side replies (commands whose answer never changes) that its call intake
-// admits for that document's window and origin.
+// page-side replies (commands whose answer never changes) that its call
+// admission lets through for that document's window and origin.
 
 #include <map>
 #include <set>
@@ -20,9 +20,9 @@ struct DocumentPageSideReplies {
 };
 
 // For the top document at `uri` in the window labelled `window_label`. Empty
-// where the intake cannot say who it admits, and for documents without an
+// where the admission cannot say who it admits, and for documents without an
 // origin of their own.
-DocumentPageSideReplies page_side_replies_for(const platform::PageCallIntake& intake, std::string_view window_label,
-                                       std::string_view uri);
+DocumentPageSideReplies page_side_replies_for(const platform::PageCallAdmission& admission,
+                                              std::string_view window_label, std::string_view uri);
 
 }  // namespace tavoru::gtk

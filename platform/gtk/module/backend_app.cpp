@@ -45,7 +45,7 @@ BackendApp::BackendApp(std::vector<std::string> arguments, platform::Program pro
   engine.page_script.app_methods = program_.page_app;
   engine.bridge.window_label_of = [this](WebKitWebView* view) { return label_of(view); };
   engine.bridge.deliver = [this](platform::PageCall call) { deliver_page_call(std::move(call)); };
-  engine.bridge.intake = program_.page_call_intake;
+  engine.bridge.admission = program_.page_call_admission;
   engine.local_content = program_.local_content;
   engine.page_memory = program_.page_memory;
   engine_ = create_web_engine(std::move(engine));

@@ -6,7 +6,7 @@
 
 namespace tavoru::assembly {
 
-// What every page call passes: the permission check first, then the page
+// What every page call passes: the admission check first, then the page
 // command, which replies exactly once. The handler keeps what the program
 // keeps for its commands (commands::CommandServices) for as long as it lives.
 platform::PageCallHandler page_call_handler();
@@ -17,6 +17,6 @@ inline constexpr std::size_t kMaxPageCallBody = 4 * 1024 * 1024;
 
 // Refuses, before the backend reads its body, a call that the permission
 // check would refuse, and a body over kMaxPageCallBody.
-platform::PageCallIntake page_call_intake();
+platform::PageCallAdmission page_call_admission();
 
 }  // namespace tavoru::assembly

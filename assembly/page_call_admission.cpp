@@ -1,4 +1,4 @@
-#include "assembly/page_call_gate.h"
+#include "assembly/page_call_admission.h"
 
 #include <functional>
 #include <memory>
@@ -8,7 +8,7 @@
 
 #include "commands/page_commands.h"
 #include "commands/page_reply.h"
-#include "commands/permissions.h"
+#include "commands/call_admission.h"
 
 namespace tavoru::assembly {
 
@@ -21,7 +21,7 @@ platform::PageReply not_allowed(const std::string& command) {
 }
 
 void dispatch(const commands::CommandContext& context, const platform::PageCall& call) {
-  if (!commands::is_call_permitted(call.command, call.window_label, call.caller)) {
+  if (!commands::is_call_admitted(call.command, call.window_label, call.caller)) {
     call.reply(not_allowed(call.command));
     return;
   }
@@ -59,19 +59,19 @@ platform::PageCallHandler page_call_handler() {
   };
 }
 
-platform::PageCallIntake page_call_intake() {
-  platform::PageCallIntake intake;
-  intake.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
-    if (commands::is_call_permitted(call.command, call.window_label, call.caller)) return std::nullopt;
+platform::PageCallAdmission page_call_admission() {
+  platform::PageCallAdmission admission;
+  admission.screen = [](const platform::PageCall& call) -> std::optional<platform::PageReply> {
+    if (commands::is_call_admitted(call.command, call.window_label, call.caller)) return std::nullopt;
     return not_allowed(call.command);
   };
-  intake.max_body_bytes = kMaxPageCallBody;
-  intake.over_limit = [](const platform::PageCall& call) {
+  admission.max_body_bytes = kMaxPageCallBody;
+  admission.over_limit = [](const platform::PageCall& call) {
     return commands::error_reply("Command " + call.command + " arguments exceed " +
                                  std::to_string(kMaxPageCallBody) + " bytes");
   };
-  intake.page_side_replies = commands::page_side_replies();
-  return intake;
+  admission.page_side_replies = commands::page_side_replies();
+  return admission;
 }
 
 }  // namespace tavoru::assembly

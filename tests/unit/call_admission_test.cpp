@@ -1,4 +1,4 @@
-#include "commands/permissions.h"
+#include "commands/call_admission.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ std::string service_over_plain_http() {
   return origin;
 }
 
-TEST(Permissions, EveryGrantedNameFromEveryAllowedPageAndWindow) {
+TEST(CallAdmission, EveryGrantedNameFromEveryAllowedPageAndWindow) {
   const platform::CallerFrame callers[] = {remote(std::string(base::kServiceOrigin)), remote(std::string(base::kAlternateOrigin)),
                                            remote(std::string(base::kTestOrigin)), remote(service_with_explicit_port()),
                                            local_page()};
@@ -43,14 +43,14 @@ TEST(Permissions, EveryGrantedNameFromEveryAllowedPageAndWindow) {
     const std::string command(row.name);
     for (const auto& caller : callers) {
       for (const char* window : {"main", "widgets"}) {
-        EXPECT_TRUE(is_call_permitted(command, window, caller))
+        EXPECT_TRUE(is_call_admitted(command, window, caller))
             << command << " from " << (caller.local_content ? "local page" : caller.origin) << " in " << window;
       }
     }
   }
 }
 
-TEST(Permissions, RefusedCallers) {
+TEST(CallAdmission, RefusedCallers) {
   const struct Case {
     const char* what;
     platform::CallerFrame caller;
@@ -66,11 +66,11 @@ TEST(Permissions, RefusedCallers) {
       {"an origin that does not parse", remote("https://")},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(is_call_permitted("avisar", "main", c.caller)) << c.what << ": " << c.caller.origin;
+    EXPECT_FALSE(is_call_admitted("avisar", "main", c.caller)) << c.what << ": " << c.caller.origin;
   }
 }
 
-TEST(Permissions, OnlyExactNamesAndWindowLabels) {
+TEST(CallAdmission, OnlyExactNamesAndWindowLabels) {
   const struct Case {
     const char* command;
     const char* window;
@@ -91,9 +91,9 @@ TEST(Permissions, OnlyExactNamesAndWindowLabels) {
       {"avisar", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(is_call_permitted(c.command, c.window, remote(std::string(base::kServiceOrigin))))
+    EXPECT_FALSE(is_call_admitted(c.command, c.window, remote(std::string(base::kServiceOrigin))))
         << '"' << c.command << "\" in \"" << c.window << '"';
-    EXPECT_FALSE(is_call_permitted(c.command, c.window, local_page()))
+    EXPECT_FALSE(is_call_admitted(c.command, c.window, local_page()))
         << '"' << c.command << "\" in \"" << c.window << "\" from the local page";
   }
 }

@@ -1,4 +1,4 @@
-#include "assembly/page_call_gate.h"
+#include "assembly/page_call_admission.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +120,8 @@ TEST(PageCallGateFaults, AFailingReplyChannelIsUsedOnceAndNothingEscapes) {
   EXPECT_NO_THROW(deliver(app, call));
 }
 
-TEST(PageCallIntake, RefusesBeforeTheBodyWhatThePermissionCheckWouldRefuse) {
-  const platform::PageCallIntake intake = page_call_intake();
+TEST(PageCallAdmission, RefusesBeforeTheBodyWhatTheAdmissionCheckWouldRefuse) {
+  const platform::PageCallAdmission admission = page_call_admission();
   struct Case {
     std::string command, window;
     CallerFrame caller;
@@ -139,7 +139,7 @@ TEST(PageCallIntake, RefusesBeforeTheBodyWhatThePermissionCheckWouldRefuse) {
     call.command = c.command;
     call.window_label = c.window;
     call.caller = c.caller;
-    const auto refusal = intake.screen(call);
+    const auto refusal = admission.screen(call);
     EXPECT_EQ(!refusal.has_value(), c.admitted) << c.command << " from " << c.caller.origin << " in " << c.window;
     if (refusal) {
       EXPECT_FALSE(refusal->ok);
@@ -148,9 +148,9 @@ TEST(PageCallIntake, RefusesBeforeTheBodyWhatThePermissionCheckWouldRefuse) {
   }
   platform::PageCall call;
   call.command = "avisar";
-  EXPECT_EQ(intake.max_body_bytes, kMaxPageCallBody);
+  EXPECT_EQ(admission.max_body_bytes, kMaxPageCallBody);
   EXPECT_GE(kMaxPageCallBody, 1024u * 1024u);  // far above any real argument object
-  const platform::PageReply over = intake.over_limit(call);
+  const platform::PageReply over = admission.over_limit(call);
   EXPECT_FALSE(over.ok);
   EXPECT_EQ(over.json, "\"Command avisar arguments exceed 4194304 bytes\"");
 }
