@@ -11,9 +11,9 @@
 #include "base/identity.h"
 #include "base/service_config.h"
 #include "commands/page_commands.h"
-#include "main_window/dialog_rules.h"
+#include "page_rules/dialog_rules.h"
 #include "main_window/main_window.h"
-#include "main_window/page_memory.h"
+#include "page_rules/page_memory.h"
 
 namespace tavoru::assembly {
 
@@ -42,9 +42,9 @@ platform::Program describe_program() {
       .page_app = commands::page_app_methods(),
       .dialog_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
       .clipboard_origins = {base::kAllowedOrigins.begin(), base::kAllowedOrigins.end()},
-      .dialog_texts = {std::string(main_window::kLeavePageQuestion), std::string(main_window::kDialogAccept),
-                       std::string(main_window::kDialogCancel)},
-      .page_memory = main_window::page_memory_limits(environment(main_window::kPageMemoryLimitVariable)),
+      .dialog_texts = {std::string(page_rules::kLeavePageQuestion), std::string(page_rules::kDialogAccept),
+                       std::string(page_rules::kDialogCancel)},
+      .page_memory = page_rules::page_memory_limits(environment(page_rules::kPageMemoryLimitVariable)),
       .setup = run_setup,
       .describe_missing_engine = describe_missing_engine,
   };

@@ -1,5 +1,5 @@
 # Domains where anyone can publish pages: the private section of the Public
-# Suffix List. On Linux the main window's rules ask libpsl, which reads the
+# Suffix List. On Linux the page rules ask libpsl, which reads the
 # system's copy of the list as it is updated; a Windows build carries the
 # section of Debian's copy (package publicsuffix) as a compiled-in table.
 #
@@ -45,15 +45,15 @@ function(tavoru_hosting_suffixes target)
     list(LENGTH ${_kind} ${_kind}_count)
     list(JOIN ${_kind} ",\n    " ${_kind}_text)
   endforeach()
-  set(_header "${CMAKE_BINARY_DIR}/generated/main_window/main_window/hosting_suffix_table.h")
+  set(_header "${CMAKE_BINARY_DIR}/generated/page_rules/page_rules/hosting_suffix_table.h")
   # Written only when it changes, so that a new configure rebuilds nothing.
   string(CONCAT _table
     "#pragma once\n// Generated from ${_list} (private section).\n#include <array>\n#include <string_view>\n"
-    "namespace tavoru::main_window {\n"
+    "namespace tavoru::page_rules {\n"
     "inline constexpr std::array<std::string_view, ${_names_count}> kHostingSuffixes = {\n    ${_names_text}};\n"
     "inline constexpr std::array<std::string_view, ${_wildcards_count}> kHostingWildcards = {\n    ${_wildcards_text}};\n"
     "inline constexpr std::array<std::string_view, ${_exceptions_count}> kHostingExceptions = {\n    ${_exceptions_text}};\n"
-    "}  // namespace tavoru::main_window\n")
+    "}  // namespace tavoru::page_rules\n")
   file(CONFIGURE OUTPUT "${_header}" CONTENT "${_table}" @ONLY)
-  target_include_directories(${target} PRIVATE "${CMAKE_BINARY_DIR}/generated/main_window")
+  target_include_directories(${target} PRIVATE "${CMAKE_BINARY_DIR}/generated/page_rules")
 endfunction()

@@ -3,10 +3,10 @@
 #include "base/identity.h"
 #include "base/service_config.h"
 #include "base/url.h"
-#include "main_window/page_guard.h"
-#include "main_window/page_recovery.h"
+#include "page_rules/page_guard.h"
+#include "page_rules/page_recovery.h"
 #include "main_window/page_zoom.h"
-#include "main_window/reconnect.h"
+#include "page_rules/reconnect.h"
 
 namespace tavoru::main_window {
 
@@ -25,8 +25,9 @@ void create_main_window(platform::App& app, bool visible) {
   settings.browser_keys = true;
   settings.zoom = remembered_page_zoom(app);
   settings.on_zoom_changed = [&app](double zoom) { remember_page_zoom(app, zoom); };
-  settings.on_page_load = keep_reaching_service(app, settings.label, WhileUnreachable::ShowOfflinePage);
-  guard_pages(app, settings);
+  settings.on_page_load =
+      page_rules::keep_reaching_service(app, settings.label, page_rules::WhileUnreachable::ShowOfflinePage);
+  page_rules::guard_pages(app, settings);
 
   auto built = app.build_window(std::move(settings));
   if (!built) return;
@@ -42,7 +43,7 @@ void show_main_window(platform::App& app) {
     return;
   }
   // A page given up comes back when the user asks for the window.
-  bring_back_given_up_page(app, kMainWindowLabel);
+  page_rules::bring_back_given_up_page(app, kMainWindowLabel);
   window->unminimize().drop();
   window->show().drop();
   window->set_focus().drop();

@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "page_rules/window_labels.h"
 #include "platform/api.h"
 
 namespace tavoru::main_window {
 
-inline constexpr std::string_view kMainWindowLabel = "main";
+using page_rules::kMainWindowLabel;
 
 // Builds the main window on the service's root page; failures are silent.
 void create_main_window(platform::App& app, bool visible);

@@ -5,8 +5,8 @@
 #include "base/service_config.h"
 #include "base/url.h"
 #include "main_window/main_window.h"
-#include "main_window/page_guard.h"
-#include "main_window/reconnect.h"
+#include "page_rules/page_guard.h"
+#include "page_rules/reconnect.h"
 #include "state/widget_code.h"
 #include "state/widget_position.h"
 
@@ -40,9 +40,9 @@ platform::WindowSettings widget_window_settings(platform::App& app, std::string 
   // frames of other sites in them) do to their own process. The second
   // process costs some 40 MiB of PSS.
   settings.own_page_process = true;
-  main_window::guard_pages(app, settings);
+  page_rules::guard_pages(app, settings);
   // The window is transparent: until its page loads it shows the desktop.
-  settings.on_page_load = main_window::keep_reaching_service(app, settings.label, main_window::WhileUnreachable::ShowNothing);
+  settings.on_page_load = page_rules::keep_reaching_service(app, settings.label, page_rules::WhileUnreachable::ShowNothing);
   return settings;
 }
 

@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "main_window/download_names.h"
-#include "main_window/downloads.h"
+#include "page_rules/download_names.h"
+#include "page_rules/downloads.h"
 #include "tests/fake/fake_platform.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,9 +157,9 @@ TEST_F(Downloads, WithoutAFolderTheUserIsTold) {
 }
 
 }  // namespace
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
@@ -275,4 +275,4 @@ TEST_F(DownloadGuardTest, EveryDownloadLeavesAFloorOfFreeSpace) {
 }
 
 }  // namespace
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

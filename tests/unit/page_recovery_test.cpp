@@ -8,10 +8,10 @@
 
 #include "base/service_config.h"
 #include "main_window/main_window.h"
-#include "main_window/page_recovery.h"
+#include "page_rules/page_recovery.h"
 #include "tests/fake/fake_platform.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 using platform::NavigationDecision;
@@ -44,7 +44,7 @@ class PageRecoveryTest : public ::testing::Test {
 };
 
 TEST_F(PageRecoveryTest, AGivenUpPageIsToldOnceAndShownAsTheProgramsOwnPage) {
-  create_main_window(app, true);
+  main_window::create_main_window(app, true);
   give_up();
   ASSERT_EQ(app.notifications.size(), 1u);
   EXPECT_EQ(app.notifications[0].title, "O Tavoru parou de exibir a página");
@@ -64,24 +64,24 @@ TEST_F(PageRecoveryTest, AGivenUpPageIsToldOnceAndShownAsTheProgramsOwnPage) {
 }
 
 TEST_F(PageRecoveryTest, OpeningTheWindowLoadsTheServiceAnewAndTheLimitStartsOver) {
-  create_main_window(app, false);
-  show_main_window(app);
+  main_window::create_main_window(app, false);
+  main_window::show_main_window(app);
   EXPECT_TRUE(main().navigations.empty()) << "a page that was not given up stays as it is";
   give_up();
-  show_main_window(app);
+  main_window::show_main_window(app);
   EXPECT_EQ(main().navigations, std::vector<std::string>{root});
   EXPECT_TRUE(main().visible);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page().on_page_gone(), PageGoneDecision::Reload) << i;
   EXPECT_EQ(page().on_page_gone(), PageGoneDecision::GiveUp);
   EXPECT_EQ(app.notifications.size(), 2u);
   // Only once per giving up.
-  show_main_window(app);
-  show_main_window(app);
+  main_window::show_main_window(app);
+  main_window::show_main_window(app);
   EXPECT_EQ(main().navigations.size(), 2u);
 }
 
 TEST_F(PageRecoveryTest, TheGivenUpPagesButtonLoadsThePageAnewWithTheLimitStartedOver) {
-  create_main_window(app, true);
+  main_window::create_main_window(app, true);
   give_up();
   EXPECT_EQ(navigate_page(root, 7), NavigationDecision::Allow);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page().on_page_gone(), PageGoneDecision::Reload) << i;
@@ -92,14 +92,14 @@ TEST_F(PageRecoveryTest, TheGivenUpPagesButtonLoadsThePageAnewWithTheLimitStarte
 }
 
 TEST_F(PageRecoveryTest, EachWindowKeepsItsOwnRecovery) {
-  create_main_window(app, true);
+  main_window::create_main_window(app, true);
   give_up();
   app.windows.clear();
-  create_main_window(app, true);
+  main_window::create_main_window(app, true);
   EXPECT_FALSE(bring_back_given_up_page(app, "main")) << "a window built anew starts afresh";
   EXPECT_EQ(page().on_page_gone(), PageGoneDecision::Reload);
   EXPECT_FALSE(bring_back_given_up_page(app, "widgets"));
 }
 
 }  // namespace
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "main_window/dialog_rules.h"
-#include "main_window/external_launch.h"
-#include "main_window/hosting_domains.h"
-#include "main_window/navigation_rules.h"
-#include "main_window/page_hang_judge.h"
-#include "main_window/page_memory.h"
-#include "main_window/page_recovery.h"
-#include "main_window/unprompted_launches.h"
+#include "page_rules/dialog_rules.h"
+#include "page_rules/external_launch.h"
+#include "page_rules/hosting_domains.h"
+#include "page_rules/navigation_rules.h"
+#include "page_rules/page_hang_judge.h"
+#include "page_rules/page_memory.h"
+#include "page_rules/page_recovery.h"
+#include "page_rules/unprompted_launches.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 using platform::DialogDecision;
@@ -496,9 +496,9 @@ TEST(MailAttachments, AreDroppedInEverySpelling) {
 }
 
 }  // namespace
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 TEST(ReloadLimit, ThreeReloadsAMinuteAndThenAgainAfterAQuietMinute) {
@@ -590,4 +590,4 @@ TEST(PageMemoryLimits, OneGibibyteUnlessALowerSaneLimitIsAsked) {
 }
 
 }  // namespace
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,4 +1,4 @@
-#include "main_window/popup_hosts.h"
+#include "page_rules/popup_hosts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "base/service_config.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 constexpr std::array<std::string_view, 3> kEntries = {"login.example", ".apps.example", ".example.org"};
@@ -46,4 +46,4 @@ TEST(PopupHosts, CompiledInListHasOneHostAndTwoDomains) {
 }
 
 }  // namespace
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,4 +1,4 @@
-#include "main_window/reconnect.h"
+#include "page_rules/reconnect.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "tests/fake/fake_platform.h"
 #include "widgets/widget_window.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 using platform::PageLoadOutcome;
@@ -24,7 +24,7 @@ class Reconnect : public ::testing::Test {
   const std::string wanted = std::string(base::kServiceOrigin) + "/painel";
 
   fake::FakeWindow& main_window() {
-    create_main_window(app, true);
+    main_window::create_main_window(app, true);
     return *app.fake_window("main");
   }
 };
@@ -149,4 +149,4 @@ TEST_F(Reconnect, TheWidgetWindowStaysEmptyAndRetriesTheSameWay) {
 }
 
 }  // namespace
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

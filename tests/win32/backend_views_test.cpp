@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window/navigation_rules.h"
-#include "main_window/page_recovery.h"
+#include "page_rules/navigation_rules.h"
+#include "page_rules/page_recovery.h"
 #include "platform/win32/backend_app.h"
 #include "platform/win32/backend_window.h"
 #include "platform/win32/system/wide_text.h"
@@ -194,14 +194,14 @@ TEST_F(BackendViewsTest, WhenTheBrowserProcessEndsEveryWindowGetsANewViewOnItsPa
 // A later start and the tray's "Abrir" ask bring_back_given_up_page (through
 // show_main_window).
 TEST_F(BackendViewsTest, APageGivenUpComesBackByItsButtonAndByALaterStartOrAbrirWithItsReloadsStartedOver) {
-  main_window::ServiceErrands errands;
+  page_rules::ServiceErrands errands;
   auto made = settings("main", "https://tavoru.com.br/");
   made.page.on_navigation = [&errands](const platform::NavigationRequest& request) {
-    return main_window::judge_navigation(request, errands) == main_window::PageTarget::Inside
+    return page_rules::judge_navigation(request, errands) == page_rules::PageTarget::Inside
                ? platform::NavigationDecision::Allow
                : platform::NavigationDecision::Refuse;
   };
-  main_window::recover_pages(*app_, made);
+  page_rules::recover_pages(*app_, made);
   const auto window = build(std::move(made));
   const auto controllers = environment().complete_controllers();
   ASSERT_EQ(controllers.size(), 1u);
@@ -230,10 +230,10 @@ TEST_F(BackendViewsTest, APageGivenUpComesBackByItsButtonAndByALaterStartOrAbrir
   EXPECT_EQ(button->cancelled, TRUE);
   EXPECT_EQ(view.log.back(), L"navigate https://tavoru.com.br/mesa") << "the page given up, loaded anew";
   load(L"https://tavoru.com.br/mesa");
-  EXPECT_FALSE(main_window::bring_back_given_up_page(*app_, "main")) << "no longer given up";
+  EXPECT_FALSE(page_rules::bring_back_given_up_page(*app_, "main")) << "no longer given up";
 
   die_until_given_up();  // three reloads again: the limit started over
-  EXPECT_TRUE(main_window::bring_back_given_up_page(*app_, "main"));
+  EXPECT_TRUE(page_rules::bring_back_given_up_page(*app_, "main"));
   EXPECT_EQ(view.log.back(), L"navigate https://tavoru.com.br/") << "the service's page";
   load(L"https://tavoru.com.br/");
   view.fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "main_window/hosting_domains.h"
+#include "page_rules/hosting_domains.h"
 
 namespace tavoru::main_window {
 namespace {

@@ -11,9 +11,9 @@
 #include <functional>
 #include <future>
 
-#include "main_window/downloads.h"
-#include "main_window/external_launch.h"
-#include "main_window/navigation_rules.h"
+#include "page_rules/downloads.h"
+#include "page_rules/external_launch.h"
+#include "page_rules/navigation_rules.h"
 #include "platform/win32/webview2/script_dialog.h"
 #include "platform/win32/system/wide_text.h"
 #include "platform/win32/system/window_text.h"
@@ -150,18 +150,18 @@ TEST_F(PageWatchTest, NavigationsAreAskedWithTheirScopeAndWhoStartedThemAndRefus
 // The program's rules for where a window goes, as guard_pages applies them:
 // judged with what the window was sent on so far, noted once let through.
 struct NavigationRules {
-  main_window::ServiceErrands errands;
+  page_rules::ServiceErrands errands;
   std::vector<platform::NavigationRequest> asked;
   std::vector<std::string> launched;
 
   platform::NavigationDecision operator()(const platform::NavigationRequest& request) {
     asked.push_back(request);
-    const auto target = main_window::judge_navigation(request, errands);
-    if (target == main_window::PageTarget::Inside) {
+    const auto target = page_rules::judge_navigation(request, errands);
+    if (target == page_rules::PageTarget::Inside) {
       errands.note(request);
       return platform::NavigationDecision::Allow;
     }
-    if (target == main_window::PageTarget::Outside) launched.push_back(request.url);
+    if (target == page_rules::PageTarget::Outside) launched.push_back(request.url);
     return platform::NavigationDecision::Refuse;
   }
 };
@@ -697,11 +697,11 @@ TEST_F(PageWatchTest, ADownloadIsCancelledAsTheProgramSaysWhenItGrowsOrItsPageIs
 // downloads from a stranger's.
 TEST_F(PageWatchTest, TheServicesDownloadsAreSavedAndAForeignFramesFloodIsRefused) {
   std::vector<platform::DownloadRequest> asked;
-  main_window::GestureLimit clicks;
+  page_rules::GestureLimit clicks;
   page_.on_navigation = [](const platform::NavigationRequest&) { return platform::NavigationDecision::Allow; };
   page_.on_download = [&](const platform::DownloadRequest& request) -> std::optional<platform::DownloadPlan> {
     asked.push_back(request);
-    if (!main_window::started_by_service(request) && !clicks.admit(request.gesture)) return std::nullopt;
+    if (!page_rules::started_by_service(request) && !clicks.admit(request.gesture)) return std::nullopt;
     return platform::DownloadPlan{L"C:\\Users\\u\\Downloads\\x.pdf", false};
   };
   auto& view = start();

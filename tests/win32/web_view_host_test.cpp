@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "main_window/navigation_rules.h"
+#include "page_rules/navigation_rules.h"
 #include "platform/win32/webview2/page_load.h"
 #include "platform/win32/system/wide_text.h"
 #include "webview2/fake_engine.h"
@@ -309,7 +309,7 @@ TEST_F(WebViewHostTest, ASignInPopUpOpensOnlyForTheServicesOwnDocument) {
     ViewSettings settings;
     settings.on_new_window = [&](const platform::NewWindowRequest& request) {
       decided.push_back(request);
-      return main_window::judge_new_window(request) == main_window::PageTarget::Inside
+      return page_rules::judge_new_window(request) == page_rules::PageTarget::Inside
                  ? platform::NewWindowDecision::Allow
                  : platform::NewWindowDecision::Deny;
     };

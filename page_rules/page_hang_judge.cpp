@@ -1,8 +1,8 @@
-#include "main_window/page_hang_judge.h"
+#include "page_rules/page_hang_judge.h"
 
 #include <vector>
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 platform::PageHangDecision judge_answers(const platform::PageAnswers& answers) {
   if (answers.silent_for >= kSilenceLimit) return platform::PageHangDecision::EndProcess;
@@ -24,4 +24,4 @@ platform::PageHangDecision judge_answers(const platform::PageAnswers& answers) {
   return late > 0 ? platform::PageHangDecision::WatchClosely : platform::PageHangDecision::Wait;
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

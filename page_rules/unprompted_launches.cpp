@@ -1,6 +1,6 @@
-#include "main_window/unprompted_launches.h"
+#include "page_rules/unprompted_launches.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 bool UnpromptedLaunchLimit::admit(Clock::time_point now) {
   if (over_ && now - last_asked_ >= kWithin) {
@@ -18,4 +18,4 @@ bool UnpromptedLaunchLimit::admit(Clock::time_point now) {
   return true;
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

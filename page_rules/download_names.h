@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 // The suggested name as a plain file name: no folders, no control
 // characters, no leading dots (a hidden file nobody would notice) and never a
@@ -21,4 +21,4 @@ std::string safe_download_name(std::string_view suggested);
 std::optional<std::string> free_download_name(const std::string& name,
                                               const std::function<bool(const std::string&)>& taken);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -12,7 +12,7 @@
 #include "base/url.h"
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 enum class PageTarget {
   Inside,   // the window goes there
@@ -75,4 +75,4 @@ PageTarget judge_navigation(const platform::NavigationRequest& request, const Se
 // user asked for them or the service's own document did; the rest is refused.
 PageTarget judge_new_window(const platform::NewWindowRequest& request);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

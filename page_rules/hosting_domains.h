@@ -6,11 +6,11 @@
 
 #include <string_view>
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 // Whether `host` (as a parsed URL names it: lower case, non-ASCII labels in
 // their ASCII form) lies on such a domain, or is the domain itself. A test
 // build may name loopback hosts that count as such.
 bool on_hosting_domain(std::string_view host);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

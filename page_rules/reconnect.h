@@ -11,7 +11,7 @@
 
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 // The wait before the attempt after `failures` failed ones: 1 s, doubling
 // up to a minute.
@@ -30,4 +30,4 @@ std::string offline_page_html(bool insecure);
 // tries the page again.
 std::string notice_page_html(std::string_view title, std::string_view message);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,12 +1,12 @@
-#include "main_window/page_recovery.h"
+#include "page_rules/page_recovery.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "main_window/reconnect.h"
+#include "page_rules/reconnect.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 // The windows' recoveries, for the later start and the tray to find: each
@@ -100,4 +100,4 @@ bool bring_back_given_up_page(platform::App& app, std::string_view label) {
 
 std::string given_up_page_html() { return notice_page_html(kPageGivenUpTitle, kPageGivenUpMessage); }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

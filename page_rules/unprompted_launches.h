@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <deque>
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 class UnpromptedLaunchLimit {
  public:
@@ -27,4 +27,4 @@ class UnpromptedLaunchLimit {
   Clock::time_point last_asked_{};
 };
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -6,10 +6,10 @@
 
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 // Sets `settings.on_new_window` and `settings.page` for the window labelled
 // `settings.label`.
 void guard_pages(platform::App& app, platform::WindowSettings& settings);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,8 +1,8 @@
-#include "main_window/popup_hosts.h"
+#include "page_rules/popup_hosts.h"
 
 #include <algorithm>
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 bool host_matches_popup_hosts(std::string_view host, std::span<const std::string_view> entries) {
   return std::ranges::any_of(entries, [host](std::string_view entry) {
@@ -11,4 +11,4 @@ bool host_matches_popup_hosts(std::string_view host, std::span<const std::string
   });
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,17 +1,17 @@
-#include "main_window/page_guard.h"
+#include "page_rules/page_guard.h"
 
 #include <memory>
 #include <string>
 
-#include "main_window/dialog_rules.h"
-#include "main_window/downloads.h"
-#include "main_window/external_launch.h"
-#include "main_window/navigation_rules.h"
-#include "main_window/page_hang_judge.h"
-#include "main_window/page_recovery.h"
-#include "main_window/unprompted_launches.h"
+#include "page_rules/dialog_rules.h"
+#include "page_rules/downloads.h"
+#include "page_rules/external_launch.h"
+#include "page_rules/navigation_rules.h"
+#include "page_rules/page_hang_judge.h"
+#include "page_rules/page_recovery.h"
+#include "page_rules/unprompted_launches.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 // What one window (and the pop-ups opened from it) remembers between requests.
@@ -70,4 +70,4 @@ void guard_pages(platform::App& app, platform::WindowSettings& settings) {
   recover_pages(app, settings);
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

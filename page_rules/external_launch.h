@@ -11,7 +11,7 @@
 
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 // At most one launch (or one download) per user gesture, and none without
 // one. A page that answers every click (or every key press) with a launch
@@ -36,4 +36,4 @@ class GestureLimit {
 // addresses come back unchanged.
 std::string without_mail_attachments(std::string_view url);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -16,7 +16,7 @@
 
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 inline constexpr std::chrono::seconds kSilenceLimit{10};
 // An answer later than this was held up by a script: a page's thread at
@@ -31,4 +31,4 @@ inline constexpr std::chrono::seconds kLeastSpanJudged{20};
 
 platform::PageHangDecision judge_answers(const platform::PageAnswers& answers);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,9 +1,9 @@
-#include "main_window/dialog_rules.h"
+#include "page_rules/dialog_rules.h"
 
-#include "main_window/main_window.h"
-#include "main_window/navigation_rules.h"
+#include "page_rules/window_labels.h"
+#include "page_rules/navigation_rules.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 platform::DialogDecision judge_dialog(std::string_view window_label, const platform::DialogRequest& request) {
   using platform::DialogDecision;
@@ -23,4 +23,4 @@ platform::DialogDecision judge_dialog(std::string_view window_label, const platf
 
 platform::PermissionDecision judge_permission(platform::PermissionKind) { return platform::PermissionDecision::Deny; }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,8 +1,8 @@
-#include "main_window/download_names.h"
+#include "page_rules/download_names.h"
 
 #include <cctype>
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 constexpr std::string_view kLauncherSuffix = ".desktop";
@@ -63,4 +63,4 @@ std::optional<std::string> free_download_name(const std::string& name,
   return std::nullopt;
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

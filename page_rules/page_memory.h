@@ -11,7 +11,7 @@
 
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 inline constexpr std::uint32_t kPageMemoryLimitMib = 1024;
 // A lower limit may be asked for (the end-to-end tests do, to make a page
@@ -24,4 +24,4 @@ inline constexpr std::string_view kPageMemoryLimitVariable = "TAVORU_PAGE_MEMORY
 // kLowestPageMemoryLimitMib and that.
 platform::PageMemoryLimits page_memory_limits(std::optional<std::string_view> lower_limit_mib);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,15 +1,15 @@
-#include "main_window/downloads.h"
+#include "page_rules/downloads.h"
 
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "base/url.h"
-#include "main_window/download_names.h"
-#include "main_window/navigation_rules.h"
+#include "page_rules/download_names.h"
+#include "page_rules/navigation_rules.h"
 #include "platform/files/files.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 namespace {
 
@@ -181,4 +181,4 @@ void guard_downloads(platform::App& app, platform::WindowSettings& settings) {
   };
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,4 +1,4 @@
-#include "main_window/reconnect.h"
+#include "page_rules/reconnect.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,9 +8,9 @@
 
 #include "assets/offline_page.h"
 #include "base/url.h"
-#include "main_window/navigation_rules.h"
+#include "page_rules/navigation_rules.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 constexpr std::chrono::milliseconds kFirstDelay{1000};
@@ -108,4 +108,4 @@ platform::PageLoadListener keep_reaching_service(platform::App& app, std::string
   };
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

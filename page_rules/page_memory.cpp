@@ -1,8 +1,8 @@
-#include "main_window/page_memory.h"
+#include "page_rules/page_memory.h"
 
 #include <charconv>
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 std::uint32_t chosen_limit(std::optional<std::string_view> lower_limit_mib) {
@@ -35,4 +35,4 @@ platform::PageMemoryLimits page_memory_limits(std::optional<std::string_view> lo
   };
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,9 +1,9 @@
-#include "main_window/external_launch.h"
+#include "page_rules/external_launch.h"
 
 #include <cctype>
 #include <optional>
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 std::optional<int> hex_value(char c) {
@@ -96,4 +96,4 @@ std::string without_mail_attachments(std::string_view url) {
   return result + std::string(fragment);
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

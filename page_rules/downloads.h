@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "main_window/external_launch.h"
+#include "page_rules/external_launch.h"
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 inline constexpr std::string_view kDownloadSavedTitle = "Download concluído";
 inline constexpr std::string_view kDownloadSavedBody = "Salvo em ";
@@ -87,4 +87,4 @@ class DownloadGuard : public std::enable_shared_from_this<DownloadGuard> {
 // Sets the download handlers of `settings` to a DownloadGuard of its own.
 void guard_downloads(platform::App& app, platform::WindowSettings& settings);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -11,7 +11,7 @@
 
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 // Told to the user when a window's page is given up, and shown in the
 // window in its place.
@@ -76,4 +76,4 @@ bool bring_back_given_up_page(platform::App& app, std::string_view label);
 // The program's page shown in place of a page given up.
 std::string given_up_page_html();
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,4 +1,4 @@
-#include "main_window/hosting_domains.h"
+#include "page_rules/hosting_domains.h"
 
 #include <algorithm>
 #include <string>
@@ -10,10 +10,10 @@
 #else
 #include <span>
 
-#include "main_window/hosting_suffix_table.h"
+#include "page_rules/hosting_suffix_table.h"
 #endif
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 #if TAVORU_HOSTING_SUFFIXES_FROM_LIBPSL
@@ -69,4 +69,4 @@ bool on_hosting_domain(std::string_view host) {
   return under_private_suffix(std::string(host));
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -9,7 +9,7 @@
 
 #include "platform/api.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 
 // For dialogs the backend draws itself: the question before the user leaves
 // a page that wants to keep them, and the buttons.
@@ -25,4 +25,4 @@ platform::DialogDecision judge_dialog(std::string_view window_label, const platf
 // would hide the pointer with no word of how to get it back.
 platform::PermissionDecision judge_permission(platform::PermissionKind kind);
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules

@@ -1,4 +1,4 @@
-#include "main_window/navigation_rules.h"
+#include "page_rules/navigation_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "base/service_config.h"
-#include "main_window/hosting_domains.h"
-#include "main_window/popup_hosts.h"
+#include "page_rules/hosting_domains.h"
+#include "page_rules/popup_hosts.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 constexpr std::array<std::string_view, 4> kExternalSchemes = {"http", "https", "mailto", "tel"};
@@ -137,4 +137,4 @@ PageTarget judge_new_window(const platform::NewWindowRequest& request) {
   return PageTarget::Nowhere;
 }
 
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules
