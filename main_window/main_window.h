@@ -9,6 +9,7 @@
 
 namespace tavoru::main_window {
 
+// The page rules know this label too: only this window shows a page's dialogs.
 using page_rules::kMainWindowLabel;
 
 // Builds the main window on the service's root page; failures are silent.

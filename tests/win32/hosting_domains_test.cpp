@@ -7,7 +7,7 @@
 
 #include "page_rules/hosting_domains.h"
 
-namespace tavoru::main_window {
+namespace tavoru::page_rules {
 namespace {
 
 TEST(HostingDomains, AreTheListsPrivateSectionWithItsWildcards) {
@@ -24,4 +24,4 @@ TEST(HostingDomains, AreTheListsPrivateSectionWithItsWildcards) {
 }
 
 }  // namespace
-}  // namespace tavoru::main_window
+}  // namespace tavoru::page_rules
