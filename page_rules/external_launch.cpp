@@ -63,11 +63,8 @@ bool is_mailto(std::string_view url) {
 }  // namespace
 
 bool GestureLimit::admit(const platform::UserGesture& gesture, Clock::time_point now) {
-  if (!gesture || gesture == last_) return false;
-  while (!admitted_.empty() && now - admitted_.front() >= kWithin) admitted_.pop_front();
-  if (admitted_.size() >= kPerMinute) return false;
+  if (!gesture || gesture == last_ || !admitted_.admit(now)) return false;
   last_ = gesture;
-  admitted_.push_back(now);
   return true;
 }
 

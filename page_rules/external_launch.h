@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 
+#include "page_rules/rate_limit.h"
 #include "platform/api.h"
 
 namespace tavoru::page_rules {
@@ -26,7 +26,7 @@ class GestureLimit {
 
  private:
   platform::UserGesture last_;
-  std::deque<Clock::time_point> admitted_;
+  RateLimit admitted_{kPerMinute, kWithin};
 };
 
 // A mailto: address without the fields through which a mail program would

@@ -32,13 +32,6 @@ void remember(const platform::App& app, const std::string& label, const std::sha
 
 }  // namespace
 
-bool ReloadLimit::admit(Clock::time_point now) {
-  while (!reloads_.empty() && now - reloads_.front() >= kWithin) reloads_.pop_front();
-  if (reloads_.size() >= kReloads) return false;
-  reloads_.push_back(now);
-  return true;
-}
-
 PageRecovery::PageRecovery(platform::App& app, std::string label, std::string page)
     : app_(app), label_(std::move(label)), page_(std::move(page)) {}
 

@@ -4,11 +4,11 @@
 // stopped answering, without reloading for ever a page that keeps doing it.
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "page_rules/rate_limit.h"
 #include "platform/api.h"
 
 namespace tavoru::page_rules {
@@ -23,17 +23,13 @@ inline constexpr std::string_view kPageGivenUpMessage =
     "A página parou de funcionar várias vezes seguidas, então o Tavoru deixou de recarregá-la. "
     "Quando quiser, tente de novo.";
 
-class ReloadLimit {
+// Whether another reload is due: at most kReloads within kWithin.
+class ReloadLimit : public RateLimit {
  public:
-  using Clock = std::chrono::steady_clock;
   static constexpr std::size_t kReloads = 3;
   static constexpr Clock::duration kWithin = std::chrono::minutes(1);
 
-  // Whether another reload is due at `now`: at most kReloads within kWithin.
-  bool admit(Clock::time_point now);
-
- private:
-  std::deque<Clock::time_point> reloads_;
+  ReloadLimit() : RateLimit(kReloads, kWithin) {}
 };
 
 // Reloads a window's page when its page process is gone, up to the

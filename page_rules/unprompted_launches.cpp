@@ -9,13 +9,9 @@ bool UnpromptedLaunchLimit::admit(Clock::time_point now) {
   }
   last_asked_ = now;
   if (over_) return false;
-  while (!launches_.empty() && now - launches_.front() >= kWithin) launches_.pop_front();
-  if (launches_.size() >= kLaunches) {
-    over_ = true;
-    return false;
-  }
-  launches_.push_back(now);
-  return true;
+  if (launches_.admit(now)) return true;
+  over_ = true;
+  return false;
 }
 
 }  // namespace tavoru::page_rules

@@ -6,7 +6,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
+
+#include "page_rules/rate_limit.h"
 
 namespace tavoru::page_rules {
 
@@ -22,7 +23,7 @@ class UnpromptedLaunchLimit {
   bool admit(Clock::time_point now);
 
  private:
-  std::deque<Clock::time_point> launches_;
+  RateLimit launches_{kLaunches, kWithin};
   bool over_ = false;
   Clock::time_point last_asked_{};
 };
