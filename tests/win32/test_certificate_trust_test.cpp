@@ -2,6 +2,10 @@
 // default service settings. The unknown-issuer status is the one Microsoft's
 // reference sample for ServerCertificateErrorDetected accepts
 // (learn.microsoft.com/microsoft-edge/webview2/reference/win32/icorewebview2_14).
+// The engine's tracker reports an allowed certificate not honoured again
+// after a 30x redirect or on the way back to such a page (WebView2Feedback
+// #4575), so the rule is judged per event, never remembered: every event is
+// answered anew, as these cases ask it.
 
 #include <gtest/gtest.h>
 

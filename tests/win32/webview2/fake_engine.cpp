@@ -13,8 +13,7 @@
 //     (get_Uri, get_Request, put_Response)
 //   icorewebview2settings (get_Settings), icorewebview2 (Navigate,
 //     ExecuteScript, AddScriptToExecuteOnDocumentCreated, get_Source)
-//   icorewebview2processinfo, icorewebview2processinfocollection,
-//     icorewebview2environment8 (GetProcessInfos), icorewebview2environment13
+//   icorewebview2processinfo, icorewebview2environment13
 //     (GetProcessExtendedInfos), icorewebview2processextendedinfo,
 //     icorewebview2frameinfo2, icorewebview2frameinfocollectioniterator
 //   icorewebview2environment (CreateWebResourceResponse)
@@ -205,33 +204,6 @@ class FakeProcessInfo final : public Double<NullICoreWebView2ProcessInfo> {
  private:
   FakeEnvironment::Process process_;
 };
-
-class FakeProcessInfos final : public Double<NullICoreWebView2ProcessInfoCollection> {
- public:
-  explicit FakeProcessInfos(std::vector<FakeEnvironment::Process> processes)
-      : Double({IID_ICoreWebView2ProcessInfoCollection}), processes_(std::move(processes)) {}
-  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override {
-    *value = static_cast<UINT32>(processes_.size());
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, ICoreWebView2ProcessInfo** value) override {
-    if (index >= processes_.size()) return E_INVALIDARG;
-    *value = new FakeProcessInfo(processes_[index]);
-    return S_OK;
-  }
-
- private:
-  std::vector<FakeEnvironment::Process> processes_;
-};
-
-}  // namespace
-
-HRESULT FakeEnvironment::GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) {
-  *value = new FakeProcessInfos(processes);
-  return S_OK;
-}
-
-namespace {
 
 class FakeKindOfFrame final : public Double<NullICoreWebView2FrameInfo2> {
  public:

@@ -809,11 +809,8 @@ class FakeEnvironment final : public Double<NullICoreWebView2Environment13> {
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                       LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** response) override;
-  // Every process of the engine but its crash reporter (Microsoft's
-  // reference, ICoreWebView2Environment8::GetProcessInfos).
-  HRESULT STDMETHODCALLTYPE GetProcessInfos(ICoreWebView2ProcessInfoCollection** value) override;
-  // The same processes with the frames each renderer runs, answered later
-  // on the UI thread (ICoreWebView2Environment13::GetProcessExtendedInfos;
+  // Every process of the engine but its crash reporter, with the frames
+  // each renderer runs, answered later on the UI thread (ICoreWebView2Environment13::GetProcessExtendedInfos;
   // the frames are "a snapshot", with the top document of each view among
   // them: WebView2Feedback #3298, #3675).
   HRESULT STDMETHODCALLTYPE GetProcessExtendedInfos(ICoreWebView2GetProcessExtendedInfosCompletedHandler* handler) override;
