@@ -10,7 +10,7 @@ runtime=(xvfb xauth dbus dbus-x11 python3 openbox x11-utils x11-apps xdotool xco
 tests=(libgtest-dev clang libclang-rt-14-dev python3-pytest python3-dbus python3-gi gir1.2-gtk-3.0 desktop-file-utils
        python3-pytest-timeout wmctrl g++-mingw-w64-x86-64-posix wine wine64 nsis
        nodejs sway swaybg grim wtype tint2 xfce4-panel xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-       lintian appstream man-db
+       lintian appstream man-db strace libglib2.0-bin
        chromium)  # a browser with the DevTools protocol, for the Windows test kit's checks
 # The Windows client's cross build and its installer (the WebView2 SDK comes
 # from NuGet through the .NET SDK's dotnet, which the machines carry).
