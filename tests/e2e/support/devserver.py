@@ -79,7 +79,9 @@ class DevServer:
         """
         found = []
         for agent in self.agents():
-            if agent["id"] <= after or (alive and not agent["alive"]):
+            # An agent is listed as soon as it calls in, before it has told
+            # where its page is: not yet a page to match.
+            if agent["id"] <= after or (alive and not agent["alive"]) or "href" not in agent:
                 continue
             url = urllib.parse.urlsplit(agent["href"])
             fields = dict(agent, path=url.path)
